@@ -1,0 +1,1 @@
+void sd_placeholder(void) {}

@@ -1,0 +1,7 @@
+# Sourced by the project's scripts: installs what is missing, then configures and builds everything.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+"$here/install-deps.sh"
+cd "$root"
+[ -f build/CMakeCache.txt ] || cmake --preset default >/dev/null
+cmake --build --preset default
