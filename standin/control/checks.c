@@ -1,0 +1,124 @@
+/* After-site checks and probes of raw routines, called from the modules' assembly helpers with the
+ * registers in pushad order (edi, esi, ebp, esp, ebx, edx, ecx, eax) and, for checks, the flags after them.
+ *
+ * A check compares what the game still uses after a site with what it would hold had the site not been
+ * changed: registers as they were just before the site (the frame that standin_site_begin keeps), the stack
+ * pointer moved by what the site's own instruction does, and the slots the site's instruction writes. */
+#include <stdio.h>
+#include <string.h>
+
+#include "control.h"
+
+enum {
+    CHECK_END = 0,
+    CHECK_SAME = 1,      /* a = register: as before the site */
+    CHECK_CONST = 2,     /* a = register, b = value */
+    CHECK_ESP = 3,       /* a = signed change of the stack pointer over the site */
+    CHECK_STACK32 = 4,   /* a = offset from the stack pointer after the site, b = value */
+    CHECK_STACK8 = 5,    /* a = offset, b = byte */
+    CHECK_DEREF = 6,     /* a = register, b = register: a holds the dword that b pointed to before the site */
+    CHECK_STACKREF = 7,  /* a = register, b = offset: a holds the dword at that offset from the stack pointer */
+};
+
+static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
+
+#define SD_MAX_FRAMES 32
+static uint32_t g_frames[SD_MAX_FRAMES][9];
+static int g_depth;
+
+STANDIN_API void standin_site_begin(const uint32_t* regs)
+{
+    sd_lock();
+    if (g_depth < SD_MAX_FRAMES) memcpy(g_frames[g_depth], regs, sizeof g_frames[0]);
+    ++g_depth;
+    sd_unlock();
+}
+
+static int readable(const void* p, size_t n) { return !IsBadReadPtr(p, n); }
+
+STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
+{
+    uint32_t before[9] = {0};
+    int have = 0;
+    sd_lock();
+    if (g_depth > 0) {
+        --g_depth;
+        if (g_depth < SD_MAX_FRAMES) { memcpy(before, g_frames[g_depth], sizeof before); have = 1; }
+    }
+    sd_unlock();
+
+    char detail[512] = "";
+    size_t used = 0;
+    int ok = have;
+    if (!have) used += snprintf(detail, sizeof detail, "no site frame; ");
+    uint32_t esp = regs[3];
+#define FAIL(...) do { ok = 0; if (used < sizeof detail) used += snprintf(detail + used, sizeof detail - used, __VA_ARGS__); } while (0)
+    for (const uint32_t* d = desc + 1; have && d[0] != CHECK_END; d += 3) {
+        uint32_t a = d[1], b = d[2];
+        switch (d[0]) {
+        case CHECK_SAME:
+            if (regs[a] != before[a]) FAIL("%s %08X, wanted %08X; ", kRegName[a], regs[a], before[a]);
+            break;
+        case CHECK_CONST:
+            if (regs[a] != b) FAIL("%s %08X, wanted %08X; ", kRegName[a], regs[a], b);
+            break;
+        case CHECK_ESP:
+            if (esp != before[3] + a) FAIL("esp %08X, wanted %08X; ", esp, before[3] + a);
+            break;
+        case CHECK_STACK32:
+            if (!readable((void*)(esp + a), 4) || *(uint32_t*)(esp + a) != b)
+                FAIL("[esp+%X] %08X, wanted %08X; ", a, readable((void*)(esp + a), 4) ? *(uint32_t*)(esp + a) : 0, b);
+            break;
+        case CHECK_STACK8:
+            if (!readable((void*)(esp + a), 1) || *(uint8_t*)(esp + a) != (uint8_t)b)
+                FAIL("byte [esp+%X] %02X, wanted %02X; ", a, readable((void*)(esp + a), 1) ? *(uint8_t*)(esp + a) : 0, b & 0xFF);
+            break;
+        case CHECK_DEREF: {
+            uint32_t want = readable((void*)before[b], 4) ? *(uint32_t*)before[b] : 0xFFFFFFFF;
+            if (regs[a] != want) FAIL("%s %08X, wanted [%s] %08X; ", kRegName[a], regs[a], kRegName[b], want);
+            break;
+        }
+        case CHECK_STACKREF: {
+            uint32_t want = readable((void*)(esp + b), 4) ? *(uint32_t*)(esp + b) : 0xFFFFFFFF;
+            if (regs[a] != want) FAIL("%s %08X, wanted [esp+%X] %08X; ", kRegName[a], regs[a], b, want);
+            break;
+        }
+        default:
+            FAIL("unknown check %u; ", d[0]);
+        }
+    }
+#undef FAIL
+    standin_record_verdict((const char*)desc[0], ok, detail);
+}
+
+/* A probe's description, laid down by the PROBE macro of the modules' assembly. */
+typedef struct sd_probe_desc {
+    const char* name;
+    uint32_t stack_args;
+    uint32_t arg_regs;     /* bit i: the register of pushad index i carries an argument */
+    uint32_t (*behave)(const uint32_t* regs, const uint32_t* stack);
+    uint32_t capture;      /* (count << 8) | (stack index + 1): bytes to record behind a stack argument */
+} sd_probe_desc;
+
+/* Records the probe, then leaves in regs what the routine gives back: its result in eax, and garbage in
+ * every register a game routine of this kind may clobber (eax, ecx, edx and the argument registers), so
+ * that a caller which relies on one of them is caught. */
+STANDIN_API void standin_probe(uint32_t* regs, const sd_probe_desc* desc)
+{
+    const uint32_t* frame = (const uint32_t*)regs[3];
+    const uint32_t* stack = frame + 1;
+    const uint8_t* bytes = NULL;
+    int nbytes = 0;
+    if (desc->capture & 0xFF) {
+        uint32_t index = (desc->capture & 0xFF) - 1;
+        nbytes = (int)((desc->capture >> 8) & 0xFF);
+        bytes = (const uint8_t*)stack[index];
+        if (!bytes || !readable(bytes, (size_t)nbytes)) { bytes = NULL; nbytes = 0; }
+    }
+    standin_record_probe(desc->name, regs, frame[0], stack, (int)desc->stack_args, bytes, nbytes);
+    uint32_t result = desc->behave ? desc->behave(regs, stack) : 0;
+    uint32_t clobber = desc->arg_regs | (1u << 5) | (1u << 6) | (1u << 7);
+    for (int i = 0; i < 8; ++i)
+        if (i != 3 && (clobber & (1u << i))) regs[i] = 0xBAD00000u | ((uint32_t)i << 8) | 0xEE;
+    regs[7] = result;
+}

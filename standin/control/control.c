@@ -1,1 +1,0 @@
-void sd_placeholder(void) {}

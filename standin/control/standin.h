@@ -1,0 +1,141 @@
+/* standin.dll: the control module of the stand-in game, shared by every stand-in module, Game.exe and
+ * the tests. It holds the world the stand-in routines answer from, the records of what the plug-in did,
+ * the process-wide hooks of MessageBoxA/W and GetTickCount, and the load-time snapshots of the stand-in
+ * modules' code.
+ *
+ * Records are JSON objects, one a line, kept in memory and appended (unbuffered) to the record file when
+ * one is set:
+ *   {"call":"D2Common::D2GetUnitStat","args":[123456,6,0]}
+ *       arguments in the routine's order: numbers; narrow texts as {"a":"..."} (bytes >= 0x80 as \u00XX);
+ *       wide texts as {"w":"..."} (every UTF-16 code unit kept, non-ASCII as \uXXXX).
+ *   {"call":"D2Client::VD2PrintStat","regs":[eax,ecx,edx,ebx,esp,ebp,esi,edi],"ret":N,"args":[...],"bytes":"0A0B"}
+ *       a probe of a raw routine: the registers it received, its return address, its stack arguments
+ *       from the top, and for some the bytes behind a pointer argument.
+ *   {"box":{"api":"A","text":{"a":"..."},"title":{"a":"..."},"flags":48},"changes":[CHANGE...]}
+ *   {"verdict":"d2client.control_panel","ok":true,"detail":""}
+ *   {"observe":"d2client.item_text_b","text":{"w":"..."}}
+ *   {"changes":[CHANGE...]}
+ *   CHANGE = {"module":"D2Client.dll","offset":168596,"site":"d2client.draw_damage_call","old":"E8F7DFFFFF","new":"E8..."}
+ */
+#ifndef STANDIN_H
+#define STANDIN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef STANDIN_CONTROL_BUILD
+#define STANDIN_API __declspec(dllexport)
+#else
+#define STANDIN_API __declspec(dllimport)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- records ---------------------------------------------------------------------------------- */
+STANDIN_API void standin_set_record_file(const char* path); /* NULL: memory only */
+STANDIN_API size_t standin_record_count(void);
+STANDIN_API const char* standin_record_line(size_t index);  /* JSON, no line end; valid until cleared */
+STANDIN_API void standin_clear_records(void);
+STANDIN_API void standin_record_raw(const char* json);
+
+/* A call into a stand-in routine. kinds, one letter per argument: 'u' unsigned 32-bit, 'i' signed
+ * 32-bit, 'p' pointer, 'a' narrow text, 'w' wide text (each a pointer; NULL is recorded as 0). */
+STANDIN_API void standin_record_call(const char* routine, const char* kinds, ...);
+/* A probe of a raw routine: regs in pushad order (edi, esi, ebp, esp, ebx, edx, ecx, eax) as seen at its
+ * entry, its return address, n stack arguments and optionally bytes seen behind one of them. */
+STANDIN_API void standin_record_probe(const char* routine, const uint32_t* pushad_regs, uint32_t ret,
+                                      const uint32_t* stack, int n, const uint8_t* bytes, int nbytes);
+STANDIN_API void standin_record_verdict(const char* check, int ok, const char* detail);
+STANDIN_API void standin_record_observation(const char* name, const uint16_t* wide_text);
+/* Appends {"changes":[...]} with the code that differs now from the snapshots. */
+STANDIN_API void standin_record_code_changes(void);
+
+/* ---- process hooks ------------------------------------------------------------------------------ */
+/* Installed when standin.dll is loaded; idempotent. MessageBoxA/W record the box and answer IDOK
+ * without showing anything; GetTickCount answers the controlled tick once one is set. */
+STANDIN_API int standin_install_hooks(void);
+STANDIN_API void standin_set_tick(uint32_t tick);
+STANDIN_API void standin_release_tick(void);  /* back to the system's count */
+STANDIN_API size_t standin_box_count(void);
+
+/* ---- stand-in modules and their code ------------------------------------------------------------ */
+typedef struct standin_site {
+    const char* name;  /* "d2client.draw_damage_call" */
+    uint32_t offset;   /* from the module's load address */
+    uint32_t size;
+} standin_site;
+
+typedef int (*standin_entry_fn)(uintptr_t arg);
+typedef struct standin_entry {
+    const char* name;  /* "draw_control_panel" */
+    standin_entry_fn run;
+} standin_entry;
+
+/* Called by each stand-in module at process attach: snapshots its code section as loaded. */
+STANDIN_API void standin_register_module(void* module, const char* file_name, const standin_site* sites,
+                                         size_t site_count, const standin_entry* entries,
+                                         size_t entry_count);
+STANDIN_API void standin_unregister_module(void* module);
+/* Takes the present code of every registered module as the new reference (Game.exe does this after its
+ * own deliberate changes, just before it loads the plug-in). */
+STANDIN_API void standin_snapshot_code(void);
+/* Code changes as JSON array text into buf (always terminated); returns the length needed. */
+STANDIN_API size_t standin_code_changes_json(char* buf, size_t cap);
+/* Runs a stand-in game routine by its entry name; -1 when no loaded module has it. */
+STANDIN_API int standin_run(const char* entry, uintptr_t arg);
+STANDIN_API void* standin_module(const char* file_name);  /* load address of a registered module */
+STANDIN_API const standin_site* standin_find_site(const char* name, void** module);
+
+/* ---- after-site checks (used by the modules' site code) -------------------------------------------- */
+/* regs: pushad order plus flags, esp being the site's stack pointer. */
+STANDIN_API void standin_site_begin(const uint32_t* regs);
+STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc);
+
+/* ---- the world ------------------------------------------------------------------------------------ */
+/* Units are the game's UnitAny records (type at 0, class at 4, id at 0x0C, data record at 0x14, path or
+ * item position record at 0x2C, stat block at 0x5C), owned by the control module for the process's life. */
+enum { STANDIN_UNIT_PLAYER = 0, STANDIN_UNIT_MONSTER = 1, STANDIN_UNIT_ITEM = 4 };
+STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id);
+STANDIN_API void standin_set_player(void* unit);        /* D2Client::ptPlayerClient; NULL for none */
+STANDIN_API void* standin_player(void);
+STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value);
+STANDIN_API int32_t standin_stat(void* unit, uint32_t stat, int32_t index);
+STANDIN_API void standin_set_state(void* unit, uint32_t state, int on);  /* 2 = poisoned */
+STANDIN_API int standin_state(void* unit, uint32_t state);
+STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16.16 fixed point */
+STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
+STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
+
+typedef struct standin_item {
+    uint32_t types[8];     /* item types D2CheckItemType answers non-zero for (13 charm); 0 ends */
+    uint32_t page;         /* D2GetItemPage: 0 inventory */
+    uint32_t node_page;    /* D2GetItemNodePage */
+    int has_position;      /* the position record at UnitAny 0x2C */
+    uint32_t column, row;  /* position record 12 and 16 */
+    uint32_t unique_index; /* item data record 40 */
+    int requirements_fail; /* D2CheckItemRequirements answers non-zero */
+} standin_item;
+STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item);
+STANDIN_API const standin_item* standin_item_of(void* unit);
+
+STANDIN_API void standin_set_panel(uint32_t panel, int open);  /* D2GetUIToggle */
+STANDIN_API int standin_panel(uint32_t panel);
+STANDIN_API void standin_set_screen(uint32_t width, uint32_t height);
+
+/* D2LoadCellFile: paths containing `match` (NULL: every path) answer `result`: STANDIN_CELL_OK a fresh
+ * CellFile record, STANDIN_CELL_NULL null, STANDIN_CELL_ONE the value 1. Later rules win. */
+enum { STANDIN_CELL_OK = 0, STANDIN_CELL_NULL = 1, STANDIN_CELL_ONE = 2 };
+STANDIN_API void standin_set_cellfile_result(const char* match, int result);
+STANDIN_API int standin_cellfile_result(const char* path);
+
+/* A 32-bit module variable at a fixed offset: written now if the module is loaded, and again whenever
+ * it is loaded. */
+STANDIN_API void standin_set_var32(const char* file_name, uint32_t offset, uint32_t value);
+STANDIN_API void standin_reset_world(void);
+
+#ifdef __cplusplus
+}
+#endif
+#endif
