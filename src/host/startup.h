@@ -1,6 +1,16 @@
 #pragma once
 #include <cstdint>
 
+// Set once D2Gdi.dll / D2Glide.dll was found already loaded and bound; never cleared.
+extern std::int32_t D2GdiLoaded;
+extern std::int32_t D2GlideLoaded;
+
 // Runs what the start-up and shutdown sequence does for one entry notification
 // (0 process detach, 1 process attach, 2 thread attach, 3 thread detach).
 void OnLibraryNotification(std::uint32_t reason);
+
+// Each module's Init, in binding order; D2Gdi and D2Glide only when the game has loaded them.
+void InitializeModules();
+// Code sections of every bound module to read-write-execute / back to execute-read.
+void OpenCodeSections();
+void RestoreCodeSections();

@@ -122,3 +122,34 @@ STANDIN_API void standin_probe(uint32_t* regs, const sd_probe_desc* desc)
         if (i != 3 && (clobber & (1u << i))) regs[i] = 0xBAD00000u | ((uint32_t)i << 8) | 0xEE;
     regs[7] = result;
 }
+
+/* A routine no live feature uses (the modules' ROUTINE macro): records its arguments in order. */
+typedef struct sd_routine_desc {
+    const char* name;
+    uint32_t conv;  /* 0 stdcall, 1 fastcall, 2 cdecl */
+    uint32_t nargs;
+} sd_routine_desc;
+
+STANDIN_API void standin_routine(uint32_t* regs, const sd_routine_desc* desc)
+{
+    const uint32_t* stack = (const uint32_t*)regs[3] + 1;
+    sd_text t = {0};
+    sd_text_printf(&t, "{\"call\":\"%s\",\"args\":[", desc->name);
+    for (uint32_t i = 0; i < desc->nargs; ++i) {
+        uint32_t v;
+        if (desc->conv == 1 && i == 0) v = regs[6];
+        else if (desc->conv == 1 && i == 1) v = regs[5];
+        else v = stack[desc->conv == 1 ? i - 2 : i];
+        sd_text_printf(&t, i ? ",%u" : "%u", v);
+    }
+    sd_text_put(&t, "],\"result\":0}");
+    sd_record_line(&t);
+}
+
+/* The registers a game routine received (the modules' NOTE macro), recorded like a probe without
+ * stack arguments; the routine goes on unchanged. */
+STANDIN_API void standin_note(const uint32_t* regs, const sd_probe_desc* desc)
+{
+    const uint32_t* frame = (const uint32_t*)regs[3];
+    standin_record_probe(desc->name, regs, frame[0], frame + 1, 0, NULL, 0);
+}

@@ -138,25 +138,45 @@ STANDIN_API void standin_record_raw(const char* json)
     sd_record_line(&t);
 }
 
+static void put_value(sd_text* t, char kind, va_list* ap)
+{
+    switch (kind) {
+    case 'a': sd_text_narrow(t, va_arg(*ap, const char*)); break;
+    case 'w': sd_text_wide(t, va_arg(*ap, const uint16_t*)); break;
+    case 'i': sd_text_printf(t, "%u", (unsigned)va_arg(*ap, int)); break;
+    default: sd_text_printf(t, "%u", (unsigned)va_arg(*ap, uint32_t)); break;
+    }
+}
+
 STANDIN_API void standin_record_call(const char* routine, const char* kinds, ...)
 {
     sd_text t = {0};
     va_list ap;
+    const char* k = kinds;
     sd_text_put(&t, "{\"call\":\"");
     sd_text_put(&t, routine);
     sd_text_put(&t, "\",\"args\":[");
     va_start(ap, kinds);
-    for (const char* k = kinds; *k; ++k) {
-        if (k != kinds) sd_text_put(&t, ",");
-        switch (*k) {
-        case 'a': sd_text_narrow(&t, va_arg(ap, const char*)); break;
-        case 'w': sd_text_wide(&t, va_arg(ap, const uint16_t*)); break;
-        case 'i': sd_text_printf(&t, "%u", (unsigned)va_arg(ap, int)); break;
-        default: sd_text_printf(&t, "%u", (unsigned)va_arg(ap, uint32_t)); break;
+    for (int first = 1; *k && *k != '=' && *k != ';'; ++k, first = 0) {
+        if (!first) sd_text_put(&t, ",");
+        put_value(&t, *k, &ap);
+    }
+    sd_text_put(&t, "]");
+    if (*k == '=') {
+        sd_text_put(&t, ",\"result\":");
+        put_value(&t, k[1] ? k[1] : 'u', &ap);
+        k += k[1] ? 2 : 1;
+    }
+    if (*k == ';') {
+        sd_text_put(&t, ",\"seen\":[");
+        for (int first = 1; *++k; first = 0) {
+            if (!first) sd_text_put(&t, ",");
+            put_value(&t, *k, &ap);
         }
+        sd_text_put(&t, "]");
     }
     va_end(ap);
-    sd_text_put(&t, "]}");
+    sd_text_put(&t, "}");
     sd_record_line(&t);
 }
 

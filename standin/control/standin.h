@@ -5,9 +5,10 @@
  *
  * Records are JSON objects, one a line, kept in memory and appended (unbuffered) to the record file when
  * one is set:
- *   {"call":"D2Common::D2GetUnitStat","args":[123456,6,0]}
+ *   {"call":"D2Common::D2GetUnitStat","args":[123456,6,0],"result":1280}
  *       arguments in the routine's order: numbers; narrow texts as {"a":"..."} (bytes >= 0x80 as \u00XX);
- *       wide texts as {"w":"..."} (every UTF-16 code unit kept, non-ASCII as \uXXXX).
+ *       wide texts as {"w":"..."} (every UTF-16 code unit kept, non-ASCII as \uXXXX); "result" and
+ *       "seen" (values behind the arguments, such as a draw descriptor's frame) where the routine has them.
  *   {"call":"D2Client::VD2PrintStat","regs":[eax,ecx,edx,ebx,esp,ebp,esi,edi],"ret":N,"args":[...],"bytes":"0A0B"}
  *       a probe of a raw routine: the registers it received, its return address, its stack arguments
  *       from the top, and for some the bytes behind a pointer argument.
@@ -41,7 +42,9 @@ STANDIN_API void standin_clear_records(void);
 STANDIN_API void standin_record_raw(const char* json);
 
 /* A call into a stand-in routine. kinds, one letter per argument: 'u' unsigned 32-bit, 'i' signed
- * 32-bit, 'p' pointer, 'a' narrow text, 'w' wide text (each a pointer; NULL is recorded as 0). */
+ * 32-bit, 'p' pointer, 'a' narrow text, 'w' wide text (each a pointer; NULL is recorded as 0); then
+ * optionally '=' and the letter of the result, then optionally ';' and the letters of values the routine
+ * saw behind its arguments ("seen", for instance the frame of a draw descriptor). */
 STANDIN_API void standin_record_call(const char* routine, const char* kinds, ...);
 /* A probe of a raw routine: regs in pushad order (edi, esi, ebp, esp, ebx, edx, ecx, eax) as seen at its
  * entry, its return address, n stack arguments and optionally bytes seen behind one of them. */
@@ -92,6 +95,13 @@ STANDIN_API const standin_site* standin_find_site(const char* name, void** modul
 /* regs: pushad order plus flags, esp being the site's stack pointer. */
 STANDIN_API void standin_site_begin(const uint32_t* regs);
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc);
+/* A probe of a raw routine (the modules' PROBE macro): records it and sets the registers it gives back. */
+struct sd_probe_desc;
+STANDIN_API void standin_probe(uint32_t* pushad_regs, const struct sd_probe_desc* desc);
+/* A routine no live feature uses (the modules' ROUTINE macro): records its arguments, answers 0. */
+STANDIN_API void standin_note(const uint32_t* pushad_regs, const struct sd_probe_desc* desc);
+struct sd_routine_desc;
+STANDIN_API void standin_routine(uint32_t* pushad_regs, const struct sd_routine_desc* desc);
 
 /* ---- the world ------------------------------------------------------------------------------------ */
 /* Units are the game's UnitAny records (type at 0, class at 4, id at 0x0C, data record at 0x14, path or
@@ -105,6 +115,7 @@ STANDIN_API int32_t standin_stat(void* unit, uint32_t stat, int32_t index);
 STANDIN_API void standin_set_state(void* unit, uint32_t state, int on);  /* 2 = poisoned */
 STANDIN_API int standin_state(void* unit, uint32_t state);
 STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16.16 fixed point */
+STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y);
 STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
 

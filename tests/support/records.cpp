@@ -82,6 +82,9 @@ void AddLine(Records& r, const std::string& line)
             for (int k = 0; k < 8; ++k) *dst[k] = regs->array[k].u32();
         }
         if (const JsonValue* ret = v.get("ret")) c.returnAddress = ret->u32();
+        if (const JsonValue* res = v.get("result")) { c.hasResult = true; c.result = ToArg(*res).value; }
+        if (const JsonValue* seen = v.get("seen"))
+            for (const JsonValue& a : seen->array) c.seen.push_back(ToArg(a));
         if (const JsonValue* b = v.get("bytes")) c.bytes = FromHex(b->string);
         r.calls.push_back(std::move(c));
     } else if (const JsonValue* box = v.get("box")) {

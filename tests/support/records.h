@@ -18,6 +18,9 @@ struct CallArg {
 struct RecordedCall {
     std::string routine;
     std::vector<CallArg> args;        // in the order of the routine's signature (probes: stack from the top)
+    bool hasResult = false;
+    std::uint32_t result = 0;         // what the routine answered, where it records it
+    std::vector<CallArg> seen;        // values the routine read behind its arguments (a descriptor's frame, ...)
     bool hasRegs = false;             // probes of raw routines: the registers they received
     std::uint32_t eax = 0, ecx = 0, edx = 0, ebx = 0, esp = 0, ebp = 0, esi = 0, edi = 0;
     std::uint32_t returnAddress = 0;  // probes: the return address on top of the stack at entry

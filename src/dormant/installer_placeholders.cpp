@@ -1,0 +1,23 @@
+// Installers of the other dormant modules, placeholders until those modules are written. Nothing calls
+// them at start-up.
+#include "host/installers.h"
+
+void ApplyGameRulePatches()
+{
+}
+
+void ApplyClientBytePatches()
+{
+}
+
+void InstallItemTypeRules()
+{
+}
+
+void InstallItemUseHandlers()
+{
+}
+
+void InstallLaunchInfo()
+{
+}

@@ -1,0 +1,60 @@
+#include "draw/cell_asset.h"
+
+#include <cstdlib>
+
+#include "host/modules.h"
+
+namespace {
+
+// What the game's allocator records for the cell files this module gives back.
+constexpr char TrackingFile[] = "D2DrawCell";
+constexpr DWORD TrackingLine = 45;
+
+// The loader's answer for a file it could not load, besides null.
+CellFile* const LoadFailedMarker = reinterpret_cast<CellFile*>(1);
+
+[[noreturn]] void FailLoad()
+{
+    MessageBoxA(nullptr, "CellFile asset failed to load.", "Diablo II Error", MB_ICONERROR);
+    std::exit(0);
+}
+
+}  // namespace
+
+CellAsset::CellAsset(const char* path) : descriptor(new sDrawImageInfo{}), path(path) {}
+
+CellAsset::~CellAsset()
+{
+    Release();
+}
+
+void CellAsset::Load()
+{
+    if (IsLoaded())
+        return;
+    SetCellFile(D2Win::D2LoadCellFile(path.c_str(), 0));
+    if (GetCellFile() == nullptr || GetCellFile() == LoadFailedMarker)
+        FailLoad();
+}
+
+void CellAsset::Release()
+{
+    if (!IsLoaded())
+        return;
+    CellFile* cellFile = GetCellFile();
+    D2Cmp::VD2FreeImage(cellFile);
+    Fog::D2FogMemDeAlloc(cellFile, TrackingFile, TrackingLine, 0);
+    SetCellFile(nullptr);
+}
+
+void CellAsset::Draw(DWORD x, DWORD y, DWORD colour, DWORD mode, BYTE* palette)
+{
+    if (IsLoaded())
+        D2Gfx::D2DrawImage(descriptor.get(), x, y, colour, mode, palette);
+}
+
+void CellAsset::DrawVerticalCrop(int x, int y, DWORD start, int percent, int mode)
+{
+    if (IsLoaded())
+        D2Gfx::D2DrawVerticalCropImage(descriptor.get(), x, y, start, percent, mode);
+}

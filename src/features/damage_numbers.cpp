@@ -1,0 +1,124 @@
+#include "features/damage_numbers.h"
+
+#include <cwchar>
+
+#include "features/damage_list.h"
+#include "host/modules.h"
+#include "host/switches.h"
+
+namespace {
+
+constexpr std::size_t DamageTextCapacity = 260;
+constexpr int DamageFont = 1;
+constexpr DWORD PanelTogglesClear = 26;
+
+// The unit's path record; a unit without one has no place on the map.
+void* PathOf(UnitAny* unit)
+{
+    return *reinterpret_cast<void**>(reinterpret_cast<BYTE*>(unit) + 0x2C);
+}
+
+int MapCoordinate(DWORD fixedPoint)
+{
+    return static_cast<int>(fixedPoint) >> 16;  // 16.16 fixed point, arithmetic shift
+}
+
+// Open panels push the player's place sideways; the first open panel of the table decides.
+enum class PanelEffect { ThreeQuarters, Clear, Quarter };
+struct PanelRule {
+    int panel;
+    PanelEffect effect;
+};
+constexpr PanelRule PanelRules[] = {
+    {2, PanelEffect::ThreeQuarters},
+    {PanelTogglesClear, PanelEffect::Clear},
+    {1, PanelEffect::Quarter},
+    {20, PanelEffect::ThreeQuarters},
+    {15, PanelEffect::ThreeQuarters},
+    {4, PanelEffect::Quarter},
+};
+
+// Removes the first expired entry (expiry below the tick read for it); true when one was removed.
+bool ExpireOneEntry()
+{
+    for (auto entry = DamageList.begin(); entry != DamageList.end(); ++entry) {
+        if (entry->expiry < GetTickCount()) {
+            DamageList.erase(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DWORD DamageNumberRise(DWORD expiry, DWORD now)
+{
+    return now > expiry ? 0 : (expiry - now) / 10;
+}
+
+extern "C" void DamageDrawingStep()
+{
+    if (ShowDamageNumbers)
+        DrawDamageNumbers();
+}
+
+void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
+{
+    DWORD shown = amount >> 8;
+    if (shown >= 1000000)
+        std::swprintf(text, capacity, L"%.1fM", shown / 1000000.0);
+    else if (shown >= 1000)
+        std::swprintf(text, capacity, L"%.1fK", shown / 1000.0);
+    else
+        std::swprintf(text, capacity, L"%d", static_cast<int>(shown));
+}
+
+void DrawDamageNumbers()
+{
+    if (*D2Client::ptPlayerClient == nullptr) {
+        ClearDamageList();
+        return;
+    }
+    if (ExpireOneEntry())
+        return;  // nothing is drawn in a frame that expires an entry
+    while (DamageList.size() > DamageListShown)
+        DamageList.pop_back();
+
+    for (const DamageEntry& entry : DamageList) {
+        UnitAny* unit = D2Client::D2GetClientUnitFromGUID(entry.unitId, entry.unitType);
+        if (unit == nullptr || PathOf(unit) == nullptr)
+            continue;
+        UnitAny* player = *D2Client::ptPlayerClient;
+        if (player == nullptr || PathOf(player) == nullptr)
+            continue;
+
+        int targetX = MapCoordinate(D2Common::D2GetUnitPosX(unit));
+        int targetY = MapCoordinate(D2Common::D2GetUnitPosY(unit));
+        int playerX = MapCoordinate(D2Common::D2GetUnitPosX(player));
+        int playerY = MapCoordinate(D2Common::D2GetUnitPosY(player));
+        D2Common::D2MapToAbsScreen(&targetX, &targetY);
+        D2Common::D2MapToAbsScreen(&playerX, &playerY);
+        int dx = targetX - playerX;
+        int dy = targetY - playerY;
+
+        int cx = static_cast<int>(D2Client::ptScreenSize->x) / 2;
+        int cy = static_cast<int>(D2Client::ptScreenSize->y) / 2 - 24;
+        for (const PanelRule& rule : PanelRules) {
+            if (!D2Client::D2GetUIToggle(rule.panel))
+                continue;
+            if (rule.effect == PanelEffect::Clear) {
+                ClearDamageList();
+                return;
+            }
+            cx = rule.effect == PanelEffect::Quarter ? cx / 2 : cx / 2 * 3;
+            break;
+        }
+
+        int rise = static_cast<int>(DamageNumberRise(entry.expiry, GetTickCount()));
+        D2Win::D2SetFontSize(DamageFont);
+        wchar_t text[DamageTextCapacity] = {};
+        FormatDamageNumber(text, DamageTextCapacity, entry.amount);
+        D2Win::D2PrintString(text, dx + cx - 10, dy + cy + rise - 85, entry.colour, entry.printFlag);
+    }
+}

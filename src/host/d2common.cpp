@@ -1,0 +1,201 @@
+#include "host/d2common.h"
+
+#include "host/adapters.h"
+#include "host/binding_table.h"
+
+decltype(D2Common::D2SetItemPage) D2Common::D2SetItemPage = nullptr;
+decltype(D2Common::D2GetItemPage) D2Common::D2GetItemPage = nullptr;
+decltype(D2Common::D2GetClassSkillID) D2Common::D2GetClassSkillID = nullptr;
+decltype(D2Common::D2InventoryAddToContainer) D2Common::D2InventoryAddToContainer = nullptr;
+decltype(D2Common::ADDD10061) D2Common::ADDD10061 = nullptr;
+decltype(D2Common::D2GetItemType) D2Common::D2GetItemType = nullptr;
+decltype(D2Common::D2ITEMS_GetItemType) D2Common::D2ITEMS_GetItemType = nullptr;
+decltype(D2Common::D2GetItemLevel) D2Common::D2GetItemLevel = nullptr;
+decltype(D2Common::D2GetItemQuality) D2Common::D2GetItemQuality = nullptr;
+decltype(D2Common::D2GetItemSize) D2Common::D2GetItemSize = nullptr;
+decltype(D2Common::D2CanPutItemInInv) D2Common::D2CanPutItemInInv = nullptr;
+decltype(D2Common::D2GetUnitXY) D2Common::D2GetUnitXY = nullptr;
+decltype(D2Common::D2SetUnitStat) D2Common::D2SetUnitStat = nullptr;
+decltype(D2Common::D2GetStatsFromListflag) D2Common::D2GetStatsFromListflag = nullptr;
+decltype(D2Common::D2CheckItemFlag) D2Common::D2CheckItemFlag = nullptr;
+decltype(D2Common::D2GetDifficultyLevelsBIN) D2Common::D2GetDifficultyLevelsBIN = nullptr;
+decltype(D2Common::D2CheckItemRequirements) D2Common::D2CheckItemRequirements = nullptr;
+decltype(D2Common::D2GetSkillLevel) D2Common::D2GetSkillLevel = nullptr;
+decltype(D2Common::SKILLS_GetQuantity) D2Common::SKILLS_GetQuantity = nullptr;
+decltype(D2Common::D2GetRoomFromUnit) D2Common::D2GetRoomFromUnit = nullptr;
+decltype(D2Common::IsRoomInTown) D2Common::IsRoomInTown = nullptr;
+decltype(D2Common::D2GetAdjacentRoomsListFromRoom) D2Common::D2GetAdjacentRoomsListFromRoom = nullptr;
+decltype(D2Common::D2UpdateRoomFlags) D2Common::D2UpdateRoomFlags = nullptr;
+decltype(D2Common::D2GetItemSockets) D2Common::D2GetItemSockets = nullptr;
+decltype(D2Common::D2GetBodyloc) D2Common::D2GetBodyloc = nullptr;
+decltype(D2Common::D2UpdateSkills) D2Common::D2UpdateSkills = nullptr;
+decltype(D2Common::D2EvalItemCalc) D2Common::D2EvalItemCalc = nullptr;
+decltype(D2Common::D2GetActFromLevel) D2Common::D2GetActFromLevel = nullptr;
+decltype(D2Common::D2GetFirstInventoryItem) D2Common::D2GetFirstInventoryItem = nullptr;
+decltype(D2Common::D2GetNextInventoryItem) D2Common::D2GetNextInventoryItem = nullptr;
+decltype(D2Common::D2GetUnitState) D2Common::D2GetUnitState = nullptr;
+decltype(D2Common::D2InitializeSkillList) D2Common::D2InitializeSkillList = nullptr;
+decltype(D2Common::D2AddUnitStat) D2Common::D2AddUnitStat = nullptr;
+decltype(D2Common::D2GetUnitBaseStat) D2Common::D2GetUnitBaseStat = nullptr;
+decltype(D2Common::D2GetUniqueID) D2Common::D2GetUniqueID = nullptr;
+decltype(D2Common::D2GetSkill) D2Common::D2GetSkill = nullptr;
+decltype(D2Common::D2GetSkillInfo) D2Common::D2GetSkillInfo = nullptr;
+decltype(D2Common::UNITS_GetLeftSkill) D2Common::UNITS_GetLeftSkill = nullptr;
+decltype(D2Common::UNITS_GetRightSkill) D2Common::UNITS_GetRightSkill = nullptr;
+decltype(D2Common::SKILLS_GetSkillIdFromSkill) D2Common::SKILLS_GetSkillIdFromSkill = nullptr;
+decltype(D2Common::LeftActiveSkill) D2Common::LeftActiveSkill = nullptr;
+decltype(D2Common::SKILLS_RemoveSkill) D2Common::SKILLS_RemoveSkill = nullptr;
+decltype(D2Common::DATATBLS_GetLevelThreshold) D2Common::DATATBLS_GetLevelThreshold = nullptr;
+decltype(D2Common::DATATBLS_GetMaxLevel) D2Common::DATATBLS_GetMaxLevel = nullptr;
+decltype(D2Common::D2InvRemoveItem) D2Common::D2InvRemoveItem = nullptr;
+decltype(D2Common::D2GetFreeCoords) D2Common::D2GetFreeCoords = nullptr;
+decltype(D2Common::D2GetItemTxt) D2Common::D2GetItemTxt = nullptr;
+decltype(D2Common::D2GetItemNodePage) D2Common::D2GetItemNodePage = nullptr;
+decltype(D2Common::D2CheckItemType) D2Common::D2CheckItemType = nullptr;
+decltype(D2Common::D2GetUnitPosXFromPath) D2Common::D2GetUnitPosXFromPath = nullptr;
+decltype(D2Common::D2GetItemIndexFromCode) D2Common::D2GetItemIndexFromCode = nullptr;
+decltype(D2Common::D2GetLevelNoFromRoom) D2Common::D2GetLevelNoFromRoom = nullptr;
+decltype(D2Common::D2GetItemFlags) D2Common::D2GetItemFlags = nullptr;
+decltype(D2Common::D2CompileTxtFile) D2Common::D2CompileTxtFile = nullptr;
+decltype(D2Common::D2GetUnitPosYFromPath) D2Common::D2GetUnitPosYFromPath = nullptr;
+decltype(D2Common::D2SetUnitStat2) D2Common::D2SetUnitStat2 = nullptr;
+decltype(D2Common::D2GetPlayerData) D2Common::D2GetPlayerData = nullptr;
+decltype(D2Common::D2GetUnitStat) D2Common::D2GetUnitStat = nullptr;
+decltype(D2Common::D2SaveItem) D2Common::D2SaveItem = nullptr;
+decltype(D2Common::D2GetCursorItem) D2Common::D2GetCursorItem = nullptr;
+decltype(D2Common::D2GetUnitPosX) D2Common::D2GetUnitPosX = nullptr;
+decltype(D2Common::D2MapToAbsScreen) D2Common::D2MapToAbsScreen = nullptr;
+decltype(D2Common::D2SetAnimMode) D2Common::D2SetAnimMode = nullptr;
+decltype(D2Common::D2InvAddItem) D2Common::D2InvAddItem = nullptr;
+decltype(D2Common::D2GetClassSkillCount) D2Common::D2GetClassSkillCount = nullptr;
+decltype(D2Common::D2GetItemByBodyLoc) D2Common::D2GetItemByBodyLoc = nullptr;
+decltype(D2Common::D2UnitIsItem) D2Common::D2UnitIsItem = nullptr;
+decltype(D2Common::D2GetUnitPosY) D2Common::D2GetUnitPosY = nullptr;
+decltype(D2Common::D2GetInventoryGoldLimit) D2Common::D2GetInventoryGoldLimit = nullptr;
+decltype(D2Common::D2GetStashGoldLimit) D2Common::D2GetStashGoldLimit = nullptr;
+decltype(D2Common::D2SetItemFlag) D2Common::D2SetItemFlag = nullptr;
+decltype(D2Common::D2RefreshInventory) D2Common::D2RefreshInventory = nullptr;
+decltype(D2Common::D2GetMaxStack) D2Common::D2GetMaxStack = nullptr;
+decltype(D2Common::D2GetTotalMaxStack) D2Common::D2GetTotalMaxStack = nullptr;
+decltype(D2Common::D2GetBooksTxtRecord) D2Common::D2GetBooksTxtRecord = nullptr;
+decltype(D2Common::D2GetSuffixId) D2Common::D2GetSuffixId = nullptr;
+decltype(D2Common::D2AllocStatList) D2Common::D2AllocStatList = nullptr;
+decltype(D2Common::D2GetStatListFromUnitAndState) D2Common::D2GetStatListFromUnitAndState = nullptr;
+decltype(D2Common::D2GetExpireFrame) D2Common::D2GetExpireFrame = nullptr;
+decltype(D2Common::D2GetSkillsTxtRecordFromSkill) D2Common::D2GetSkillsTxtRecordFromSkill = nullptr;
+decltype(D2Common::VD2GetCharStatsBIN) D2Common::VD2GetCharStatsBIN = 0;
+decltype(D2Common::VD2GetItemStatCostBIN) D2Common::VD2GetItemStatCostBIN = 0;
+decltype(D2Common::nWeaponsTxt) D2Common::nWeaponsTxt = nullptr;
+decltype(D2Common::nArmorTxt) D2Common::nArmorTxt = nullptr;
+decltype(D2Common::pInventoryTxt) D2Common::pInventoryTxt = nullptr;
+decltype(D2Common::SgptDataTables) D2Common::SgptDataTables = nullptr;
+decltype(D2Common::D2GetCharStatsBIN) D2Common::D2GetCharStatsBIN = nullptr;
+decltype(D2Common::D2GetItemStatCostBIN) D2Common::D2GetItemStatCostBIN = nullptr;
+decltype(D2Common::D2GetLevelTxt) D2Common::D2GetLevelTxt = nullptr;
+decltype(D2Common::D2GetSkillsTxt) D2Common::D2GetSkillsTxt = nullptr;
+decltype(D2Common::D2GetItemTypeBin) D2Common::D2GetItemTypeBin = nullptr;
+
+void D2Common::Init()
+{
+    Library<D2Common>::Name = "D2Common.dll";
+    Library<D2Common>::Offset = Library<D2Common>::LoadDiabloLibrary();
+    SetFunctions();
+}
+
+void D2Common::SetFunctions()
+{
+    const Binding table[] = {
+        {&D2SetItemPage, 10719, ByOrdinal, Unverified},
+        {&D2GetItemPage, 10020, ByOrdinal, Given},
+        {&D2GetClassSkillID, 10943, ByOrdinal, Unverified},
+        {&D2InventoryAddToContainer, 10066, ByOrdinal, Unverified},
+        {&ADDD10061, 10061, ByOrdinal, Given},
+        {&D2GetItemType, 10082, ByOrdinal, Unverified},
+        {&D2ITEMS_GetItemType, 10121, ByOrdinal, Unverified},
+        {&D2GetItemLevel, 10016, ByOrdinal, Unverified},
+        {&D2GetItemQuality, 10106, ByOrdinal, Unverified},
+        {&D2GetItemSize, 10129, ByOrdinal, Unverified},
+        {&D2CanPutItemInInv, 10570, ByOrdinal, Unverified},
+        {&D2GetUnitXY, 10202, ByOrdinal, Unverified},
+        {&D2SetUnitStat, 10887, ByOrdinal, Unverified},
+        {&D2GetStatsFromListflag, 10195, ByOrdinal, Given},
+        {&D2CheckItemFlag, 10458, ByOrdinal, Unverified},
+        {&D2GetDifficultyLevelsBIN, 10655, ByOrdinal, Unverified},
+        {&D2CheckItemRequirements, 10244, ByOrdinal, Given},
+        {&D2GetSkillLevel, 10007, ByOrdinal, Unverified},
+        {&SKILLS_GetQuantity, 10109, ByOrdinal, Unverified},
+        {&D2GetRoomFromUnit, 10846, ByOrdinal, Unverified},
+        {&IsRoomInTown, 10227, ByOrdinal, Unverified},
+        {&D2GetAdjacentRoomsListFromRoom, 10529, ByOrdinal, Unverified},
+        {&D2UpdateRoomFlags, 10348, ByOrdinal, Unverified},
+        {&D2GetItemSockets, 10351, ByOrdinal, Unverified},
+        {&D2GetBodyloc, 10409, ByOrdinal, Unverified},
+        {&D2UpdateSkills, 10466, ByOrdinal, Unverified},
+        {&D2EvalItemCalc, 10414, ByOrdinal, Unverified},
+        {&D2GetActFromLevel, 10864, ByOrdinal, Unverified},
+        {&D2GetFirstInventoryItem, 10460, ByOrdinal, Unverified},
+        {&D2GetNextInventoryItem, 10464, ByOrdinal, Unverified},
+        {&D2GetUnitState, 10494, ByOrdinal, Given},
+        {&D2InitializeSkillList, 10502, ByOrdinal, Unverified},
+        {&D2AddUnitStat, 10551, ByOrdinal, Unverified},
+        {&D2GetUnitBaseStat, 10550, ByOrdinal, Unverified},
+        {&D2GetUniqueID, 10583, ByOrdinal, Unverified},
+        {&D2GetSkill, 10984, ByOrdinal, Unverified},
+        {&D2GetSkillInfo, 10620, ByOrdinal, Unverified},
+        {&UNITS_GetLeftSkill, 10909, ByOrdinal, Unverified},
+        {&UNITS_GetRightSkill, 10942, ByOrdinal, Unverified},
+        {&SKILLS_GetSkillIdFromSkill, 10170, ByOrdinal, Unverified},
+        {&LeftActiveSkill, 10276, ByOrdinal, Unverified},
+        {&SKILLS_RemoveSkill, 10677, ByOrdinal, Unverified},
+        {&DATATBLS_GetLevelThreshold, 10399, ByOrdinal, Unverified},
+        {&DATATBLS_GetMaxLevel, 10628, ByOrdinal, Unverified},
+        {&D2InvRemoveItem, 10243, ByOrdinal, Unverified},
+        {&D2GetFreeCoords, 10760, ByOrdinal, Unverified},
+        {&D2GetItemTxt, 10695, ByOrdinal, Unverified},
+        {&D2GetItemNodePage, 10698, ByOrdinal, Given},
+        {&D2CheckItemType, 10744, ByOrdinal, Given},
+        {&D2GetUnitPosXFromPath, 10411, ByOrdinal, Unverified},
+        {&D2GetItemIndexFromCode, 10322, ByOrdinal, Unverified},
+        {&D2GetLevelNoFromRoom, 10691, ByOrdinal, Unverified},
+        {&D2GetItemFlags, 10303, ByOrdinal, Unverified},
+        {&D2CompileTxtFile, 10849, ByOrdinal, Unverified},
+        {&D2GetUnitPosYFromPath, 10893, ByOrdinal, Unverified},
+        {&D2SetUnitStat2, 10590, ByOrdinal, Unverified},
+        {&D2GetPlayerData, 10424, ByOrdinal, Unverified},
+        {&D2GetUnitStat, 10973, ByOrdinal, Given},
+        {&D2SaveItem, 10881, ByOrdinal, Unverified},
+        {&D2GetCursorItem, 10191, ByOrdinal, Unverified},
+        {&D2GetUnitPosX, 11080, ByOrdinal, Given},
+        {&D2MapToAbsScreen, 11087, ByOrdinal, Given},
+        {&D2SetAnimMode, 10193, ByOrdinal, Unverified},
+        {&D2InvAddItem, 10249, ByOrdinal, Unverified},
+        {&D2GetClassSkillCount, 10226, ByOrdinal, Unverified},
+        {&D2GetItemByBodyLoc, 10292, ByOrdinal, Unverified},
+        {&D2UnitIsItem, 10304, ByOrdinal, Unverified},
+        {&D2GetUnitPosY, 11168, ByOrdinal, Given},
+        {&D2GetInventoryGoldLimit, 10439, ByOrdinal, Unverified},
+        {&D2GetStashGoldLimit, 10933, ByOrdinal, Unverified},
+        {&D2SetItemFlag, 10339, ByOrdinal, Unverified},
+        {&D2RefreshInventory, 10527, ByOrdinal, Unverified},
+        {&D2GetMaxStack, 10141, ByOrdinal, Unverified},
+        {&D2GetTotalMaxStack, 10789, ByOrdinal, Unverified},
+        {&D2GetBooksTxtRecord, 10480, ByOrdinal, Unverified},
+        {&D2GetSuffixId, 10366, ByOrdinal, Unverified},
+        {&D2AllocStatList, 10678, ByOrdinal, Unverified},
+        {&D2GetStatListFromUnitAndState, 10375, ByOrdinal, Unverified},
+        {&D2GetExpireFrame, 10617, ByOrdinal, Unverified},
+        {&D2GetSkillsTxtRecordFromSkill, 10534, ByOrdinal, Unverified},
+        {&VD2GetCharStatsBIN, 0x24BF0, ByOffset, Unverified},
+        {&VD2GetItemStatCostBIN, 0x487E0, ByOffset, Unverified},
+        {&nWeaponsTxt, 0x90400, ByOffset, Unverified},
+        {&nArmorTxt, 0x90440, ByOffset, Unverified},
+        {&pInventoryTxt, 0x90480, ByOffset, Unverified},
+        {&SgptDataTables, 0x99E1C, ByOffset, Given},
+        {&D2GetCharStatsBIN, AdapterAddress(Adapter_D2Common_D2GetCharStatsBIN), ToAdapter, Own},
+        {&D2GetItemStatCostBIN, AdapterAddress(Adapter_D2Common_D2GetItemStatCostBIN), ToAdapter, Own},
+        {&D2GetLevelTxt, AdapterAddress(TableAdapter_D2GetLevelTxt), ToAdapter, Own},
+        {&D2GetSkillsTxt, AdapterAddress(TableAdapter_D2GetSkillsTxt), ToAdapter, Own},
+        {&D2GetItemTypeBin, AdapterAddress(TableAdapter_D2GetItemTypeBin), ToAdapter, Own},
+    };
+    FillBindings<D2Common>(table);
+}

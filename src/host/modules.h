@@ -1,0 +1,18 @@
+#pragma once
+// Every game module class: the bound routines and variables of each module (docs/bindings.md).
+#include "host/d2client.h"
+#include "host/d2cmp.h"
+#include "host/d2common.h"
+#include "host/d2ddraw.h"
+#include "host/d2direct3d.h"
+#include "host/d2game.h"
+#include "host/d2gdi.h"
+#include "host/d2gfx.h"
+#include "host/d2glide.h"
+#include "host/d2lang.h"
+#include "host/d2launch.h"
+#include "host/d2net.h"
+#include "host/d2win.h"
+#include "host/fog.h"
+#include "host/storm.h"
+#include "host/tdagg3.h"

@@ -1,0 +1,34 @@
+#include "patch/site_changes.h"
+
+#include "host/modules.h"
+#include "patch/memory.h"
+
+DWORD SiteModuleBase(SiteModule module)
+{
+    switch (module) {
+    case SiteModule::D2Client: return Library<D2Client>::Offset;
+    case SiteModule::D2Win: return Library<D2Win>::Offset;
+    }
+    return 0;
+}
+
+void ApplySiteChanges(SiteTable table, SiteAddress address)
+{
+    for (const SiteChange& change : table) {
+        Memory::SetCursor(SiteModuleBase(change.module) + change.offset);
+        switch (change.kind) {
+        case SiteChangeKind::Byte:
+            Memory::ChangeByte(static_cast<BYTE>(change.expected), static_cast<BYTE>(change.written));
+            break;
+        case SiteChangeKind::Dword:
+            Memory::ChangeDword(change.expected, change.written);
+            break;
+        case SiteChangeKind::CallA:
+            Memory::ChangeCallA(change.expected, address(change.target));
+            break;
+        case SiteChangeKind::CallB:
+            Memory::ChangeCallB(address(change.expectedRoutine), address(change.target));
+            break;
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+// Every change that the feature installers make to the game's code through the patch cursor, one table
+// per installer, in the order the installer applies them. Each row is one cursor operation: the cursor
+// is set on the row's offset, then the row's change tests what is there and writes the new value.
+// Plain data with no dependency on the plug-in: the installers loop over these tables, and a checking
+// program can include this header to compare them with a module's code.
+//
+// Offsets are from the load address of the 1.13c module named. A call at X has its opcode byte at X and
+// its 32-bit displacement at X+1; a call redirection sets the cursor on the displacement.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+enum class SiteModule : std::uint8_t { D2Client, D2Win };
+
+enum class SiteChangeKind : std::uint8_t {
+    Byte,   // ChangeByte(expected, written)
+    Dword,  // ChangeDword(expected, written)
+    CallA,  // ChangeCallA(expected, target): the raw relative field must hold `expected`
+    CallB,  // ChangeCallB(expectedRoutine, target): the call must reach `expectedRoutine` through an import stub
+};
+
+// Routines whose address is known only at run time: the plug-in's entry points that a changed site leads
+// to, and the bound game routine that row 4 expects behind D2Win's import stub.
+enum class SiteSymbol : std::uint8_t {
+    None,
+    DrawDamageHook,
+    InterfaceLoadHook,
+    InterfaceReleaseHook,
+    FillAreaHook,
+    DrawManaOrb,
+    DrawLifeOrb,
+    ItemTextStubB,
+    ItemTextStubA,
+    ValueFloorStub,
+    AnimatedImageStub,
+    D2Gfx_D2FillArea,  // the value of D2Gfx::D2FillArea
+};
+
+struct SiteChange {
+    int row;                     // row of the hook table; 0 for the dormant installers' sites
+    SiteModule module;
+    std::uint32_t offset;        // where the cursor is set
+    SiteChangeKind kind;
+    std::uint32_t expected;      // Byte, Dword, CallA: what the game's code holds there
+    std::uint32_t written;       // Byte, Dword: what is written there
+    SiteSymbol target;           // CallA, CallB: where the changed call or jump leads
+    SiteSymbol expectedRoutine;  // CallB: the routine that the import slot must hold
+};
+
+using SiteTable = std::span<const SiteChange>;
+
+constexpr std::string_view SiteModuleFile(SiteModule module)
+{
+    switch (module) {
+    case SiteModule::D2Client: return "D2Client.dll";
+    case SiteModule::D2Win: return "D2Win.dll";
+    }
+    return "";
+}
+
+constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
+{
+    switch (symbol) {
+    case SiteSymbol::None: return "";
+    case SiteSymbol::DrawDamageHook: return "DrawDamageHook";
+    case SiteSymbol::InterfaceLoadHook: return "InterfaceLoadHook";
+    case SiteSymbol::InterfaceReleaseHook: return "InterfaceReleaseHook";
+    case SiteSymbol::FillAreaHook: return "FillAreaHook";
+    case SiteSymbol::DrawManaOrb: return "DrawManaOrb";
+    case SiteSymbol::DrawLifeOrb: return "DrawLifeOrb";
+    case SiteSymbol::ItemTextStubB: return "ItemTextStubB";
+    case SiteSymbol::ItemTextStubA: return "ItemTextStubA";
+    case SiteSymbol::ValueFloorStub: return "ValueFloorStub";
+    case SiteSymbol::AnimatedImageStub: return "AnimatedImageStub";
+    case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
+    }
+    return "";
+}
+
+// The tables, in a namespace of their own so that their short row names stay inside it.
+namespace sites {
+using enum SiteModule;
+using enum SiteChangeKind;
+using enum SiteSymbol;
+
+// InstallInterfaceHooks: rows 1 to 4.
+inline constexpr SiteChange InterfaceHookSites[] = {
+    // row module    offset   change expected    written target                expected routine
+    {1, D2Client, 0x29295, CallA, 0xFFFFDFF7, 0,    DrawDamageHook,       None},  // call of D2Client+0x27290
+    {2, D2Client, 0x27EE2, Byte,  0xC3,       0xE9, None,                 None},  // return -> jump
+    {2, D2Client, 0x27EE3, CallA, 0xCCCCCCCC, 0,    InterfaceLoadHook,    None},  // filler -> its displacement
+    {3, D2Client, 0x26F8D, Byte,  0xB9,       0xE8, None,                 None},  // mov ecx, 12 -> call
+    {3, D2Client, 0x26F8E, CallA, 0x0000000C, 0,    InterfaceReleaseHook, None},
+    {4, D2Win,    0x134EF, CallB, 0,          0,    FillAreaHook,         D2Gfx_D2FillArea},
+};
+
+// InstallOrbs: rows 5 to 10. Rows 5 to 8 turn a call of D2Client+0xD096 with six 32-bit arguments into
+// 83 C4 18 90 90 (add esp, 24; two no-operations): the game's globe sprite draw is skipped and its
+// arguments are taken off the stack.
+inline constexpr SiteChange OrbSites[] = {
+    {5,  D2Client, 0x27340, Byte,  0xE8,       0x83,       None,        None},
+    {5,  D2Client, 0x27341, Dword, 0xFFFE5D51, 0x909018C4, None,        None},
+    {6,  D2Client, 0x273EE, Byte,  0xE8,       0x83,       None,        None},
+    {6,  D2Client, 0x273EF, Dword, 0xFFFE5CA3, 0x909018C4, None,        None},
+    {7,  D2Client, 0x27459, Byte,  0xE8,       0x83,       None,        None},
+    {7,  D2Client, 0x2745A, Dword, 0xFFFE5C38, 0x909018C4, None,        None},
+    {8,  D2Client, 0x27536, Byte,  0xE8,       0x83,       None,        None},
+    {8,  D2Client, 0x27537, Dword, 0xFFFE5B5B, 0x909018C4, None,        None},
+    {9,  D2Client, 0x2929F, CallA, 0xFFFFE7ED, 0,          DrawManaOrb, None},  // call of D2Client+0x27A90
+    {10, D2Client, 0x2929A, CallA, 0xFFFFE932, 0,          DrawLifeOrb, None},  // call of D2Client+0x27BD0
+};
+
+// InstallItemRestrictionText: rows 11 and 12, each a push 0x100 (68 00 01 00 00) turned into a call.
+inline constexpr SiteChange ItemRestrictionTextSites[] = {
+    {11, D2Client, 0x941C0, Byte,  0x68,       0xE8, None,          None},
+    {11, D2Client, 0x941C1, CallA, 0x00000100, 0,    ItemTextStubB, None},
+    {12, D2Client, 0x92FE3, Byte,  0x68,       0xE8, None,          None},
+    {12, D2Client, 0x92FE4, CallA, 0x00000100, 0,    ItemTextStubA, None},
+};
+
+// InstallValueFloorPatch (dormant): the game's cmp esi, -100 / jg +5 / mov esi, -100 at D2Client+0xBD929
+// becomes a call of ValueFloorStub and five no-operations.
+inline constexpr SiteChange ValueFloorSites[] = {
+    {0, D2Client, 0xBD929, Byte,  0x83,       0xE8,       None,           None},  // cmp esi, imm8 -> call
+    {0, D2Client, 0xBD92A, CallA, 0x057F9CFE, 0,          ValueFloorStub, None},  // FE 9C 7F 05
+    {0, D2Client, 0xBD92E, Byte,  0xBE,       0x90,       None,           None},  // mov esi, imm32 -> nop
+    {0, D2Client, 0xBD92F, Dword, 0xFFFFFF9C, 0x90909090, None,           None},
+};
+
+// InstallAnimatedImage (dormant): one call of D2Client+0xD096 (the game's image draw) redirected.
+inline constexpr SiteChange AnimatedImageSites[] = {
+    {0, D2Client, 0x6B6B3, CallA, 0xFFFA19DF, 0, AnimatedImageStub, None},
+};
+
+}  // namespace sites

@@ -1,0 +1,250 @@
+/* The world the stand-in routines answer from: units with stats, states and positions, items with the
+ * fields the item rules read, open panels, cell-file load results and module variables. Unit records stay
+ * allocated for the process's life, since the plug-in may hold a pointer for the length of a handler. */
+#include <stdlib.h>
+#include <string.h>
+
+#include "control.h"
+
+#define SD_MAX_STATS 64
+typedef struct sd_unit {
+    uint8_t any[0x100];       /* the game's UnitAny */
+    uint8_t path[0x40];       /* units: the path record at 0x2C */
+    uint8_t data[0x100];      /* the data record at 0x14: item data (unique index at 40) or player data */
+    uint8_t position[0x20];   /* items: the position record at 0x2C (column at 12, row at 16) */
+    struct { uint32_t stat; int32_t index; int32_t value; } stats[SD_MAX_STATS];
+    int nstats;
+    uint32_t states[8];
+    uint32_t x, y;
+    int is_item;
+    standin_item item;
+    int listed;
+} sd_unit;
+
+#define SD_MAX_UNITS 256
+static sd_unit* g_units[SD_MAX_UNITS];
+static size_t g_unit_count;
+static int g_panels[256];
+
+typedef struct { char match[260]; int any; int result; } sd_cell_rule;
+static sd_cell_rule g_cell_rules[32];
+static size_t g_cell_rule_count;
+
+typedef struct { char module[64]; uint32_t offset, value; } sd_var;
+static sd_var g_vars[128];
+static size_t g_var_count;
+
+enum { D2CLIENT_PLAYER = 0x11BBFC, D2CLIENT_SCREEN_W = 0xDBC48, D2CLIENT_SCREEN_H = 0xDBC4C };
+
+static sd_unit* unit_of(void* p)
+{
+    if (!p) return NULL;
+    for (size_t i = 0; i < g_unit_count; ++i)
+        if ((void*)g_units[i] == p) return g_units[i];
+    return NULL;
+}
+
+void sd_world_init(void) { standin_reset_world(); }
+
+STANDIN_API void standin_reset_world(void)
+{
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count; ++i) g_units[i]->listed = 0;
+    memset(g_panels, 0, sizeof g_panels);
+    g_cell_rule_count = 0;
+    g_var_count = 0;
+    sd_unlock();
+    standin_set_player(NULL);
+    standin_set_screen(800, 600);
+}
+
+STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
+{
+    sd_unit* u = (sd_unit*)calloc(1, sizeof *u);
+    *(uint32_t*)(u->any + 0x00) = type;
+    *(uint32_t*)(u->any + 0x04) = class_id;
+    *(uint32_t*)(u->any + 0x0C) = id;
+    *(uint8_t**)(u->any + 0x14) = u->data;
+    *(uint8_t**)(u->any + 0x2C) = u->path;
+    u->listed = 1;
+    sd_lock();
+    if (g_unit_count < SD_MAX_UNITS) g_units[g_unit_count++] = u;
+    sd_unlock();
+    return u;
+}
+
+STANDIN_API void standin_set_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
+
+STANDIN_API void* standin_player(void)
+{
+    void* p = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_var_count; ++i)
+        if (g_vars[i].offset == D2CLIENT_PLAYER && _stricmp(g_vars[i].module, "D2Client.dll") == 0)
+            p = (void*)(uintptr_t)g_vars[i].value;
+    sd_unlock();
+    return p;
+}
+
+STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u) return;
+    sd_lock();
+    int i;
+    for (i = 0; i < u->nstats; ++i)
+        if (u->stats[i].stat == stat && u->stats[i].index == index) break;
+    if (i < SD_MAX_STATS) {
+        u->stats[i].stat = stat;
+        u->stats[i].index = index;
+        u->stats[i].value = value;
+        if (i == u->nstats) ++u->nstats;
+    }
+    sd_unlock();
+}
+
+STANDIN_API int32_t standin_stat(void* unit, uint32_t stat, int32_t index)
+{
+    sd_unit* u = unit_of(unit);
+    int32_t v = 0;
+    if (!u) return 0;
+    sd_lock();
+    for (int i = 0; i < u->nstats; ++i)
+        if (u->stats[i].stat == stat && u->stats[i].index == index) v = u->stats[i].value;
+    sd_unlock();
+    return v;
+}
+
+STANDIN_API void standin_set_state(void* unit, uint32_t state, int on)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u || state >= 256) return;
+    if (on) u->states[state / 32] |= 1u << (state % 32);
+    else u->states[state / 32] &= ~(1u << (state % 32));
+}
+
+STANDIN_API int standin_state(void* unit, uint32_t state)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u || state >= 256) return 0;
+    return (u->states[state / 32] >> (state % 32)) & 1;
+}
+
+STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u) return;
+    u->x = x;
+    u->y = y;
+}
+
+STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y)
+{
+    sd_unit* u = unit_of(unit);
+    *x = u ? u->x : 0;
+    *y = u ? u->y : 0;
+}
+
+STANDIN_API void standin_set_path(void* unit, int present)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u || u->is_item) return;
+    *(uint8_t**)(u->any + 0x2C) = present ? u->path : NULL;
+}
+
+STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type)
+{
+    void* found = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count && !found; ++i) {
+        sd_unit* u = g_units[i];
+        if (u->listed && *(uint32_t*)(u->any + 0x0C) == id && *(uint32_t*)(u->any + 0x00) == type) found = u;
+    }
+    sd_unlock();
+    return found;
+}
+
+STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item)
+{
+    sd_unit* u = (sd_unit*)standin_add_unit(STANDIN_UNIT_ITEM, class_id, id);
+    u->is_item = 1;
+    if (item) u->item = *item;
+    *(uint8_t**)(u->any + 0x2C) = u->item.has_position ? u->position : NULL;
+    *(uint32_t*)(u->position + 12) = u->item.column;
+    *(uint32_t*)(u->position + 16) = u->item.row;
+    *(uint32_t*)(u->data + 40) = u->item.unique_index;
+    return u;
+}
+
+STANDIN_API const standin_item* standin_item_of(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    return u && u->is_item ? &u->item : NULL;
+}
+
+STANDIN_API void standin_set_panel(uint32_t panel, int open)
+{
+    if (panel < 256) g_panels[panel] = open;
+}
+
+STANDIN_API int standin_panel(uint32_t panel) { return panel < 256 ? g_panels[panel] : 0; }
+
+STANDIN_API void standin_set_screen(uint32_t width, uint32_t height)
+{
+    standin_set_var32("D2Client.dll", D2CLIENT_SCREEN_W, width);
+    standin_set_var32("D2Client.dll", D2CLIENT_SCREEN_H, height);
+}
+
+STANDIN_API void standin_set_cellfile_result(const char* match, int result)
+{
+    sd_lock();
+    if (g_cell_rule_count < sizeof g_cell_rules / sizeof g_cell_rules[0]) {
+        sd_cell_rule* r = &g_cell_rules[g_cell_rule_count++];
+        r->any = match == NULL;
+        strncpy(r->match, match ? match : "", sizeof r->match - 1);
+        r->match[sizeof r->match - 1] = 0;
+        r->result = result;
+    }
+    sd_unlock();
+}
+
+STANDIN_API int standin_cellfile_result(const char* path)
+{
+    int result = STANDIN_CELL_OK;
+    sd_lock();
+    for (size_t i = 0; i < g_cell_rule_count; ++i)
+        if (g_cell_rules[i].any || (path && strstr(path, g_cell_rules[i].match))) result = g_cell_rules[i].result;
+    sd_unlock();
+    return result;
+}
+
+static void write_var(void* base, uint32_t offset, uint32_t value)
+{
+    uint32_t* p = (uint32_t*)((uint8_t*)base + offset);
+    if (!IsBadWritePtr(p, 4)) *p = value;
+}
+
+STANDIN_API void standin_set_var32(const char* file_name, uint32_t offset, uint32_t value)
+{
+    sd_lock();
+    size_t i;
+    for (i = 0; i < g_var_count; ++i)
+        if (g_vars[i].offset == offset && _stricmp(g_vars[i].module, file_name) == 0) break;
+    if (i < sizeof g_vars / sizeof g_vars[0]) {
+        strncpy(g_vars[i].module, file_name, sizeof g_vars[i].module - 1);
+        g_vars[i].offset = offset;
+        g_vars[i].value = value;
+        if (i == g_var_count) ++g_var_count;
+    }
+    sd_unlock();
+    void* base = standin_module(file_name);
+    if (base) write_var(base, offset, value);
+}
+
+void sd_apply_vars(const char* file_name, void* base)
+{
+    sd_lock();
+    for (size_t i = 0; i < g_var_count; ++i)
+        if (_stricmp(g_vars[i].module, file_name) == 0) write_var(base, g_vars[i].offset, g_vars[i].value);
+    sd_unlock();
+}

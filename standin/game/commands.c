@@ -1,0 +1,204 @@
+/* The command language of Game.exe (see standin/README.md). */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "game.h"
+
+static const char* const kSetupCommands[] = {"--load", "--poke", "--lock-code"};
+static const char* const kPluginCommands[] = {"--thread", "--unload", "--run", "--report-changes", "--startup-report"};
+
+int command_is_setup(const char* name)
+{
+    for (size_t k = 0; k < sizeof kSetupCommands / sizeof *kSetupCommands; ++k)
+        if (strcmp(name, kSetupCommands[k]) == 0) return 1;
+    return 0;
+}
+
+int command_needs_plugin(const char* name)
+{
+    for (size_t k = 0; k < sizeof kPluginCommands / sizeof *kPluginCommands; ++k)
+        if (strcmp(name, kPluginCommands[k]) == 0) return 1;
+    return 0;
+}
+
+static uint32_t number(const char* s) { return (uint32_t)strtoul(s, NULL, 0); }
+
+static int need(int argc, int i, int n, const char* what)
+{
+    if (i + n < argc) return 1;
+    fprintf(stderr, "%s needs %d argument(s)\n", what, n);
+    return 0;
+}
+
+static BYTE* module_base(const char* name) { return (BYTE*)GetModuleHandleA(name); }
+
+static int poke(const char* module, uint32_t offset, const char* hex)
+{
+    BYTE* base = module_base(module);
+    if (!base) { fprintf(stderr, "--poke: %s is not loaded\n", module); return -1; }
+    size_t n = strlen(hex) / 2;
+    BYTE* at = base + offset;
+    DWORD old;
+    if (!VirtualProtect(at, n, PAGE_EXECUTE_READWRITE, &old)) return -1;
+    for (size_t k = 0; k < n; ++k) {
+        char byte[3] = {hex[2 * k], hex[2 * k + 1], 0};
+        at[k] = (BYTE)strtoul(byte, NULL, 16);
+    }
+    VirtualProtect(at, n, old, &old);
+    FlushInstructionCache(GetCurrentProcess(), at, n);
+    printf("poked %s+0x%X: %s\n", module, offset, hex);
+    return 0;
+}
+
+/* Makes the module's code section impossible to re-protect: SizeOfCode of its in-memory header becomes
+ * larger than the address space behind it, so VirtualProtect over the section fails. */
+static int lock_code(const char* module)
+{
+    BYTE* base = module_base(module);
+    if (!base) { fprintf(stderr, "--lock-code: %s is not loaded\n", module); return -1; }
+    BYTE* nt = base + *(LONG*)(base + 0x3C);
+    DWORD* size_of_code = (DWORD*)(nt + 0x1C);
+    DWORD old;
+    if (!VirtualProtect(size_of_code, 4, PAGE_READWRITE, &old)) return -1;
+    *size_of_code = 0x7FFF0000;
+    VirtualProtect(size_of_code, 4, old, &old);
+    printf("locked %s code\n", module);
+    return 0;
+}
+
+static void* player_or_new(void)
+{
+    void* p = standin_player();
+    if (!p) {
+        p = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
+        standin_set_player(p);
+    }
+    return p;
+}
+
+static int set_world(game_state* g, int argc, char** argv, int* i)
+{
+    if (!need(argc, *i, 1, "--set")) return -1;
+    const char* key = argv[++*i];
+    if (strcmp(key, "player") == 0) { player_or_new(); return 0; }
+    if (strcmp(key, "no-player") == 0) { standin_set_player(NULL); return 0; }
+    if (strcmp(key, "stat") == 0 && need(argc, *i, 2, "--set stat")) {
+        standin_set_stat(player_or_new(), number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "state") == 0 && need(argc, *i, 2, "--set state")) {
+        standin_set_state(player_or_new(), number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "position") == 0 && need(argc, *i, 2, "--set position")) {
+        standin_set_position(player_or_new(), number(argv[*i + 1]), number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "screen") == 0 && need(argc, *i, 2, "--set screen")) {
+        standin_set_screen(number(argv[*i + 1]), number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "tick") == 0 && need(argc, *i, 1, "--set tick")) {
+        standin_set_tick(number(argv[++*i]));
+        return 0;
+    }
+    if (strcmp(key, "panel") == 0 && need(argc, *i, 2, "--set panel")) {
+        standin_set_panel(number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "cellfile") == 0 && need(argc, *i, 2, "--set cellfile")) {
+        const char* match = strcmp(argv[*i + 1], "*") == 0 ? NULL : argv[*i + 1];
+        const char* r = argv[*i + 2];
+        standin_set_cellfile_result(match, strcmp(r, "null") == 0 ? STANDIN_CELL_NULL
+                                           : strcmp(r, "one") == 0 ? STANDIN_CELL_ONE : STANDIN_CELL_OK);
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "var") == 0 && need(argc, *i, 3, "--set var")) {
+        standin_set_var32(argv[*i + 1], number(argv[*i + 2]), number(argv[*i + 3]));
+        *i += 3;
+        return 0;
+    }
+    if (strcmp(key, "item") == 0 && need(argc, *i, 7, "--set item")) {
+        /* TYPES (comma list, 0 for none) PAGE NODE COLUMN ROW UNIQUE FAILS */
+        standin_item item;
+        memset(&item, 0, sizeof item);
+        char types[128];
+        strncpy(types, argv[*i + 1], sizeof types - 1);
+        types[sizeof types - 1] = 0;
+        int k = 0;
+        for (char* t = strtok(types, ","); t && k < 8; t = strtok(NULL, ",")) item.types[k++] = number(t);
+        item.page = number(argv[*i + 2]);
+        item.node_page = number(argv[*i + 3]);
+        item.has_position = 1;
+        item.column = number(argv[*i + 4]);
+        item.row = number(argv[*i + 5]);
+        item.unique_index = number(argv[*i + 6]);
+        item.requirements_fail = (int)number(argv[*i + 7]);
+        g->last_item = standin_add_item(0, 100, &item);
+        *i += 7;
+        return 0;
+    }
+    fprintf(stderr, "--set: unknown or incomplete key %s\n", key);
+    return -1;
+}
+
+static DWORD WINAPI thread_body(LPVOID arg)
+{
+    (void)arg;
+    return 0;
+}
+
+int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
+{
+    const char* c = argv[*i];
+    (void)after_plugin;
+    if (strcmp(c, "--record") == 0 || strcmp(c, "--plugin") == 0) { ++*i; return 0; }
+    if (strcmp(c, "--no-plugin") == 0) return 0;
+    if (strcmp(c, "--load") == 0 && need(argc, *i, 1, c)) {
+        const char* name = argv[++*i];
+        HMODULE m = LoadLibraryA(name);
+        printf("loaded %s: %s\n", name, m ? "yes" : "no");
+        return 0;
+    }
+    if (strcmp(c, "--poke") == 0 && need(argc, *i, 3, c)) {
+        int r = poke(argv[*i + 1], number(argv[*i + 2]), argv[*i + 3]);
+        *i += 3;
+        return r;
+    }
+    if (strcmp(c, "--lock-code") == 0 && need(argc, *i, 1, c)) return lock_code(argv[++*i]);
+    if (strcmp(c, "--set") == 0) return set_world(g, argc, argv, i);
+    if (strcmp(c, "--thread") == 0) {
+        HANDLE t = CreateThread(NULL, 0, thread_body, NULL, 0, NULL);
+        if (t) {
+            WaitForSingleObject(t, INFINITE);
+            CloseHandle(t);
+        }
+        printf("thread %s\n", t ? "joined" : "not started");
+        return 0;
+    }
+    if (strcmp(c, "--unload") == 0) { report_unload(g); return 0; }
+    if (strcmp(c, "--report-changes") == 0) { report_changes(); return 0; }
+    if (strcmp(c, "--startup-report") == 0) { report_startup(g); return 0; }
+    if (strcmp(c, "--run") == 0 && need(argc, *i, 1, c)) {
+        const char* routine = argv[++*i];
+        uintptr_t arg = 0;
+        if (*i + 1 < argc && strncmp(argv[*i + 1], "--", 2) != 0) {
+            const char* a = argv[++*i];
+            if (strcmp(a, "player") == 0) arg = (uintptr_t)standin_player();
+            else if (strcmp(a, "item") == 0) arg = (uintptr_t)g->last_item;
+            else arg = number(a);
+        }
+        int r = standin_run(routine, arg);
+        printf("ran %s: %d\n", routine, r);
+        return r == -1 ? -1 : 0;
+    }
+    fprintf(stderr, "unknown or incomplete command %s\n", c);
+    return -1;
+}

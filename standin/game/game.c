@@ -1,0 +1,95 @@
+/* Game.exe: loads the modules the game loads at start, runs the set-up commands, takes the modules' code
+ * as the reference for code changes, loads the plug-in (LoadLibraryA), then runs the remaining commands.
+ * The command language is described in standin/README.md. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "game.h"
+
+const char* const kStartModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll", "D2gfx.dll", "D2Win.dll", "D2Lang.dll",
+                                     "D2Net.dll", "Fog.dll", "Storm.dll", "D2Cmp.dll", "D2Launch.dll"};
+const int kStartModuleCount = sizeof kStartModules / sizeof kStartModules[0];
+const char* const kAllModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll", "D2gfx.dll", "D2Win.dll",
+                                   "D2Lang.dll", "D2Net.dll", "Fog.dll", "Storm.dll", "D2Cmp.dll", "D2Launch.dll",
+                                   "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll"};
+const int kAllModuleCount = sizeof kAllModules / sizeof kAllModules[0];
+
+/* Reads a command file: one command a line, words separated by blanks, # starts a comment line. */
+static int expand_file(const char* path, int* argc, char*** argv)
+{
+    FILE* f = fopen(path, "r");
+    if (!f) return 0;
+    char line[1024];
+    while (fgets(line, sizeof line, f)) {
+        char* p = line;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '#') continue;
+        for (char* w = strtok(p, " \t\r\n"); w; w = strtok(NULL, " \t\r\n")) {
+            *argv = (char**)realloc(*argv, (size_t)(*argc + 2) * sizeof **argv);
+            (*argv)[(*argc)++] = _strdup(w);
+            (*argv)[*argc] = NULL;
+        }
+    }
+    fclose(f);
+    return 1;
+}
+
+static void load_plugin(game_state* g)
+{
+    fflush(stdout);
+    g->plugin = LoadLibraryA(g->plugin_name);
+    if (g->plugin) printf("plugin %s loaded at 0x%08lX\n", g->plugin_name, (unsigned long)(uintptr_t)g->plugin);
+    else printf("plugin %s not loaded (error %lu)\n", g->plugin_name, (unsigned long)GetLastError());
+    fflush(stdout);
+}
+
+int main(int argc_in, char** argv_in)
+{
+    setvbuf(stdout, NULL, _IONBF, 0);
+    standin_install_hooks();
+
+    /* The whole command line, with command files expanded in place. */
+    int argc = 0;
+    char** argv = (char**)calloc(1, sizeof *argv);
+    for (int i = 1; i < argc_in; ++i) {
+        if (strcmp(argv_in[i], "--commands") == 0 && i + 1 < argc_in) {
+            if (!expand_file(argv_in[++i], &argc, &argv)) {
+                fprintf(stderr, "cannot read %s\n", argv_in[i]);
+                return 2;
+            }
+            continue;
+        }
+        argv = (char**)realloc(argv, (size_t)(argc + 2) * sizeof *argv);
+        argv[argc++] = argv_in[i];
+        argv[argc] = NULL;
+    }
+
+    game_state g = {NULL, "Velmora.dll", 1, NULL};
+    /* Options that shape the run itself come first, wherever they are written. */
+    for (int i = 0; i < argc; ++i) {
+        if (strcmp(argv[i], "--record") == 0 && i + 1 < argc) standin_set_record_file(argv[++i]);
+        else if (strcmp(argv[i], "--no-plugin") == 0) g.load_plugin = 0;
+        else if (strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) g.plugin_name = argv[++i];
+    }
+
+    for (int m = 0; m < kStartModuleCount; ++m)
+        if (!LoadLibraryA(kStartModules[m])) printf("module %s not loaded (error %lu)\n", kStartModules[m], (unsigned long)GetLastError());
+
+    int i = 0;
+    for (; i < argc; ++i) {
+        if (command_needs_plugin(argv[i])) break;
+        if (run_command(&g, argc, argv, &i, 0) < 0) return 2;
+    }
+    standin_snapshot_code();
+    if (g.load_plugin) load_plugin(&g);
+    for (; i < argc; ++i) {
+        if (command_is_setup(argv[i])) {
+            fprintf(stderr, "%s must come before the commands that run after the plug-in is loaded\n", argv[i]);
+            return 2;
+        }
+        if (run_command(&g, argc, argv, &i, 1) < 0) return 2;
+    }
+    fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,32 @@
+/* Game.exe's parts: the command language and the reports. */
+#ifndef STANDIN_GAME_H
+#define STANDIN_GAME_H
+
+#include <windows.h>
+
+#include "standin.h"
+
+/* The modules the game loads at start (the video modules only when asked). */
+extern const char* const kStartModules[];
+extern const char* const kAllModules[];
+extern const int kStartModuleCount, kAllModuleCount;
+
+typedef struct game_state {
+    HMODULE plugin;
+    const char* plugin_name;
+    int load_plugin;
+    void* last_item;
+} game_state;
+
+/* Runs one command at argv[*i] (advancing *i past its arguments); after_plugin tells the phase.
+ * Returns 0 on success, 1 when the command needs the plug-in (not yet loaded), -1 on a bad command. */
+int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin);
+int command_needs_plugin(const char* name);
+int command_is_setup(const char* name);
+
+void report_startup(game_state* g);
+void report_changes(void);
+void report_unload(game_state* g);
+const char* protection_name(DWORD protect);
+void code_section(HMODULE module, BYTE** start, DWORD* size);
+#endif

@@ -1,0 +1,646 @@
+# D2Client.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0xd0000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+    AT 0xd096
+    # D2Client+0xD096: import jump stub of D2gfx.dll ordinal 10041 (D2Gfx::D2DrawImage); the four globe
+    # sprite draws of the frame-drawing routine call it
+    .globl _d2client_draw_image_stub
+_d2client_draw_image_stub:
+    jmp dword ptr [__imp__d2gfx_D2DrawImage]
+
+    AT 0x10ec0
+    # D2Client::VD2SendPacket26ToServer (chosen): raw routine; stub use; assumed: ecx = narrow text, edx = 32 channel, stack: none; eax, ecx, edx not kept
+    PROBE "D2Client::VD2SendPacket26ToServer", 0, M_ECX | M_EDX, 0, 0
+
+    AT 0x20d80
+    # D2Client::D2GetPlayerYOffest (chosen): int __fastcall ()
+    ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
+
+    AT 0x26f00
+    # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
+    # table: `mov ecx, 12` at +0x26F8D, after which the game uses ecx = 12 and its callee-saved registers.
+    .globl _d2client_release_interface
+_d2client_release_interface:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xB1B1B1B1
+    mov esi, 0x51515151
+    mov edi, 0xD1D1D1D1
+    mov ebp, 0xE1E1E1E1
+    xor ecx, ecx
+    SITE_BEGIN
+    jmp 1f
+    AT 0x26F8D
+1:  SITE "d2client.release_interface_ecx", 5
+    .byte 0xB9                          # mov ecx, 0x0000000C
+    .long 0x0000000C
+    CHECK_CALLEE "d2client.release_interface", 0, K_CONST,R_ECX,12
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x27290
+    # D2Client+0x27290: the game's frame drawing (bound as D2Client::ptDrawClient6FAD7290; the control
+    # panel calls it at +0x29294). Draws four globe sprites through the stub at +0xD096, rows 5 to 8:
+    # each call takes six stack arguments that the callee removes.
+    .globl _d2client_draw_client
+_d2client_draw_client:
+    NOTE "D2Client::ptDrawClient6FAD7290"
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xB2B2B2B2
+    mov esi, 0x52525252
+    mov edi, 0xD2D2D2D2
+    mov ebp, 0xE2E2E2E2
+    push 0                              # palette
+    push 5                              # draw mode
+    push 0xFFFFFFFF                     # colour
+    push 553
+    push 28
+    push offset _d2client_globe_image
+    SITE_BEGIN
+    jmp 1f
+    AT 0x27340
+1:  SITE "d2client.globe_draw_1", 5
+    .byte 0xE8                          # call D2Client+0xD096 (D2DrawImage, six arguments, callee removes them)
+    .long 0xfffe5d51
+    .if (((0x27340 + 5 + 0xfffe5d51) & 0xFFFFFFFF) != 0xD096)
+    .error "globe draw 1 does not lead to D2Client+0xD096"
+    .endif
+    CHECK_CALLEE "d2client.globe_draw_1", 24
+    push 0                              # palette
+    push 5                              # draw mode
+    push 0xFFFFFFFF                     # colour
+    push 553
+    push 117
+    push offset _d2client_globe_image
+    SITE_BEGIN
+    jmp 1f
+    AT 0x273ee
+1:  SITE "d2client.globe_draw_2", 5
+    .byte 0xE8                          # call D2Client+0xD096 (D2DrawImage, six arguments, callee removes them)
+    .long 0xfffe5ca3
+    .if (((0x273ee + 5 + 0xfffe5ca3) & 0xFFFFFFFF) != 0xD096)
+    .error "globe draw 2 does not lead to D2Client+0xD096"
+    .endif
+    CHECK_CALLEE "d2client.globe_draw_2", 24
+    push 0                              # palette
+    push 5                              # draw mode
+    push 0xFFFFFFFF                     # colour
+    push 553
+    push 605
+    push offset _d2client_globe_image
+    SITE_BEGIN
+    jmp 1f
+    AT 0x27459
+1:  SITE "d2client.globe_draw_3", 5
+    .byte 0xE8                          # call D2Client+0xD096 (D2DrawImage, six arguments, callee removes them)
+    .long 0xfffe5c38
+    .if (((0x27459 + 5 + 0xfffe5c38) & 0xFFFFFFFF) != 0xD096)
+    .error "globe draw 3 does not lead to D2Client+0xD096"
+    .endif
+    CHECK_CALLEE "d2client.globe_draw_3", 24
+    push 0                              # palette
+    push 5                              # draw mode
+    push 0xFFFFFFFF                     # colour
+    push 553
+    push 694
+    push offset _d2client_globe_image
+    SITE_BEGIN
+    jmp 1f
+    AT 0x27536
+1:  SITE "d2client.globe_draw_4", 5
+    .byte 0xE8                          # call D2Client+0xD096 (D2DrawImage, six arguments, callee removes them)
+    .long 0xfffe5b5b
+    .if (((0x27536 + 5 + 0xfffe5b5b) & 0xFFFFFFFF) != 0xD096)
+    .error "globe draw 4 does not lead to D2Client+0xD096"
+    .endif
+    CHECK_CALLEE "d2client.globe_draw_4", 24
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x27a90
+    # D2Client+0x27A90: the game's own mana globe drawing (called at +0x2929E)
+    .globl _d2client_draw_mana_globe
+_d2client_draw_mana_globe:
+    NOTE "D2Client+0x27A90"
+    ret
+
+    AT 0x27bd0
+    # D2Client+0x27BD0: the game's own life globe drawing (called at +0x29299)
+    .globl _d2client_draw_life_globe
+_d2client_draw_life_globe:
+    NOTE "D2Client+0x27BD0"
+    ret
+
+    AT 0x27d00
+    # D2Client+0x27D00: interface load, where the game builds its interface. Row 2 of the hook table:
+    # its return at +0x27EE2, followed by filler; its caller goes on with its callee-saved registers.
+    .globl _d2client_load_interface
+_d2client_load_interface:
+    NOTE "D2Client+0x27D00"
+    push ebx
+    push esi
+    push edi
+    push ebp
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    mov eax, 1
+    SITE_BEGIN
+    jmp 1f
+    AT 0x27EE2
+1:  SITE "d2client.load_interface_return", 5
+    ret                                 # C3
+    .byte 0xCC, 0xCC, 0xCC, 0xCC        # filler after the routine
+
+    AT 0x27f00
+    # D2Client+0x27F00: the caller of the interface load; checks what it still uses after the return.
+    .globl _d2client_init_interface
+_d2client_init_interface:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xB3B3B3B3
+    mov esi, 0x53535353
+    mov edi, 0xD3D3D3D3
+    mov ebp, 0xE3E3E3E3
+    call _d2client_load_interface
+    CHECK_CALLEE "d2client.load_interface", 4
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x29200
+    # D2Client+0x29200: control-panel drawing. Rows 1, 10 and 9 of the hook table: three consecutive
+    # calls, of the frame drawing (+0x27290), the life globe (+0x27BD0) and the mana globe (+0x27A90);
+    # the game passes ecx into the first and goes on with its callee-saved registers after the third.
+    .globl _d2client_draw_control_panel
+_d2client_draw_control_panel:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xB4B4B4B4
+    mov esi, 0x54545454
+    mov edi, 0xD4D4D4D4
+    mov ebp, 0xE4E4E4E4
+    mov ecx, 0xC4C4C4C4
+    SITE_BEGIN
+    jmp 1f
+    AT 0x29294
+1:  SITE "d2client.draw_damage_call", 5
+    .byte 0xE8                          # call D2Client+0x27290
+    .long 0xFFFFDFF7
+    SITE "d2client.life_globe_call", 5
+    .byte 0xE8                          # call D2Client+0x27BD0
+    .long 0xFFFFE932
+    SITE "d2client.mana_globe_call", 5
+    .byte 0xE8                          # call D2Client+0x27A90
+    .long 0xFFFFE7ED
+    .if ((0x29299 + 0xFFFFDFF7) & 0xFFFFFFFF) != 0x27290 || ((0x2929E + 0xFFFFE932) & 0xFFFFFFFF) != 0x27BD0 || ((0x292A3 + 0xFFFFE7ED) & 0xFFFFFFFF) != 0x27A90
+    .error "control-panel calls do not lead to their callees"
+    .endif
+    CHECK_CALLEE "d2client.control_panel"
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x30c40
+    # D2Client::D2PrintStatsPage (chosen): void __stdcall ()
+    ROUTINE "D2Client::D2PrintStatsPage", C_STDCALL, 0
+
+    AT 0x3f6c0
+    # D2Client::D2GetPlayerXOffest (chosen): int __fastcall ()
+    ROUTINE "D2Client::D2GetPlayerXOffest", C_FASTCALL, 0
+
+    AT 0x40b00
+    # D2Client::VD2LoadImage (chosen): raw routine; eax = a1 path; stack: a2 type; callee removes 4 bytes; result CellFile* in eax (adapter `D2LoadImage`)
+    PROBE "D2Client::VD2LoadImage", 1, M_EAX, 0, 0
+
+    AT 0x509c0
+    # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall ()
+    ROUTINE "D2Client::D2LoadBuySelBtn", C_STDCALL, 0
+
+    AT 0x51a80
+    # D2Client::D2GetSelectedUnit (chosen): UnitAny* __stdcall ()
+    ROUTINE "D2Client::D2GetSelectedUnit", C_STDCALL, 0
+
+    AT 0x54e10
+    # D2Client::VD2PrintStat: raw routine; eax = a3, esi = a6 text; stack (top first): a1 unit, a2 stat list, a4, a5; callee removes 16 bytes; adapter keeps esi (adapter `D2PrintStat`)
+    PROBE "D2Client::VD2PrintStat", 4, M_EAX | M_ESI, 0, 0
+
+    AT 0x5b500
+    # D2Client+0x5B500: level number text, __cdecl (unit, x). Row 13 of the hook table, 7 bytes at
+    # +0x5B582: `mov edx, ebx` and `mov byte [esp+0x52], 0`; the game goes on with the unit in ebx, esi,
+    # its other callee-saved registers and the byte at [esp+0x52].
+    .globl _d2client_draw_level_text
+_d2client_draw_level_text:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, [esp + 20]                 # the unit
+    mov ecx, [esp + 24]                 # x
+    sub esp, 0x60
+    mov byte ptr [esp + 0x52], 0xAA
+    mov esi, 0x55555555
+    mov edi, 0xD5D5D5D5
+    mov ebp, 0xE5E5E5E5
+    SITE_BEGIN
+    jmp 1f
+    AT 0x5B582
+1:  SITE "d2client.level_text", 7
+    .byte 0x8B, 0xD3                    # mov edx, ebx
+    .byte 0xC6, 0x44, 0x24, 0x52, 0x00  # mov byte ptr [esp+0x52], 0
+    CHECK_CALLEE "d2client.level_text", 0, K_STACK8,0x52,0
+    add esp, 0x60
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x5bb80
+    # D2Client+0x5BB80: record value text, __cdecl (pointer to x, record). Row 14 of the hook table,
+    # 6 bytes at +0x5BBE0: `mov ecx, [ebx]` and `mov edx, [esp+8]`; the game goes on with both loads,
+    # eax, ebx, edi and its other callee-saved registers.
+    .globl _d2client_draw_value_text
+_d2client_draw_value_text:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, [esp + 20]                 # points at x
+    mov eax, [esp + 24]                 # the record
+    sub esp, 0x20
+    mov [esp + 8], eax
+    mov eax, 0xA6A6A6A6
+    mov esi, 0x56565656
+    mov edi, 0xD6D6D6D6
+    mov ebp, 0xE6E6E6E6
+    SITE_BEGIN
+    jmp 1f
+    AT 0x5BBE0
+1:  SITE "d2client.value_text", 6
+    .byte 0x8B, 0x0B                    # mov ecx, [ebx]
+    .byte 0x8B, 0x54, 0x24, 0x08        # mov edx, [esp+8]
+    CHECK_CALLEE "d2client.value_text", 0, K_SAME,R_EAX,0, K_DEREF,R_ECX,R_EBX, K_STACKREF,R_EDX,8
+    add esp, 0x20
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x60880
+    # D2Client::VD2SendToServer3 (chosen): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
+    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
+
+    AT 0x70740
+    # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y)
+    ROUTINE "D2Client::D2ClickOnStashButton", C_STDCALL, 2
+
+    AT 0x78a90
+    # D2Client::GetMercUnit (chosen): UnitAny* __fastcall ()
+    ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
+
+    AT 0x7d610
+    # D2Client::D2ClientMsgBottom (chosen): void __stdcall (const wchar_t* text, int colour)
+    ROUTINE "D2Client::D2ClientMsgBottom", C_STDCALL, 2
+
+    AT 0x7d850
+    # D2Client::D2PrintGameString / D2Client::D2ClientMsgTop: void __stdcall (const wchar_t* text, int colour)
+    jmp _d2client_D2ClientMsgTop
+
+    AT 0x80600
+    # D2Client::D2DisplaySocketImage (chosen): void __stdcall (DWORD x, DWORD y, DWORD width, DWORD height)
+    ROUTINE "D2Client::D2DisplaySocketImage", C_STDCALL, 4
+
+    AT 0x88a70
+    # D2Client::VD2PlaySound (chosen): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
+    PROBE "D2Client::VD2PlaySound", 4, M_EBX, 0, 0
+
+    AT 0x904c0
+    # D2Client::VD2DisplaySocketSingleItem (chosen): raw routine; ebx = a1 unit, esi = a2 x; stack (top first): a2 x, a3 y; callee removes 8 bytes; adapter keeps all registers (adapter `D2DisplaySocketSingleItem`)
+    PROBE "D2Client::VD2DisplaySocketSingleItem", 2, M_EBX | M_ESI, 0, 0
+
+    AT 0x92f00
+    # D2Client+0x92f00: item hover text, __cdecl (item). Row 12 of the hook table: `push 0x100` at
+    # +0x92fe3, with the text under construction at the site's stack pointer + 0x1948 and the
+    # item in ecx; the game goes on with 0x100 pushed, ecx and edx and its callee-saved registers.
+    .globl _d2client_item_text_a
+_d2client_item_text_a:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebp, [esp + 20]                 # the item
+    STACK_ALLOC (0x1948+0x800)        # the text buffer: 0x400 wide characters above the site's offset
+    lea eax, [esp + 0x1948]
+    push eax
+    call _d2client_item_text_begin
+    add esp, 4
+    mov ecx, ebp
+    mov edx, 0x0D0D0D0D
+    mov ebx, 0xB7B7B7B7
+    mov esi, 0x57575757
+    mov edi, 0xD7D7D7D7
+    mov ebp, 0xE7E7E7E7
+    SITE_BEGIN
+    jmp 1f
+    AT 0x92fe3
+1:  SITE "d2client.item_text_a", 5
+    .byte 0x68                          # push 0x100
+    .long 0x00000100
+    CHECK_CALLEE "d2client.item_text_a", -4, K_SAME,R_ECX,0, K_SAME,R_EDX,0, K_STACK32,0,0x100
+    add esp, 4
+    lea eax, [esp + 0x1948]
+    push eax
+    push offset .Lname_item_text_a
+    call _d2client_item_text_end
+    add esp, 8
+    add esp, 0x1948 + 0x800
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+    .section .rdata, "dr"
+.Lname_item_text_a: .asciz "d2client.item_text_a"
+    SD_BACK
+
+    AT 0x94100
+    # D2Client+0x94100: item hover text, __cdecl (item). Row 11 of the hook table: `push 0x100` at
+    # +0x941c0, with the text under construction at the site's stack pointer + 0x1e60 and the
+    # item in eax; the game goes on with 0x100 pushed, eax and ecx and its callee-saved registers.
+    .globl _d2client_item_text_b
+_d2client_item_text_b:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebp, [esp + 20]                 # the item
+    STACK_ALLOC (0x1e60+0x800)        # the text buffer: 0x400 wide characters above the site's offset
+    lea eax, [esp + 0x1e60]
+    push eax
+    call _d2client_item_text_begin
+    add esp, 4
+    mov eax, ebp
+    mov ecx, 0x0C0C0C0C
+    mov ebx, 0xB7B7B7B7
+    mov esi, 0x57575757
+    mov edi, 0xD7D7D7D7
+    mov ebp, 0xE7E7E7E7
+    SITE_BEGIN
+    jmp 1f
+    AT 0x941c0
+1:  SITE "d2client.item_text_b", 5
+    .byte 0x68                          # push 0x100
+    .long 0x00000100
+    CHECK_CALLEE "d2client.item_text_b", -4, K_SAME,R_EAX,0, K_SAME,R_ECX,0, K_STACK32,0,0x100
+    add esp, 4
+    lea eax, [esp + 0x1e60]
+    push eax
+    push offset .Lname_item_text_b
+    call _d2client_item_text_end
+    add esp, 8
+    add esp, 0x1e60 + 0x800
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+    .section .rdata, "dr"
+.Lname_item_text_b: .asciz "d2client.item_text_b"
+    SD_BACK
+
+    AT 0xa0380
+    # D2Client::D2CloseInventory (chosen): void __fastcall ()
+    ROUTINE "D2Client::D2CloseInventory", C_FASTCALL, 0
+
+    AT 0xa4d60
+    # D2Client::GetPlayerUnit (chosen): UnitAny* __stdcall ()
+    ROUTINE "D2Client::GetPlayerUnit", C_STDCALL, 0
+
+    AT 0xa5b40
+    # D2Client::D2GetClientUnitFromGUID: UnitAny* __fastcall (DWORD unitId, int unitType)
+    jmp _d2client_D2GetClientUnitFromGUID
+
+    AT 0xb0240
+    # D2Client::SKILLS_DrawSkillIcon (chosen): void __stdcall (DWORD skillId, int x, int y, DWORD mode)
+    ROUTINE "D2Client::SKILLS_DrawSkillIcon", C_STDCALL, 4
+
+    AT 0xbe400
+    # D2Client::VD2GetUIToggle: raw routine; eax = panel; result in eax; nothing kept (adapter `D2GetUIToggle`)
+    PROBE "D2Client::VD2GetUIToggle", 0, M_EAX, _d2client_ui_toggle_answer, 0
+
+    AT 0xbf5f0
+    # D2Client::VD2SetColorPopup: raw routine; edi = a1 text; stack: a2 colour; callee removes 4 bytes; result text in eax; adapter keeps edi (adapter `D2SetColorPopup`)
+    PROBE "D2Client::VD2SetColorPopup", 1, M_EDI, _d2client_color_popup_answer, 0
+
+    AT 0xc2790
+    # D2Client::D2SetUIToggle / D2Client::D2TogglePage: DWORD __fastcall (int panel, int state, int)
+    ROUTINE "D2Client::D2SetUIToggle", C_FASTCALL, 3
+
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+    VAR 0xd0400
+    # D2Client::ptAutomapPos (chosen): D2Point*
+    .globl _d2client_ptAutomapPos
+_d2client_ptAutomapPos:
+    .long 0, 0
+
+    VAR 0xd0440
+    # D2Client::ptAutoMapSize (chosen): D2Point*
+    .globl _d2client_ptAutoMapSize
+_d2client_ptAutoMapSize:
+    .long 0, 0
+
+    VAR 0xd0480
+    # D2Client::ptMinmapType (chosen): DWORD*
+    .globl _d2client_ptMinmapType
+_d2client_ptMinmapType:
+    .long 0
+
+    VAR 0xd04c0
+    # D2Client::ptMinimapOffset (chosen): D2Point*
+    .globl _d2client_ptMinimapOffset
+_d2client_ptMinimapOffset:
+    .long 0, 0
+
+    VAR 0xd0500
+    # D2Client::ptNegWindowStartY (chosen): int*
+    .globl _d2client_ptNegWindowStartY
+_d2client_ptNegWindowStartY:
+    .long 0
+
+    VAR 0xd0540
+    # D2Client::ptWindowStartX (chosen): int*
+    .globl _d2client_ptWindowStartX
+_d2client_ptWindowStartX:
+    .long 0
+
+    VAR 0xd0580
+    # D2Client::InventoryArrangeMode (chosen): DWORD*
+    .globl _d2client_InventoryArrangeMode
+_d2client_InventoryArrangeMode:
+    .long 0
+
+    VAR 0xd05c0
+    # D2Client::VideoOptionCellFileStart (chosen): CellFile**
+    .globl _d2client_VideoOptionCellFileStart
+_d2client_VideoOptionCellFileStart:
+    .long 0
+
+    VAR 0xd0600
+    # D2Client::PanelOpenMode (chosen): DWORD*
+    .globl _d2client_PanelOpenMode
+_d2client_PanelOpenMode:
+    .long 0
+
+    VAR 0xd0668
+    # D2Client::EscMenuOpened (chosen): DWORD*
+    .globl _d2client_EscMenuOpened
+_d2client_EscMenuOpened:
+    .long 0
+
+    VAR 0xd06a8
+    # D2Client::PanelBorderImage (chosen): CellFile**
+    .globl _d2client_PanelBorderImage
+_d2client_PanelBorderImage:
+    .long 0
+
+    VAR 0xd06e8
+    # D2Client::InvGrid (chosen): InventoryGrid* (opaque)
+    .globl _d2client_InvGrid
+_d2client_InvGrid:
+    .long 0
+
+    VAR 0xd0728
+    # D2Client::CubeGrid (chosen): InventoryGrid* (opaque)
+    .globl _d2client_CubeGrid
+_d2client_CubeGrid:
+    .long 0
+
+    VAR 0xd0768
+    # D2Client::StashGrid (chosen): InventoryGrid* (opaque)
+    .globl _d2client_StashGrid
+_d2client_StashGrid:
+    .long 0
+
+    VAR 0xd07a8
+    # D2Client::PetUnitList (chosen): UnitAny** (head of the pet list)
+    .globl _d2client_PetUnitList
+_d2client_PetUnitList:
+    .long 0
+
+    VAR 0xdbc48
+    # D2Client::ptScreenSize / D2Client::WindowWidth: D2Point* (screen width, height)
+    .globl _d2client_ptScreenSize
+_d2client_ptScreenSize:
+    .long 0
+
+    VAR 0xdbc4c
+    # D2Client::WindowHeight: DWORD*
+    .globl _d2client_WindowHeight
+_d2client_WindowHeight:
+    .long 0
+
+    VAR 0xf16b0
+    # D2Client::ptDivisor (chosen): DWORD*
+    .globl _d2client_ptDivisor
+_d2client_ptDivisor:
+    .long 0
+
+    VAR 0xfada8
+    # D2Client::ptAutomapOn (chosen): DWORD*
+    .globl _d2client_ptAutomapOn
+_d2client_ptAutomapOn:
+    .long 0
+
+    VAR 0x11b824
+    # D2Client::ptMouseY (chosen): DWORD*
+    .globl _d2client_ptMouseY
+_d2client_ptMouseY:
+    .long 0
+
+    VAR 0x11b828
+    # D2Client::ptMouseX (chosen): DWORD*
+    .globl _d2client_ptMouseX
+_d2client_ptMouseX:
+    .long 0
+
+    VAR 0x11bbfc
+    # D2Client::ptPlayerClient: UnitAny** (the local player's unit)
+    .globl _d2client_ptPlayerClient
+_d2client_ptPlayerClient:
+    .long 0
+
+    VAR 0x11c1f8
+    # D2Client::ptOffset (chosen): D2Point* (x, y: signed 32 each)
+    .globl _d2client_ptOffset
+_d2client_ptOffset:
+    .long 0, 0
+
+    VAR 0x11c390
+    # D2Client::ptDifficulty (chosen): DWORD* (difficulty 0..2)
+    .globl _d2client_ptDifficulty
+_d2client_ptDifficulty:
+    .long 0
+
+    VAR 0x11c3dc
+    # D2Client::StatMouse1: DWORD*
+    .globl _d2client_StatMouse1
+_d2client_StatMouse1:
+    .long 0
+
+    VAR 0x11c3e0
+    # D2Client::StatMouse2: DWORD*
+    .globl _d2client_StatMouse2
+_d2client_StatMouse2:
+    .long 0
+
+    VAR 0x11c3f8
+    # D2Client::StatMouse3: DWORD*
+    .globl _d2client_StatMouse3
+_d2client_StatMouse3:
+    .long 0
+
+    VAR 0x11c3fc
+    # D2Client::StatMouse4: DWORD*
+    .globl _d2client_StatMouse4
+_d2client_StatMouse4:
+    .long 0
+
+    SITES_END

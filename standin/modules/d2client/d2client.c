@@ -1,0 +1,104 @@
+/* D2Client.dll's routines with a body of their own, and its runnable game routines. */
+#include <string.h>
+#include <wchar.h>
+
+#include "module.h"
+
+/* The routines of the fixed layout that a test or Game.exe runs. */
+void __cdecl d2client_draw_control_panel(void) SD_SYMBOL(d2client_draw_control_panel);
+void __cdecl d2client_draw_client(void) SD_SYMBOL(d2client_draw_client);
+void __cdecl d2client_init_interface(void) SD_SYMBOL(d2client_init_interface);
+void __cdecl d2client_release_interface(void) SD_SYMBOL(d2client_release_interface);
+void __cdecl d2client_draw_level_text(void* unit, int x) SD_SYMBOL(d2client_draw_level_text);
+void __cdecl d2client_draw_value_text(const int* x, const void* record) SD_SYMBOL(d2client_draw_value_text);
+void __cdecl d2client_item_text_a(void* item) SD_SYMBOL(d2client_item_text_a);
+void __cdecl d2client_item_text_b(void* item) SD_SYMBOL(d2client_item_text_b);
+
+/* The draw descriptor of the game's own globe sprites (frame at 0, cell file at 52). */
+uint8_t d2client_globe_image[68] SD_SYMBOL(d2client_globe_image);
+uint8_t d2client_globe_image[68];
+
+/* The text an item's hover text holds when the game reaches the two item text sites. */
+static const wchar_t kItemTextStart[] = L"Objeto\n";
+
+void __cdecl d2client_item_text_begin(wchar_t* buffer) SD_SYMBOL(d2client_item_text_begin);
+void __cdecl d2client_item_text_begin(wchar_t* buffer)
+{
+    memset(buffer, 0, 0x800);
+    wcscpy(buffer, kItemTextStart);
+}
+
+void __cdecl d2client_item_text_end(const char* name, const wchar_t* buffer) SD_SYMBOL(d2client_item_text_end);
+void __cdecl d2client_item_text_end(const char* name, const wchar_t* buffer)
+{
+    standin_record_observation(name, (const uint16_t*)buffer);
+}
+
+void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type) SD_SYMBOL(d2client_D2GetClientUnitFromGUID);
+void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
+{
+    void* unit = standin_find_unit(id, (uint32_t)type);
+    standin_record_call("D2Client::D2GetClientUnitFromGUID", "ui=p", id, type, unit);
+    return unit;
+}
+
+/* Also bound as D2Client::D2PrintGameString; recorded under the name the live features use. */
+void __stdcall d2client_D2ClientMsgTop(const wchar_t* text, int colour) SD_SYMBOL(d2client_D2ClientMsgTop);
+void __stdcall d2client_D2ClientMsgTop(const wchar_t* text, int colour)
+{
+    standin_record_call("D2Client::D2ClientMsgTop", "wi", text, colour);
+}
+
+/* VD2GetUIToggle: eax = panel; non-zero while the panel is open. */
+uint32_t d2client_ui_toggle_answer(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2client_ui_toggle_answer);
+uint32_t d2client_ui_toggle_answer(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    return (uint32_t)standin_panel(regs[7]);
+}
+
+/* VD2SetColorPopup: edi = text, stack: colour; colours the text in place with the game's colour escape
+ * (U+00FF, 'c', the colour's digit) and answers the text. */
+uint32_t d2client_color_popup_answer(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2client_color_popup_answer);
+uint32_t d2client_color_popup_answer(const uint32_t* regs, const uint32_t* stack)
+{
+    wchar_t* text = (wchar_t*)regs[0];
+    if (!text) return 0;
+    size_t n = wcslen(text);
+    memmove(text + 3, text, (n + 1) * sizeof *text);
+    text[0] = 0xFF;
+    text[1] = L'c';
+    text[2] = (wchar_t)(L'0' + stack[0]);
+    return (uint32_t)text;
+}
+
+static int run_control_panel(uintptr_t arg) { (void)arg; d2client_draw_control_panel(); return 0; }
+static int run_draw_client(uintptr_t arg) { (void)arg; d2client_draw_client(); return 0; }
+static int run_load_interface(uintptr_t arg) { (void)arg; d2client_init_interface(); return 0; }
+static int run_release_interface(uintptr_t arg) { (void)arg; d2client_release_interface(); return 0; }
+static int run_level_text(uintptr_t arg) { d2client_draw_level_text(arg ? (void*)arg : standin_player(), 100); return 0; }
+
+/* arg: a game record (its 16-bit value at offset 32); 0 takes one holding 1234. */
+static int run_value_text(uintptr_t arg)
+{
+    static uint8_t record[64];
+    static const int x = 200;
+    *(uint16_t*)(record + 32) = 1234;
+    d2client_draw_value_text(&x, arg ? (const void*)arg : record);
+    return 0;
+}
+static int run_item_text_a(uintptr_t arg) { d2client_item_text_a((void*)arg); return 0; }
+static int run_item_text_b(uintptr_t arg) { d2client_item_text_b((void*)arg); return 0; }
+
+static const standin_entry kEntries[] = {
+    {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
+    {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
+    {"load_interface", run_load_interface},       /* row 2 */
+    {"release_interface", run_release_interface}, /* row 3 */
+    {"draw_level_text", run_level_text},          /* row 13; arg: the unit (0: the player) */
+    {"draw_value_text", run_value_text},          /* row 14 */
+    {"item_text_a", run_item_text_a},             /* row 12; arg: the item */
+    {"item_text_b", run_item_text_b},             /* row 11; arg: the item */
+};
+
+SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

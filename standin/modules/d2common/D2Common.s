@@ -1,0 +1,411 @@
+# D2Common.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0x90000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+    AT 0x24bf0
+    # D2Common::VD2GetCharStatsBIN (chosen): raw routine; eax = a1 class; result CharStatsBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetCharStatsBIN`)
+    PROBE "D2Common::VD2GetCharStatsBIN", 0, M_EAX, 0, 0
+
+    AT 0x487e0
+    # D2Common::VD2GetItemStatCostBIN (chosen): raw routine; eax = a1 stat id; result ItemStatCostBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetItemStatCostBIN`)
+    PROBE "D2Common::VD2GetItemStatCostBIN", 0, M_EAX, 0, 0
+
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+    VAR 0x90400
+    # D2Common::nWeaponsTxt (chosen): DWORD* (number of weapon records)
+    .globl _d2common_nWeaponsTxt
+_d2common_nWeaponsTxt:
+    .long 0
+
+    VAR 0x90440
+    # D2Common::nArmorTxt (chosen): DWORD* (number of armor records)
+    .globl _d2common_nArmorTxt
+_d2common_nArmorTxt:
+    .long 0
+
+    VAR 0x90480
+    # D2Common::pInventoryTxt (chosen): void** (inventory.txt records)
+    .globl _d2common_pInventoryTxt
+_d2common_pInventoryTxt:
+    .long 0
+
+    VAR 0x99e1c
+    # D2Common::SgptDataTables: DataTables** (the data-table block pointer)
+    .globl _d2common_SgptDataTables
+_d2common_SgptDataTables:
+    .long 0
+
+# ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
+    .set SD_CODE_FIXED, 0
+    .text
+    # D2Common::D2GetSkillLevel, ordinal 10007 (chosen): int __stdcall (UnitAny* unit, void* skill, DWORD includeBonus)
+    .globl _d2common_D2GetSkillLevel
+_d2common_D2GetSkillLevel:
+    ROUTINE "D2Common::D2GetSkillLevel", C_STDCALL, 3
+
+    # D2Common::D2GetItemLevel, ordinal 10016 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetItemLevel
+_d2common_D2GetItemLevel:
+    ROUTINE "D2Common::D2GetItemLevel", C_STDCALL, 1
+
+    # D2Common::ADDD10061, ordinal 10061: DWORD** (pointer to pointer to 32; the dormant save code calls it with an inventory)
+    .globl _d2common_ADDD10061
+_d2common_ADDD10061:
+    ROUTINE "D2Common::ADDD10061", C_STDCALL, 1
+
+    # D2Common::D2InventoryAddToContainer, ordinal 10066 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD, DWORD page)
+    .globl _d2common_D2InventoryAddToContainer
+_d2common_D2InventoryAddToContainer:
+    ROUTINE "D2Common::D2InventoryAddToContainer", C_STDCALL, 7
+
+    # D2Common::D2GetItemType, ordinal 10082 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetItemType
+_d2common_D2GetItemType:
+    ROUTINE "D2Common::D2GetItemType", C_STDCALL, 1
+
+    # D2Common::D2GetItemQuality, ordinal 10106 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetItemQuality
+_d2common_D2GetItemQuality:
+    ROUTINE "D2Common::D2GetItemQuality", C_STDCALL, 1
+
+    # D2Common::SKILLS_GetQuantity, ordinal 10109 (chosen): DWORD __stdcall (void* skill)
+    .globl _d2common_SKILLS_GetQuantity
+_d2common_SKILLS_GetQuantity:
+    ROUTINE "D2Common::SKILLS_GetQuantity", C_STDCALL, 1
+
+    # D2Common::D2ITEMS_GetItemType, ordinal 10121 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2ITEMS_GetItemType
+_d2common_D2ITEMS_GetItemType:
+    ROUTINE "D2Common::D2ITEMS_GetItemType", C_STDCALL, 1
+
+    # D2Common::D2GetItemSize, ordinal 10129 (chosen): DWORD __stdcall (UnitAny* item, DWORD* width, DWORD* height, const char* file, DWORD line)
+    .globl _d2common_D2GetItemSize
+_d2common_D2GetItemSize:
+    ROUTINE "D2Common::D2GetItemSize", C_STDCALL, 5
+
+    # D2Common::D2GetMaxStack, ordinal 10141 (chosen): DWORD __stdcall (DWORD classId)
+    .globl _d2common_D2GetMaxStack
+_d2common_D2GetMaxStack:
+    ROUTINE "D2Common::D2GetMaxStack", C_STDCALL, 1
+
+    # D2Common::SKILLS_GetSkillIdFromSkill, ordinal 10170 (chosen): DWORD __stdcall (void* skill, const char* file, DWORD line)
+    .globl _d2common_SKILLS_GetSkillIdFromSkill
+_d2common_SKILLS_GetSkillIdFromSkill:
+    ROUTINE "D2Common::SKILLS_GetSkillIdFromSkill", C_STDCALL, 3
+
+    # D2Common::D2GetCursorItem, ordinal 10191 (chosen): UnitAny* __stdcall (Inventory* inventory)
+    .globl _d2common_D2GetCursorItem
+_d2common_D2GetCursorItem:
+    ROUTINE "D2Common::D2GetCursorItem", C_STDCALL, 1
+
+    # D2Common::D2SetAnimMode, ordinal 10193 (chosen): void __stdcall (UnitAny* unit, DWORD mode)
+    .globl _d2common_D2SetAnimMode
+_d2common_D2SetAnimMode:
+    ROUTINE "D2Common::D2SetAnimMode", C_STDCALL, 2
+
+    # D2Common::D2GetStatsFromListflag, ordinal 10195: StatsList* __stdcall (UnitAny* unit, DWORD flag)
+    .globl _d2common_D2GetStatsFromListflag
+_d2common_D2GetStatsFromListflag:
+    ROUTINE "D2Common::D2GetStatsFromListflag", C_STDCALL, 2
+
+    # D2Common::D2GetUnitXY, ordinal 10202 (chosen): void __stdcall (UnitAny* unit, D2Point* position)
+    .globl _d2common_D2GetUnitXY
+_d2common_D2GetUnitXY:
+    ROUTINE "D2Common::D2GetUnitXY", C_STDCALL, 2
+
+    # D2Common::D2GetClassSkillCount, ordinal 10226 (chosen): DWORD __stdcall (DWORD charClass)
+    .globl _d2common_D2GetClassSkillCount
+_d2common_D2GetClassSkillCount:
+    ROUTINE "D2Common::D2GetClassSkillCount", C_STDCALL, 1
+
+    # D2Common::IsRoomInTown, ordinal 10227 (chosen): DWORD __stdcall (Room* room)
+    .globl _d2common_IsRoomInTown
+_d2common_IsRoomInTown:
+    ROUTINE "D2Common::IsRoomInTown", C_STDCALL, 1
+
+    # D2Common::D2InvRemoveItem, ordinal 10243 (chosen): UnitAny* __stdcall (Inventory* inventory, UnitAny* item)
+    .globl _d2common_D2InvRemoveItem
+_d2common_D2InvRemoveItem:
+    ROUTINE "D2Common::D2InvRemoveItem", C_STDCALL, 2
+
+    # D2Common::D2InvAddItem, ordinal 10249 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD onClient, BYTE page)
+    .globl _d2common_D2InvAddItem
+_d2common_D2InvAddItem:
+    ROUTINE "D2Common::D2InvAddItem", C_STDCALL, 7
+
+    # D2Common::LeftActiveSkill, ordinal 10276 (chosen): void* __stdcall (UnitAny* unit)
+    .globl _d2common_LeftActiveSkill
+_d2common_LeftActiveSkill:
+    ROUTINE "D2Common::LeftActiveSkill", C_STDCALL, 1
+
+    # D2Common::D2GetItemByBodyLoc, ordinal 10292 (chosen): UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation)
+    .globl _d2common_D2GetItemByBodyLoc
+_d2common_D2GetItemByBodyLoc:
+    ROUTINE "D2Common::D2GetItemByBodyLoc", C_STDCALL, 2
+
+    # D2Common::D2GetItemFlags, ordinal 10303 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetItemFlags
+_d2common_D2GetItemFlags:
+    ROUTINE "D2Common::D2GetItemFlags", C_STDCALL, 1
+
+    # D2Common::D2UnitIsItem, ordinal 10304 (chosen): UnitAny* __stdcall (UnitAny* unit)
+    .globl _d2common_D2UnitIsItem
+_d2common_D2UnitIsItem:
+    ROUTINE "D2Common::D2UnitIsItem", C_STDCALL, 1
+
+    # D2Common::D2GetItemIndexFromCode, ordinal 10322 (chosen): DWORD __stdcall (DWORD itemCode, DWORD* index)
+    .globl _d2common_D2GetItemIndexFromCode
+_d2common_D2GetItemIndexFromCode:
+    ROUTINE "D2Common::D2GetItemIndexFromCode", C_STDCALL, 2
+
+    # D2Common::D2SetItemFlag, ordinal 10339 (chosen): void __stdcall (UnitAny* item, DWORD flag, DWORD on)
+    .globl _d2common_D2SetItemFlag
+_d2common_D2SetItemFlag:
+    ROUTINE "D2Common::D2SetItemFlag", C_STDCALL, 3
+
+    # D2Common::D2UpdateRoomFlags, ordinal 10348 (chosen): void __stdcall (Room* room, DWORD flags)
+    .globl _d2common_D2UpdateRoomFlags
+_d2common_D2UpdateRoomFlags:
+    ROUTINE "D2Common::D2UpdateRoomFlags", C_STDCALL, 2
+
+    # D2Common::D2GetItemSockets, ordinal 10351 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetItemSockets
+_d2common_D2GetItemSockets:
+    ROUTINE "D2Common::D2GetItemSockets", C_STDCALL, 1
+
+    # D2Common::D2GetSuffixId, ordinal 10366 (chosen): DWORD __stdcall (UnitAny* item, DWORD index)
+    .globl _d2common_D2GetSuffixId
+_d2common_D2GetSuffixId:
+    ROUTINE "D2Common::D2GetSuffixId", C_STDCALL, 2
+
+    # D2Common::D2GetStatListFromUnitAndState, ordinal 10375 (chosen): StatsList* __stdcall (UnitAny* unit, DWORD stateId)
+    .globl _d2common_D2GetStatListFromUnitAndState
+_d2common_D2GetStatListFromUnitAndState:
+    ROUTINE "D2Common::D2GetStatListFromUnitAndState", C_STDCALL, 2
+
+    # D2Common::DATATBLS_GetLevelThreshold, ordinal 10399 (chosen): DWORD __stdcall (DWORD charClass, DWORD level)
+    .globl _d2common_DATATBLS_GetLevelThreshold
+_d2common_DATATBLS_GetLevelThreshold:
+    ROUTINE "D2Common::DATATBLS_GetLevelThreshold", C_STDCALL, 2
+
+    # D2Common::D2GetBodyloc, ordinal 10409 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetBodyloc
+_d2common_D2GetBodyloc:
+    ROUTINE "D2Common::D2GetBodyloc", C_STDCALL, 1
+
+    # D2Common::D2GetUnitPosXFromPath, ordinal 10411 (chosen): DWORD __stdcall (void* path)
+    .globl _d2common_D2GetUnitPosXFromPath
+_d2common_D2GetUnitPosXFromPath:
+    ROUTINE "D2Common::D2GetUnitPosXFromPath", C_STDCALL, 1
+
+    # D2Common::D2EvalItemCalc, ordinal 10414 (chosen): int __stdcall (UnitAny* unit, UnitAny* item, DWORD calc)
+    .globl _d2common_D2EvalItemCalc
+_d2common_D2EvalItemCalc:
+    ROUTINE "D2Common::D2EvalItemCalc", C_STDCALL, 3
+
+    # D2Common::D2GetPlayerData, ordinal 10424 (chosen): void* __stdcall (UnitAny* player)
+    .globl _d2common_D2GetPlayerData
+_d2common_D2GetPlayerData:
+    ROUTINE "D2Common::D2GetPlayerData", C_STDCALL, 1
+
+    # D2Common::D2GetInventoryGoldLimit, ordinal 10439 (chosen): DWORD __stdcall (UnitAny* unit)
+    .globl _d2common_D2GetInventoryGoldLimit
+_d2common_D2GetInventoryGoldLimit:
+    ROUTINE "D2Common::D2GetInventoryGoldLimit", C_STDCALL, 1
+
+    # D2Common::D2CheckItemFlag, ordinal 10458 (chosen): DWORD __stdcall (UnitAny* item, DWORD flag, DWORD line, const char* file)
+    .globl _d2common_D2CheckItemFlag
+_d2common_D2CheckItemFlag:
+    ROUTINE "D2Common::D2CheckItemFlag", C_STDCALL, 4
+
+    # D2Common::D2GetFirstInventoryItem, ordinal 10460 (chosen): UnitAny* __stdcall (Inventory* inventory)
+    .globl _d2common_D2GetFirstInventoryItem
+_d2common_D2GetFirstInventoryItem:
+    ROUTINE "D2Common::D2GetFirstInventoryItem", C_STDCALL, 1
+
+    # D2Common::D2GetNextInventoryItem, ordinal 10464 (chosen): UnitAny* __stdcall (UnitAny* item)
+    .globl _d2common_D2GetNextInventoryItem
+_d2common_D2GetNextInventoryItem:
+    ROUTINE "D2Common::D2GetNextInventoryItem", C_STDCALL, 1
+
+    # D2Common::D2UpdateSkills, ordinal 10466 (chosen): void __stdcall (UnitAny* unit)
+    .globl _d2common_D2UpdateSkills
+_d2common_D2UpdateSkills:
+    ROUTINE "D2Common::D2UpdateSkills", C_STDCALL, 1
+
+    # D2Common::D2GetBooksTxtRecord, ordinal 10480 (chosen): void* __stdcall (DWORD index)
+    .globl _d2common_D2GetBooksTxtRecord
+_d2common_D2GetBooksTxtRecord:
+    ROUTINE "D2Common::D2GetBooksTxtRecord", C_STDCALL, 1
+
+    # D2Common::D2InitializeSkillList, ordinal 10502 (chosen): void __stdcall (UnitAny* unit)
+    .globl _d2common_D2InitializeSkillList
+_d2common_D2InitializeSkillList:
+    ROUTINE "D2Common::D2InitializeSkillList", C_STDCALL, 1
+
+    # D2Common::D2RefreshInventory, ordinal 10527 (chosen): void __stdcall (UnitAny* unit, DWORD)
+    .globl _d2common_D2RefreshInventory
+_d2common_D2RefreshInventory:
+    ROUTINE "D2Common::D2RefreshInventory", C_STDCALL, 2
+
+    # D2Common::D2GetAdjacentRoomsListFromRoom, ordinal 10529 (chosen): void __stdcall (Room* room, Room*** list, int* count)
+    .globl _d2common_D2GetAdjacentRoomsListFromRoom
+_d2common_D2GetAdjacentRoomsListFromRoom:
+    ROUTINE "D2Common::D2GetAdjacentRoomsListFromRoom", C_STDCALL, 3
+
+    # D2Common::D2GetSkillsTxtRecordFromSkill, ordinal 10534 (chosen): void* __stdcall (void* skill)
+    .globl _d2common_D2GetSkillsTxtRecordFromSkill
+_d2common_D2GetSkillsTxtRecordFromSkill:
+    ROUTINE "D2Common::D2GetSkillsTxtRecordFromSkill", C_STDCALL, 1
+
+    # D2Common::D2GetUnitBaseStat, ordinal 10550 (chosen): DWORD __stdcall (UnitAny* unit, DWORD statId, DWORD index)
+    .globl _d2common_D2GetUnitBaseStat
+_d2common_D2GetUnitBaseStat:
+    ROUTINE "D2Common::D2GetUnitBaseStat", C_STDCALL, 3
+
+    # D2Common::D2AddUnitStat, ordinal 10551 (chosen): void __stdcall (UnitAny* unit, DWORD statId, int value, DWORD index)
+    .globl _d2common_D2AddUnitStat
+_d2common_D2AddUnitStat:
+    ROUTINE "D2Common::D2AddUnitStat", C_STDCALL, 4
+
+    # D2Common::D2CanPutItemInInv, ordinal 10570 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD, DWORD)
+    .globl _d2common_D2CanPutItemInInv
+_d2common_D2CanPutItemInInv:
+    ROUTINE "D2Common::D2CanPutItemInInv", C_STDCALL, 7
+
+    # D2Common::D2GetUniqueID, ordinal 10583 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetUniqueID
+_d2common_D2GetUniqueID:
+    ROUTINE "D2Common::D2GetUniqueID", C_STDCALL, 1
+
+    # D2Common::D2SetUnitStat2, ordinal 10590 (chosen): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
+    .globl _d2common_D2SetUnitStat2
+_d2common_D2SetUnitStat2:
+    ROUTINE "D2Common::D2SetUnitStat2", C_STDCALL, 4
+
+    # D2Common::D2GetExpireFrame, ordinal 10617 (chosen): DWORD __stdcall (StatsList* list)
+    .globl _d2common_D2GetExpireFrame
+_d2common_D2GetExpireFrame:
+    ROUTINE "D2Common::D2GetExpireFrame", C_STDCALL, 1
+
+    # D2Common::D2GetSkillInfo, ordinal 10620 (chosen): void* __stdcall (void* skill)
+    .globl _d2common_D2GetSkillInfo
+_d2common_D2GetSkillInfo:
+    ROUTINE "D2Common::D2GetSkillInfo", C_STDCALL, 1
+
+    # D2Common::DATATBLS_GetMaxLevel, ordinal 10628 (chosen): DWORD __stdcall (DWORD charClass)
+    .globl _d2common_DATATBLS_GetMaxLevel
+_d2common_DATATBLS_GetMaxLevel:
+    ROUTINE "D2Common::DATATBLS_GetMaxLevel", C_STDCALL, 1
+
+    # D2Common::D2GetDifficultyLevelsBIN, ordinal 10655 (chosen): void* __stdcall (DWORD difficulty)
+    .globl _d2common_D2GetDifficultyLevelsBIN
+_d2common_D2GetDifficultyLevelsBIN:
+    ROUTINE "D2Common::D2GetDifficultyLevelsBIN", C_STDCALL, 1
+
+    # D2Common::SKILLS_RemoveSkill, ordinal 10677 (chosen): void __stdcall (UnitAny* unit, DWORD skillId)
+    .globl _d2common_SKILLS_RemoveSkill
+_d2common_SKILLS_RemoveSkill:
+    ROUTINE "D2Common::SKILLS_RemoveSkill", C_STDCALL, 2
+
+    # D2Common::D2AllocStatList, ordinal 10678 (chosen): StatsList* __stdcall (void* pool, DWORD flags, DWORD, DWORD unitType, DWORD unitId)
+    .globl _d2common_D2AllocStatList
+_d2common_D2AllocStatList:
+    ROUTINE "D2Common::D2AllocStatList", C_STDCALL, 5
+
+    # D2Common::D2GetLevelNoFromRoom, ordinal 10691 (chosen): DWORD __stdcall (Room* room)
+    .globl _d2common_D2GetLevelNoFromRoom
+_d2common_D2GetLevelNoFromRoom:
+    ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
+
+    # D2Common::D2GetItemTxt, ordinal 10695 (chosen): ItemBIN* __stdcall (DWORD classId)
+    .globl _d2common_D2GetItemTxt
+_d2common_D2GetItemTxt:
+    ROUTINE "D2Common::D2GetItemTxt", C_STDCALL, 1
+
+    # D2Common::D2SetItemPage, ordinal 10719 (chosen): void __stdcall (UnitAny* item, BYTE page)
+    .globl _d2common_D2SetItemPage
+_d2common_D2SetItemPage:
+    ROUTINE "D2Common::D2SetItemPage", C_STDCALL, 2
+
+    # D2Common::D2GetFreeCoords, ordinal 10760 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD* x, DWORD* y, DWORD page)
+    .globl _d2common_D2GetFreeCoords
+_d2common_D2GetFreeCoords:
+    ROUTINE "D2Common::D2GetFreeCoords", C_STDCALL, 5
+
+    # D2Common::D2GetTotalMaxStack, ordinal 10789 (chosen): DWORD __stdcall (UnitAny* item)
+    .globl _d2common_D2GetTotalMaxStack
+_d2common_D2GetTotalMaxStack:
+    ROUTINE "D2Common::D2GetTotalMaxStack", C_STDCALL, 1
+
+    # D2Common::D2GetRoomFromUnit, ordinal 10846 (chosen): Room* __stdcall (UnitAny* unit)
+    .globl _d2common_D2GetRoomFromUnit
+_d2common_D2GetRoomFromUnit:
+    ROUTINE "D2Common::D2GetRoomFromUnit", C_STDCALL, 1
+
+    # D2Common::D2CompileTxtFile, ordinal 10849 (chosen): void* __stdcall (DWORD, const char* name, void* fields, DWORD* count, DWORD recordSize)
+    .globl _d2common_D2CompileTxtFile
+_d2common_D2CompileTxtFile:
+    ROUTINE "D2Common::D2CompileTxtFile", C_STDCALL, 5
+
+    # D2Common::D2GetActFromLevel, ordinal 10864 (chosen): DWORD __stdcall (DWORD levelNo)
+    .globl _d2common_D2GetActFromLevel
+_d2common_D2GetActFromLevel:
+    ROUTINE "D2Common::D2GetActFromLevel", C_STDCALL, 1
+
+    # D2Common::D2SaveItem, ordinal 10881 (chosen): int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD)
+    .globl _d2common_D2SaveItem
+_d2common_D2SaveItem:
+    ROUTINE "D2Common::D2SaveItem", C_STDCALL, 6
+
+    # D2Common::D2SetUnitStat, ordinal 10887 (chosen): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
+    .globl _d2common_D2SetUnitStat
+_d2common_D2SetUnitStat:
+    ROUTINE "D2Common::D2SetUnitStat", C_STDCALL, 4
+
+    # D2Common::D2GetUnitPosYFromPath, ordinal 10893 (chosen): DWORD __stdcall (void* path)
+    .globl _d2common_D2GetUnitPosYFromPath
+_d2common_D2GetUnitPosYFromPath:
+    ROUTINE "D2Common::D2GetUnitPosYFromPath", C_STDCALL, 1
+
+    # D2Common::UNITS_GetLeftSkill, ordinal 10909 (chosen): void* __stdcall (UnitAny* unit)
+    .globl _d2common_UNITS_GetLeftSkill
+_d2common_UNITS_GetLeftSkill:
+    ROUTINE "D2Common::UNITS_GetLeftSkill", C_STDCALL, 1
+
+    # D2Common::D2GetStashGoldLimit, ordinal 10933 (chosen): DWORD __stdcall (UnitAny* unit)
+    .globl _d2common_D2GetStashGoldLimit
+_d2common_D2GetStashGoldLimit:
+    ROUTINE "D2Common::D2GetStashGoldLimit", C_STDCALL, 1
+
+    # D2Common::UNITS_GetRightSkill, ordinal 10942 (chosen): void* __stdcall (UnitAny* unit)
+    .globl _d2common_UNITS_GetRightSkill
+_d2common_UNITS_GetRightSkill:
+    ROUTINE "D2Common::UNITS_GetRightSkill", C_STDCALL, 1
+
+    # D2Common::D2GetClassSkillID, ordinal 10943 (chosen): DWORD __stdcall (DWORD charClass, DWORD index)
+    .globl _d2common_D2GetClassSkillID
+_d2common_D2GetClassSkillID:
+    ROUTINE "D2Common::D2GetClassSkillID", C_STDCALL, 2
+
+    # D2Common::D2GetSkill, ordinal 10984 (chosen): void* __stdcall (UnitAny* unit, DWORD skillId, DWORD flag)
+    .globl _d2common_D2GetSkill
+_d2common_D2GetSkill:
+    ROUTINE "D2Common::D2GetSkill", C_STDCALL, 3
+
+    SITES_END

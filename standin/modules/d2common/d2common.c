@@ -1,0 +1,117 @@
+/* D2Common.dll's routines with a body of their own: what the live features rely on (stats, states,
+ * item pages and types, the requirement check, positions and the screen conversion). */
+#include "module.h"
+
+extern uint32_t d2common_SgptDataTables SD_SYMBOL(d2common_SgptDataTables);
+
+uint32_t __stdcall d2common_D2GetUnitStat(void* unit, uint32_t stat, int index) SD_SYMBOL(d2common_D2GetUnitStat);
+uint32_t __stdcall d2common_D2GetUnitStat(void* unit, uint32_t stat, int index)
+{
+    uint32_t value = (uint32_t)standin_stat(unit, stat, index);
+    standin_record_call("D2Common::D2GetUnitStat", "pui=u", unit, stat, index, value);
+    return value;
+}
+
+int __stdcall d2common_D2GetUnitState(void* unit, uint32_t state) SD_SYMBOL(d2common_D2GetUnitState);
+int __stdcall d2common_D2GetUnitState(void* unit, uint32_t state)
+{
+    int on = standin_state(unit, state);
+    standin_record_call("D2Common::D2GetUnitState", "pu=i", unit, state, on);
+    return on;
+}
+
+uint8_t __stdcall d2common_D2GetItemPage(void* item) SD_SYMBOL(d2common_D2GetItemPage);
+uint8_t __stdcall d2common_D2GetItemPage(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t page = i ? i->page : 0;
+    standin_record_call("D2Common::D2GetItemPage", "p=u", item, page);
+    return (uint8_t)page;
+}
+
+int __stdcall d2common_D2GetItemNodePage(void* item) SD_SYMBOL(d2common_D2GetItemNodePage);
+int __stdcall d2common_D2GetItemNodePage(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    int page = i ? (int)i->node_page : 0;
+    standin_record_call("D2Common::D2GetItemNodePage", "p=i", item, page);
+    return page;
+}
+
+int __stdcall d2common_D2CheckItemType(void* item, int type) SD_SYMBOL(d2common_D2CheckItemType);
+int __stdcall d2common_D2CheckItemType(void* item, int type)
+{
+    const standin_item* i = standin_item_of(item);
+    int is = 0;
+    for (int k = 0; i && k < 8 && i->types[k]; ++k)
+        if (i->types[k] == (uint32_t)type) is = 1;
+    standin_record_call("D2Common::D2CheckItemType", "pi=i", item, type, is);
+    return is;
+}
+
+int __stdcall d2common_D2CheckItemRequirements(void* item, void* unit, int flag, int* a, int* b, int* c)
+    SD_SYMBOL(d2common_D2CheckItemRequirements);
+int __stdcall d2common_D2CheckItemRequirements(void* item, void* unit, int flag, int* a, int* b, int* c)
+{
+    const standin_item* i = standin_item_of(item);
+    int fails = i ? i->requirements_fail : 0;
+    standin_record_call("D2Common::D2CheckItemRequirements", "ppippp=i", item, unit, flag, a, b, c, fails);
+    return fails;
+}
+
+uint32_t __stdcall d2common_D2GetUnitPosX(void* unit) SD_SYMBOL(d2common_D2GetUnitPosX);
+uint32_t __stdcall d2common_D2GetUnitPosX(void* unit)
+{
+    uint32_t x, y;
+    standin_unit_position(unit, &x, &y);
+    standin_record_call("D2Common::D2GetUnitPosX", "p=u", unit, x);
+    return x;
+}
+
+uint32_t __stdcall d2common_D2GetUnitPosY(void* unit) SD_SYMBOL(d2common_D2GetUnitPosY);
+uint32_t __stdcall d2common_D2GetUnitPosY(void* unit)
+{
+    uint32_t x, y;
+    standin_unit_position(unit, &x, &y);
+    standin_record_call("D2Common::D2GetUnitPosY", "p=u", unit, y);
+    return y;
+}
+
+/* Map to absolute screen, in place: the isometric projection of the game's subtiles,
+ * x' = (x - y) * 16 and y' = (x + y) * 8. "seen": the values given. */
+void __stdcall d2common_D2MapToAbsScreen(int* x, int* y) SD_SYMBOL(d2common_D2MapToAbsScreen);
+void __stdcall d2common_D2MapToAbsScreen(int* x, int* y)
+{
+    int mx = x ? *x : 0, my = y ? *y : 0;
+    standin_record_call("D2Common::D2MapToAbsScreen", "pp;ii", x, y, mx, my);
+    if (x) *x = (mx - my) * 16;
+    if (y) *y = (mx + my) * 8;
+}
+
+/* The data-table block behind D2Common::SgptDataTables: three tables of a few records each. */
+static uint8_t g_block[0xD00];
+static uint8_t g_item_types[4][0xE4];
+static uint8_t g_levels[3][0x220];
+static uint8_t g_skills[2][0x23C];
+
+static void fill_tables(void)
+{
+    *(uint8_t**)(g_block + 0xBF8) = &g_item_types[0][0];
+    *(uint32_t*)(g_block + 0xBFC) = 4;
+    *(uint8_t**)(g_block + 0xC58) = &g_levels[0][0];
+    *(uint32_t*)(g_block + 0xC5C) = 3;
+    *(uint8_t**)(g_block + 0xB98) = &g_skills[0][0];
+    *(uint32_t*)(g_block + 0xBA0) = 2;
+    d2common_SgptDataTables = (uint32_t)g_block;
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    (void)reserved;
+    if (reason == DLL_PROCESS_ATTACH) {
+        fill_tables();
+        sd_module_attach(instance, "D2Common.dll", NULL, 0);
+    }
+    if (reason == DLL_PROCESS_DETACH) sd_module_detach(instance);
+    return TRUE;
+}

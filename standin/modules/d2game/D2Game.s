@@ -1,0 +1,151 @@
+# D2Game.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0xf0000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+    AT 0x6820
+    # D2Game::ADDR06820 (chosen): DWORD (address of the game's stack probe: eax = bytes); records the registers it receives
+    PROBE "D2Game::ADDR06820", 0, M_EAX
+
+    AT 0x93d0
+    # D2Game::D2GetSpace (chosen): DWORD __stdcall (UnitAny* unit, DWORD x, DWORD y, DWORD size)
+    ROUTINE "D2Game::D2GetSpace", C_STDCALL, 4
+
+    AT 0x117a0
+    # D2Game::VD2GetFreeCoords (chosen): raw routine; esi = a2 wanted position; stack (top first): a1 room, a3 found position, a4; callee removes 12 bytes; result Room* in eax; adapter keeps esi (adapter `D2GetFreeCoords`)
+    PROBE "D2Game::VD2GetFreeCoords", 3, M_ESI, 0, 0
+
+    AT 0x19b70
+    # D2Game::VD2CreateUnit (chosen): raw routine; ecx = a4 unit type, edx = a3 class; stack (top first): a5 x, a6 y, a1 game, a2 room, a7, a8, a9; callee removes 28 bytes; result UnitAny* (adapter `D2CreateUnit`)
+    PROBE "D2Game::VD2CreateUnit", 7, M_ECX | M_EDX, 0, 0
+
+    AT 0x21f40
+    # D2Game::VD2SpawnMonster (chosen): raw routine; eax = a3, ecx = a7, edx = a8; stack (top first): a1 game, a2 room, a4, a5, a6; callee removes 20 bytes; result UnitAny* (adapter `D2SpawnMonster`)
+    PROBE "D2Game::VD2SpawnMonster", 5, M_EAX | M_ECX | M_EDX, 0, 0
+
+    AT 0x2a310
+    # D2Game::D2SpawnSuperUniqueMonster (chosen): UnitAny* __fastcall (GameStruct* game, Room* room, DWORD x, DWORD y, DWORD superUniqueId)
+    ROUTINE "D2Game::D2SpawnSuperUniqueMonster", C_FASTCALL, 5
+
+    AT 0x326e0
+    # D2Game::VD2DropTreasureClass (chosen): raw routine; edi = a1, esi = a2; stack (top first): a3 .. a10; callee removes 32 bytes; adapter keeps all registers (adapter `D2DropTreasureClass`)
+    PROBE "D2Game::VD2DropTreasureClass", 8, M_EDI | M_ESI, 0, 0
+
+    AT 0x3aab0
+    # D2Game::D2CreateLinkedPortalInLevel (chosen): UnitAny* __fastcall (GameStruct* game, UnitAny* portal, DWORD levelNo, DWORD)
+    ROUTINE "D2Game::D2CreateLinkedPortalInLevel", C_FASTCALL, 4
+
+    AT 0x42e80
+    # D2Game::VD2StartActPlayerStats (chosen): raw routine; eax = a3 zero-extended byte, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2StartActPlayerStats`)
+    PROBE "D2Game::VD2StartActPlayerStats", 1, M_EAX | M_ECX, 0, 0
+
+    AT 0x4b250
+    # D2Game::VD2ApplyDamage (chosen): raw routine; stub use; assumed: eax = damage record, stack (top first): game, attacker, target, 32; callee removes 16 bytes
+    PROBE "D2Game::VD2ApplyDamage", 4, M_EAX, 0, 0
+
+    AT 0x53260
+    # D2Game::ADDR53260 (chosen): DWORD __fastcall (Inventory* inventory) (item count)
+    ROUTINE "D2Game::ADDR53260", C_FASTCALL, 1
+
+    AT 0x53620
+    # D2Game::VD2DeleteItem (chosen): raw routine; eax = a3 item, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2DeleteItem`)
+    PROBE "D2Game::VD2DeleteItem", 1, M_EAX | M_ECX, 0, 0
+
+    AT 0x5b9f0
+    # D2Game::D2UpdateClientItem (chosen): void __fastcall (NetClient* client, UnitAny* item)
+    ROUTINE "D2Game::D2UpdateClientItem", C_FASTCALL, 2
+
+    AT 0x63dc0
+    # D2Game::D2UpdateInventoryItems (chosen): void __fastcall (GameStruct* game, UnitAny* unit)
+    ROUTINE "D2Game::D2UpdateInventoryItems", C_FASTCALL, 2
+
+    AT 0x6c190
+    # D2Game::VD2SpawnItem (chosen): raw routine; eax = a4, ecx = a3 item code, edx = a2 unit; stack (top first): a1 game, a5, a6; callee removes 12 bytes; result UnitAny* (adapter `D2SpawnItem`)
+    PROBE "D2Game::VD2SpawnItem", 3, M_EAX | M_ECX | M_EDX, 0, 0
+
+    AT 0x74560
+    # D2Game::VD2LoadInventory (chosen): raw routine; eax = a3 data, ecx = a1 game; stack (top first): a2 unit, a4, a5, a6, a7; callee removes 20 bytes (adapter jumps, `D2LoadInventory`)
+    PROBE "D2Game::VD2LoadInventory", 5, M_EAX | M_ECX, 0, 0
+
+    AT 0x7c930
+    # D2Game::D2SavePlayerServer (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, DWORD, DWORD)
+    ROUTINE "D2Game::D2SavePlayerServer", C_FASTCALL, 4
+
+    AT 0x84d00
+    # D2Game::D2SaveGame (chosen): void __fastcall (GameStruct* game)
+    ROUTINE "D2Game::D2SaveGame", C_FASTCALL, 1
+
+    AT 0x8a3e0
+    # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`)
+    PROBE "D2Game::VD2SendPacketToClient", 2, M_EAX, 0, 0
+
+    AT 0x8b010
+    # D2Game::VD2UpdateClientItemStat: raw routine; eax = a2 unit; stack (top first): a1 client, a3, a4 stat, a5 value; callee removes 16 bytes (adapter `D2UpdateClientItemStat`)
+    PROBE "D2Game::VD2UpdateClientItemStat", 4, M_EAX, 0, 0
+
+    AT 0x8d240
+    # D2Game::VD2GameGetObject (chosen): raw routine; eax = a2 type, ecx = a1 game, edx = a3 id; no stack arguments; result UnitAny* (adapter `D2GameGetObject`)
+    PROBE "D2Game::VD2GameGetObject", 0, M_EAX | M_ECX | M_EDX, 0, 0
+
+    AT 0x95610
+    # D2Game::VD2VerifIfNotCarry1 (chosen): raw routine; eax = a3 unit, ebx = a2 item record; stack: a1 unit; callee removes 4 bytes; adapter keeps ebx (adapter `D2VerifIfNotCarry1`)
+    PROBE "D2Game::VD2VerifIfNotCarry1", 1, M_EAX | M_EBX, 0, 0
+
+    AT 0x9d9e0
+    # D2Game::VD2SendPacket21ToUpdateSkills (chosen): raw routine; eax = a1 client, esi = a2 unit, ebx = a3; stack (top first): a4, a5; callee removes 8 bytes; adapter keeps all registers (adapter `D2SendPacket21ToUpdateSkills`)
+    PROBE "D2Game::VD2SendPacket21ToUpdateSkills", 2, M_EAX | M_ESI | M_EBX, 0, 0
+
+    AT 0xa5db0
+    # D2Game::VD2ProduceCubeItem (chosen): raw routine; stub use; assumed: eax = game, stack (top first): player, cube recipe; callee removes 8 bytes
+    PROBE "D2Game::VD2ProduceCubeItem", 2, M_EAX, 0, 0
+
+    AT 0xae180
+    # D2Game::VD2SaveItemToStream (chosen): raw routine; stub use (dormant save hooks); assumed: ecx = item, edx = destination, stack (top first): room in bytes, 32, 32, 32; callee removes 16 bytes; result bytes written in eax
+    PROBE "D2Game::VD2SaveItemToStream", 4, M_ECX | M_EDX, 0, 0
+
+    AT 0xb6550
+    # D2Game::VD2SaveUnitToStream (chosen): raw routine; stub use (dormant save hooks): ecx = buffer, edx = inventory, stack: six 32-bit words (the third is the room in bytes); callee removes 24 bytes; result bytes written or -1
+    PROBE "D2Game::VD2SaveUnitToStream", 6, M_ECX | M_EDX, 0, 0
+
+    AT 0xbe920
+    # D2Game::VD2GetPlayerPet (chosen): raw routine; eax = a1 unit, esi = a2 type, ebx = a3, edi = a4 game; no stack arguments; result UnitAny*; adapter keeps ebp, ebx, edi, esi (adapter `D2GetPlayerPet`)
+    PROBE "D2Game::VD2GetPlayerPet", 0, M_EAX | M_ESI | M_EBX | M_EDI, 0, 0
+
+    AT 0xc6cf0
+    # D2Game::VD2GetPlayerFromPet (chosen): raw routine; ebx = a3 pet; stack (top first): a1 game, a2 unit; callee removes 8 bytes; adapter keeps ebx, edi (adapter `D2GetPlayerFromPet`)
+    PROBE "D2Game::VD2GetPlayerFromPet", 2, M_EBX, 0, 0
+
+    AT 0xcf0c0
+    # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax
+    PROBE "D2Game::VD2CheckTwoUnitIsFriendly", 0, M_EAX | M_ECX, 0, 0
+
+    AT 0xd7490
+    # D2Game::D2EVENTS_RegenerationHPSMMP (chosen): void __fastcall (GameStruct* game, UnitAny* unit)
+    ROUTINE "D2Game::D2EVENTS_RegenerationHPSMMP", C_FASTCALL, 2
+
+    AT 0xdf860
+    # D2Game::D2SKILLITEM_pSpell03_Potion (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, UnitAny* item, UnitAny* unit, DWORD, DWORD, DWORD)
+    ROUTINE "D2Game::D2SKILLITEM_pSpell03_Potion", C_FASTCALL, 7
+
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+    VAR 0xf0400
+    # D2Game::ptClientTable (chosen): NetClient** (the game's client table)
+    .globl _d2game_ptClientTable
+_d2game_ptClientTable:
+    .long 0
+
+    SITES_END

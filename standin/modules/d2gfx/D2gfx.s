@@ -1,0 +1,51 @@
+# D2gfx.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0x20000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+    VAR 0x20400
+    # D2Gfx::WindowWidth (chosen): DWORD*
+    .globl _d2gfx_WindowWidth
+_d2gfx_WindowWidth:
+    .long 0
+
+    VAR 0x20440
+    # D2Gfx::WindowHeight (chosen): DWORD*
+    .globl _d2gfx_WindowHeight
+_d2gfx_WindowHeight:
+    .long 0
+
+# ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
+    .set SD_CODE_FIXED, 0
+    .text
+    # D2Gfx::D2GetRenderMode, ordinal 10005 (chosen): DWORD __stdcall ()
+    .globl _d2gfx_D2GetRenderMode
+_d2gfx_D2GetRenderMode:
+    ROUTINE "D2Gfx::D2GetRenderMode", C_STDCALL, 0
+
+    # D2Gfx::D2DrawLine, ordinal 10010 (chosen): void __stdcall (int x1, int y1, int x2, int y2, DWORD colour, DWORD alpha)
+    .globl _d2gfx_D2DrawLine
+_d2gfx_D2DrawLine:
+    ROUTINE "D2Gfx::D2DrawLine", C_STDCALL, 6
+
+    # D2Gfx::D2GetResolution, ordinal 10031 (chosen): DWORD __stdcall ()
+    .globl _d2gfx_D2GetResolution
+_d2gfx_D2GetResolution:
+    ROUTINE "D2Gfx::D2GetResolution", C_STDCALL, 0
+
+    SITES_END

@@ -1,0 +1,4 @@
+/* D2Glide.dll: every routine of its layout file records its call; nothing here needs a body of its own. */
+#include "module.h"
+
+SD_MODULE("D2Glide.dll", NULL, 0)

@@ -1,0 +1,4 @@
+/* D2Launch.dll: every routine of its layout file records its call; nothing here needs a body of its own. */
+#include "module.h"
+
+SD_MODULE("D2Launch.dll", NULL, 0)

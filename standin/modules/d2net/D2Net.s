@@ -1,0 +1,34 @@
+# D2Net.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0x20000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+# ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
+    .set SD_CODE_FIXED, 0
+    .text
+    # D2Net::D2NetSendPacketToClient, ordinal 10002 (chosen): DWORD __stdcall (DWORD, DWORD clientId, const void* data, DWORD length)
+    .globl _d2net_D2NetSendPacketToClient
+_d2net_D2NetSendPacketToClient:
+    ROUTINE "D2Net::D2NetSendPacketToClient", C_STDCALL, 4
+
+    # D2Net::D2SendToServer, ordinal 10024 (chosen): DWORD __stdcall (DWORD length, DWORD, const void* data)
+    .globl _d2net_D2SendToServer
+_d2net_D2SendToServer:
+    ROUTINE "D2Net::D2SendToServer", C_STDCALL, 3
+
+    SITES_END

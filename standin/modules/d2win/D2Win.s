@@ -1,0 +1,98 @@
+# D2Win.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0x20000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+    AT 0x12fe0
+    # D2Win::D2SetTextFont: DWORD __fastcall (DWORD font) (answers the previous font)
+    jmp _d2win_D2SetTextFont
+
+    AT 0x13480
+    # D2Win+0x13480: a fill of the screen area. Row 4 of the hook table: the call at +0x134EE of the
+    # import jump stub at +0x13600, whose slot imports D2gfx.dll ordinal 10014 (D2Gfx::D2FillArea), with
+    # six stack arguments the callee removes; the game goes on with its callee-saved registers.
+    .globl _d2win_fill_area
+_d2win_fill_area:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xB8B8B8B8
+    mov esi, 0x58585858
+    mov edi, 0xD8D8D8D8
+    mov ebp, 0xE8E8E8E8
+    push 5                              # mode
+    push 0x1F                           # colour
+    push 110                            # y2
+    push 210                            # x2
+    push 10                             # y1
+    push 20                             # x1
+    SITE_BEGIN
+    jmp 1f
+    AT 0x134EE
+1:  SITE "d2win.fill_area_call", 5
+    call _d2win_fill_area_stub
+    CHECK_CALLEE "d2win.fill_area", 24
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x13600
+    # D2Win+0x13600: import jump stub of D2gfx.dll ordinal 10014 (D2Gfx::D2FillArea)
+    .globl _d2win_fill_area_stub
+_d2win_fill_area_stub:
+    jmp dword ptr [__imp__d2gfx_D2FillArea]
+
+    AT 0x13610
+    # D2Win+0x13610: import jump stub of D2gfx.dll ordinal 10010 (D2Gfx::D2DrawLine), a second import for
+    # tests that lead the fill call elsewhere
+    .globl _d2win_draw_line_stub
+_d2win_draw_line_stub:
+    jmp dword ptr [__imp__d2gfx_D2DrawLine]
+
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+# ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
+    .set SD_CODE_FIXED, 0
+    .text
+    # D2Win::D2CreateTextBox, ordinal 10017 (chosen): void* __fastcall (DWORD* boxTemplate)
+    .globl _d2win_D2CreateTextBox
+_d2win_D2CreateTextBox:
+    ROUTINE "D2Win::D2CreateTextBox", C_FASTCALL, 1
+
+    # D2Win::D2DisplayBlendedText, ordinal 10047 (chosen): void __fastcall (const wchar_t* text, int x, int y, DWORD colour, DWORD mode, DWORD)
+    .globl _d2win_D2DisplayBlendedText
+_d2win_D2DisplayBlendedText:
+    ROUTINE "D2Win::D2DisplayBlendedText", C_FASTCALL, 6
+
+    # D2Win::D2PrintPopup, ordinal 10085 (chosen): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
+    .globl _d2win_D2PrintPopup
+_d2win_D2PrintPopup:
+    ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
+
+    # D2Win::D2PrintLineOnTextBox, ordinal 10098 (chosen): void __fastcall (void* box, const char* text, DWORD colour)
+    .globl _d2win_D2PrintLineOnTextBox
+_d2win_D2PrintLineOnTextBox:
+    ROUTINE "D2Win::D2PrintLineOnTextBox", C_FASTCALL, 3
+
+    # D2Win::D2UnloadCellFile, ordinal 10126 (chosen): void __fastcall (CellFile* cellFile)
+    .globl _d2win_D2UnloadCellFile
+_d2win_D2UnloadCellFile:
+    ROUTINE "D2Win::D2UnloadCellFile", C_FASTCALL, 1
+
+    SITES_END

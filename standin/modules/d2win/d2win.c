@@ -1,0 +1,85 @@
+/* D2Win.dll's text and cell-file routines, and its fill routine that a test runs. Fonts: one current
+ * font for D2SetFontSize and D2SetTextFont alike, each answering the previous one. Text widths: 8
+ * pixels a character. */
+#include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
+
+#include "module.h"
+
+static volatile LONG g_font;
+
+void __cdecl d2win_fill_area(void) SD_SYMBOL(d2win_fill_area);
+
+uint32_t __fastcall d2win_D2GetPixelLen(const wchar_t* text) SD_SYMBOL(d2win_D2GetPixelLen);
+uint32_t __fastcall d2win_D2GetPixelLen(const wchar_t* text)
+{
+    uint32_t width = text ? (uint32_t)wcslen(text) * 8 : 0;
+    standin_record_call("D2Win::D2GetPixelLen", "w=u", text, width);
+    return width;
+}
+
+/* A loaded cell file: the game's record is opaque to the plug-in; the stand-in keeps the path in it. */
+typedef struct sd_cellfile {
+    uint32_t magic;  /* 'CELF' */
+    char path[260];
+} sd_cellfile;
+
+void* __fastcall d2win_D2LoadCellFile(const char* path, int type) SD_SYMBOL(d2win_D2LoadCellFile);
+void* __fastcall d2win_D2LoadCellFile(const char* path, int type)
+{
+    void* result = NULL;
+    switch (standin_cellfile_result(path)) {
+    case STANDIN_CELL_NULL: result = NULL; break;
+    case STANDIN_CELL_ONE: result = (void*)1; break;
+    default: {
+        sd_cellfile* cell = (sd_cellfile*)calloc(1, sizeof *cell);
+        cell->magic = 0x464C4543;
+        if (path) strncpy(cell->path, path, sizeof cell->path - 1);
+        result = cell;
+    }
+    }
+    standin_record_call("D2Win::D2LoadCellFile", "ai=p", path, type, result);
+    return result;
+}
+
+void __fastcall d2win_D2PrintString(const wchar_t* text, int x, int y, int colour, int flag) SD_SYMBOL(d2win_D2PrintString);
+void __fastcall d2win_D2PrintString(const wchar_t* text, int x, int y, int colour, int flag)
+{
+    standin_record_call("D2Win::D2PrintString", "wiiii;u", text, x, y, colour, flag, (uint32_t)g_font);
+}
+
+int __fastcall d2win_D2SetFontSize(int size) SD_SYMBOL(d2win_D2SetFontSize);
+int __fastcall d2win_D2SetFontSize(int size)
+{
+    int previous = (int)InterlockedExchange(&g_font, size);
+    standin_record_call("D2Win::D2SetFontSize", "i=i", size, previous);
+    return previous;
+}
+
+uint32_t __fastcall d2win_D2SetTextFont(uint32_t font) SD_SYMBOL(d2win_D2SetTextFont);
+uint32_t __fastcall d2win_D2SetTextFont(uint32_t font)
+{
+    uint32_t previous = (uint32_t)InterlockedExchange(&g_font, (LONG)font);
+    standin_record_call("D2Win::D2SetTextFont", "u=u", font, previous);
+    return previous;
+}
+
+uint32_t __fastcall d2win_GetTextWidthFileNo(const wchar_t* text, uint32_t* width, uint32_t* file_no)
+    SD_SYMBOL(d2win_GetTextWidthFileNo);
+uint32_t __fastcall d2win_GetTextWidthFileNo(const wchar_t* text, uint32_t* width, uint32_t* file_no)
+{
+    uint32_t w = text ? (uint32_t)wcslen(text) * 8 : 0;
+    if (width) *width = w;
+    if (file_no) *file_no = (uint32_t)g_font;
+    standin_record_call("D2Win::GetTextWidthFileNo", "wpp=u", text, width, file_no, w);
+    return w;
+}
+
+static int run_fill_area(uintptr_t arg) { (void)arg; d2win_fill_area(); return 0; }
+
+static const standin_entry kEntries[] = {
+    {"fill_area", run_fill_area}, /* row 4 */
+};
+
+SD_MODULE("D2Win.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

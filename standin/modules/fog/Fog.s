@@ -1,0 +1,69 @@
+# Fog.dll: the stand-in module's fixed layout. Every routine and variable the plug-in binds, and
+# every site it patches, at the offset (from the load address) or export ordinal of the game's 1.13c
+# module; code at the sites holds the game's bytes and is reached with the registers and stack the
+# game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
+    .include "standin_module.inc"
+    .set CODE_RVA, 0x1000
+    .set DATA_RVA, 0x20000
+.macro AT offset
+    .org (\offset) - CODE_RVA, 0xCC
+.endm
+.macro VAR offset
+    .org (\offset) - DATA_RVA, 0
+.endm
+
+    SITES_BEGIN
+
+# ---- code, ordered by offset ----------------------------------------------------------------------
+    .section .text.fixed, "ax"
+# ---- variables, ordered by offset ------------------------------------------------------------------
+    .section .data.fixed, "aw"
+# ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
+    .set SD_CODE_FIXED, 0
+    .text
+    # Fog::D2FogAssert, ordinal 10024 (chosen): void __fastcall (const char* message, const char* file, DWORD line)
+    .globl _fog_D2FogAssert
+_fog_D2FogAssert:
+    ROUTINE "Fog::D2FogAssert", C_FASTCALL, 3
+
+    # Fog::D2FogMemAlloc, ordinal 10042 (chosen): void* __fastcall (DWORD size, const char* file, DWORD line, DWORD)
+    .globl _fog_D2FogMemAlloc
+_fog_D2FogMemAlloc:
+    ROUTINE "Fog::D2FogMemAlloc", C_FASTCALL, 4
+
+    # Fog::D2AllocMem, ordinal 10045 (chosen): void* __fastcall (void* pool, DWORD size, const char* file, DWORD line, DWORD)
+    .globl _fog_D2AllocMem
+_fog_D2AllocMem:
+    ROUTINE "Fog::D2AllocMem", C_FASTCALL, 5
+
+    # Fog::D2FreeMem, ordinal 10046 (chosen): void __fastcall (void* pool, void* memory, const char* file, DWORD line, DWORD)
+    .globl _fog_D2FreeMem
+_fog_D2FreeMem:
+    ROUTINE "Fog::D2FreeMem", C_FASTCALL, 5
+
+    # Fog::D2FogGetSavePath, ordinal 10115 (chosen): DWORD __fastcall (char* buffer, DWORD size)
+    .globl _fog_D2FogGetSavePath
+_fog_D2FogGetSavePath:
+    ROUTINE "Fog::D2FogGetSavePath", C_FASTCALL, 2
+
+    # Fog::D2EncodeValue, ordinal 10128 (chosen): void __stdcall (saveBitField* bits, DWORD value, DWORD bitCount)
+    .globl _fog_D2EncodeValue
+_fog_D2EncodeValue:
+    ROUTINE "Fog::D2EncodeValue", C_STDCALL, 3
+
+    # Fog::D2DecodeValue, ordinal 10130 (chosen): DWORD __stdcall (saveBitField* bits, DWORD bitCount)
+    .globl _fog_D2DecodeValue
+_fog_D2DecodeValue:
+    ROUTINE "Fog::D2DecodeValue", C_STDCALL, 2
+
+    # Fog::D2Fog10212, ordinal 10212 (chosen): void __stdcall (DWORD)
+    .globl _fog_D2Fog10212
+_fog_D2Fog10212:
+    ROUTINE "Fog::D2Fog10212", C_STDCALL, 1
+
+    # Fog::D2GetInstructionPointer, ordinal 10265 (chosen): DWORD __stdcall ()
+    .globl _fog_D2GetInstructionPointer
+_fog_D2GetInstructionPointer:
+    ROUTINE "Fog::D2GetInstructionPointer", C_STDCALL, 0
+
+    SITES_END

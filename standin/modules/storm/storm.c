@@ -1,0 +1,4 @@
+/* Storm.dll: every routine of its layout file records its call; nothing here needs a body of its own. */
+#include "module.h"
+
+SD_MODULE("Storm.dll", NULL, 0)

@@ -1,0 +1,47 @@
+// PrintGameMessage: code page 936 texts into the game's own coloured chat print.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "messages/d2string.h"
+#include "messages_fixture.h"
+
+namespace {
+
+struct GameMessageCase {
+    const char* text;
+    std::u16string expected;
+};
+
+class GameMessages : public MessagesTest, public testing::WithParamInterface<GameMessageCase> {};
+
+TEST_P(GameMessages, AreWidenedFromCodePage936WithYcEscapes)
+{
+    PrintGameMessage(5, "%s", GetParam().text);
+    const auto calls = ChatCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].wide(0), GetParam().expected);
+    EXPECT_EQ(calls[0].arg(1), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameMessages,
+    testing::Values(GameMessageCase{"yc4Agregando", u"\u00FFc4Agregando"},
+                    GameMessageCase{"Rayco", u"Ra\u00FFco"},  // inside a word too
+                    GameMessageCase{"yycc", u"y\u00FFcc"},
+                    GameMessageCase{"y c", u"y c"},
+                    GameMessageCase{"fin y", u"fin y"},
+                    GameMessageCase{"$$4?", u"$$4?"},  // no colour specifications here
+                    GameMessageCase{"\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
+                    GameMessageCase{"\xC4\xE3" "c1", u"\u00FFc1"},  // any character from U+00FF up
+                    GameMessageCase{"", u""}));
+
+TEST_F(MessagesTest, GameMessageIsCutAt151Bytes)
+{
+    const std::string text(200, 'x');
+    PrintGameMessage(1, "%s", text.c_str());
+    ASSERT_EQ(ShownLines().size(), 1u);
+    EXPECT_EQ(ShownLines()[0], U16(text.substr(0, 151)));
+}
+
+} // namespace

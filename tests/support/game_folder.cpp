@@ -1,0 +1,129 @@
+#include "game_folder.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "process.h"
+
+namespace {
+
+const char* const kModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll", "D2gfx.dll", "D2Win.dll",
+                                "D2Lang.dll", "D2Net.dll", "Fog.dll", "Storm.dll", "D2Cmp.dll", "D2Launch.dll",
+                                "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll"};
+
+bool ParseVersion(const std::string& text, unsigned v[4])
+{
+    return std::sscanf(text.c_str(), "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) == 4;
+}
+
+void EmptyFolder(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((dir + "\\" + fd.cFileName).c_str());
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+} // namespace
+
+std::string GameBuildDir() { return DirectoryOf(ThisProgramPath()); }
+
+bool SetFileVersion(const std::string& exePath, const std::string& version)
+{
+    unsigned v[4];
+    if (!ParseVersion(version, v)) return false;
+    std::string bytes = ReadFileText(exePath);
+    const unsigned char signature[4] = {0xBD, 0x04, 0xEF, 0xFE};
+    std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(signature), 4));
+    if (at == std::string::npos) return false;
+    std::uint32_t ms = (v[0] << 16) | v[1], ls = (v[2] << 16) | v[3];
+    std::memcpy(&bytes[at + 8], &ms, 4);   // dwFileVersionMS
+    std::memcpy(&bytes[at + 12], &ls, 4);  // dwFileVersionLS
+
+    // The FileVersion text, when the new one has the same length.
+    std::string key;
+    for (char c : std::string("FileVersion")) { key += c; key += '\0'; }
+    std::size_t k = bytes.find(key, at);
+    if (k != std::string::npos) {
+        std::size_t value = k + key.size() + 2;  // the key's terminator
+        while (value < bytes.size() && bytes[value] == '\0') ++value;
+        std::size_t end = value;
+        while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
+        if ((end - value) / 2 == version.size())
+            for (std::size_t i = 0; i < version.size(); ++i) bytes[value + 2 * i] = version[i];
+    }
+    std::ofstream out(exePath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options)
+{
+    std::string build = GameBuildDir();
+    std::string dir = DirectoryOf(build) + "\\test-games\\" + name;
+    MakeDirectories(dir);
+    EmptyFolder(dir);
+    std::string exe = dir + "\\Game.exe";
+    CopyFileA((build + (options.version.empty() ? "\\GameNoVersion.exe" : "\\Game.exe")).c_str(), exe.c_str(), FALSE);
+    if (!options.version.empty() && options.version != "1.0.13.60") SetFileVersion(exe, options.version);
+    for (const char* m : kModules) {
+        bool skip = false;
+        for (const std::string& w : options.without) skip = skip || _stricmp(w.c_str(), m) == 0;
+        if (!skip) CopyFileA((build + "\\" + m).c_str(), (dir + "\\" + m).c_str(), FALSE);
+    }
+    CopyFileA((build + "\\standin.dll").c_str(), (dir + "\\standin.dll").c_str(), FALSE);
+    if (options.plugin) CopyFileA((build + "\\Velmora.dll").c_str(), (dir + "\\Velmora.dll").c_str(), FALSE);
+    return dir;
+}
+
+GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands)
+{
+    std::string record = folder + "\\records.jsonl";
+    DeleteFileA(record.c_str());
+    std::string cmd = Quote(folder + "\\Game.exe") + " --record " + Quote(record);
+    for (const std::string& c : commands) cmd += " " + Quote(c);
+    ProcessResult p = RunProcess(cmd, folder, folder + "\\output.txt");
+    Records r = ParseRecords(ReadFileText(record));
+    GameRun run;
+    run.exitCode = p.exitCode;
+    run.boxes = std::move(r.boxes);
+    run.calls = std::move(r.calls);
+    run.verdicts = std::move(r.verdicts);
+    run.observations = std::move(r.observations);
+    run.changes = std::move(r.changes);
+    run.output = p.output;
+    return run;
+}
+
+GameRun RunGameIn(const std::string& name, const std::vector<std::string>& commands, const GameFolderOptions& options)
+{
+    return RunGame(MakeGameFolder(name, options), commands);
+}
+
+std::vector<RecordedCall> GameRun::callsTo(const std::string& routine) const
+{
+    std::vector<RecordedCall> out;
+    for (const RecordedCall& c : calls)
+        if (c.routine == routine) out.push_back(c);
+    return out;
+}
+
+bool GameRun::printed(const std::string& line) const
+{
+    std::size_t at = 0;
+    while ((at = output.find(line, at)) != std::string::npos) {
+        bool starts = at == 0 || output[at - 1] == '\n';
+        std::size_t end = at + line.size();
+        bool ends = end == output.size() || output[end] == '\n' || output[end] == '\r';
+        if (starts && ends) return true;
+        ++at;
+    }
+    return false;
+}

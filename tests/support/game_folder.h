@@ -1,0 +1,40 @@
+#pragma once
+// A fresh stand-in game folder under the build tree, and Game.exe run there with commands (the command
+// language is in standin/README.md): the exit code, message boxes, recorded calls, after-site verdicts,
+// code changes and what Game.exe printed.
+#include <string>
+#include <vector>
+
+#include "records.h"
+
+struct GameFolderOptions {
+    std::string version = "1.0.13.60";  // Game.exe's file version; "" for a Game.exe without version block
+    std::vector<std::string> without;   // module files left out of the folder ("D2Net.dll")
+    bool plugin = true;                 // copy Velmora.dll
+};
+
+struct GameRun {
+    int exitCode = -999;
+    std::vector<MessageBoxCall> boxes;
+    std::vector<RecordedCall> calls;
+    std::vector<Verdict> verdicts;
+    std::vector<Observation> observations;
+    std::vector<CodeChange> changes;  // the last code-change report (--report-changes, --startup-report, --unload)
+    std::string output;
+
+    std::vector<RecordedCall> callsTo(const std::string& routine) const;
+    bool printed(const std::string& line) const;  // output holds this exact line
+};
+
+// Makes (or empties and refills) build/test-games/<name>; returns its path.
+std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options = {});
+// Runs Game.exe in the folder with the commands; the record file goes into the folder.
+GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands);
+// Both in one.
+GameRun RunGameIn(const std::string& name, const std::vector<std::string>& commands, const GameFolderOptions& options = {});
+
+// Sets the file version of an executable copy in its fixed version information (and in its version text,
+// when it is as long): "1.0.13.64". False when the file has no version block.
+bool SetFileVersion(const std::string& exePath, const std::string& version);
+// The directory of the built stand-in game (where the test programs are).
+std::string GameBuildDir();
