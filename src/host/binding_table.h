@@ -13,7 +13,7 @@ enum BindKind : unsigned char {
 };
 
 enum ValueStatus : unsigned char {
-    Given,       // fixed by the system description
+    Given,       // fixed by the design (a value the features depend on)
     Verified,    // the real 1.13c value
     Unverified,  // chosen; the real module may differ
     Own,         // a routine of Velmora

@@ -64,12 +64,15 @@ public:
     static UnitAny** PetUnitList;
     static void (__stdcall* SKILLS_DrawSkillIcon)(DWORD skillId, int x, int y, DWORD mode);
     static DWORD (__fastcall* D2GetUIToggle)(int panel);  // adapter (Velmora)
-    static DWORD (__fastcall* D2PrintStat)(UnitAny* unit, StatsList* list, DWORD statId, DWORD, DWORD, wchar_t* text);  // adapter (Velmora)
+    // adapter (Velmora)
+    static DWORD (__fastcall* D2PrintStat)(UnitAny* unit, StatsList* list, DWORD statId, DWORD, DWORD,
+            wchar_t* text);
     static CellFile* (__fastcall* D2LoadImage)(const char* path, DWORD type);  // adapter (Velmora)
     static void (__fastcall* D2PlaySound)(DWORD soundId, DWORD, DWORD, DWORD, DWORD);  // adapter (Velmora)
     static wchar_t* (__fastcall* D2SetColorPopup)(wchar_t* text, DWORD colour);  // adapter (Velmora)
     static DWORD (__fastcall* D2SendToServer3)(BYTE type, WORD value);  // adapter (Velmora)
-    static void (__fastcall* D2DisplaySocketSingleItem)(UnitAny* item, DWORD x, DWORD y);  // adapter (Velmora)
+    // adapter (Velmora)
+    static void (__fastcall* D2DisplaySocketSingleItem)(UnitAny* item, DWORD x, DWORD y);
 
     // Clears the four mouse-up stat values (StatMouse4 down to StatMouse1).
     static void __fastcall D2CleanStatMouseUp();

@@ -11,20 +11,24 @@ public:
     static void (__stdcall* D2SetItemPage)(UnitAny* item, BYTE page);
     static BYTE (__stdcall* D2GetItemPage)(UnitAny* item);
     static DWORD (__stdcall* D2GetClassSkillID)(DWORD charClass, DWORD index);
-    static DWORD (__stdcall* D2InventoryAddToContainer)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD, DWORD page);
+    static DWORD (__stdcall* D2InventoryAddToContainer)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y,
+            DWORD, DWORD, DWORD page);
     static DWORD** ADDD10061;
     static DWORD (__stdcall* D2GetItemType)(UnitAny* item);
     static DWORD (__stdcall* D2ITEMS_GetItemType)(UnitAny* item);
     static DWORD (__stdcall* D2GetItemLevel)(UnitAny* item);
     static DWORD (__stdcall* D2GetItemQuality)(UnitAny* item);
-    static DWORD (__stdcall* D2GetItemSize)(UnitAny* item, DWORD* width, DWORD* height, const char* file, DWORD line);
-    static DWORD (__stdcall* D2CanPutItemInInv)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD, DWORD);
+    static DWORD (__stdcall* D2GetItemSize)(UnitAny* item, DWORD* width, DWORD* height, const char* file,
+            DWORD line);
+    static DWORD (__stdcall* D2CanPutItemInInv)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD,
+            DWORD, DWORD);
     static void (__stdcall* D2GetUnitXY)(UnitAny* unit, D2Point* position);
     static void (__stdcall* D2SetUnitStat)(UnitAny* unit, DWORD statId, DWORD value, DWORD index);
     static StatsList* (__stdcall* D2GetStatsFromListflag)(UnitAny* unit, DWORD flag);
     static DWORD (__stdcall* D2CheckItemFlag)(UnitAny* item, DWORD flag, DWORD line, const char* file);
     static void* (__stdcall* D2GetDifficultyLevelsBIN)(DWORD difficulty);
-    static int (__stdcall* D2CheckItemRequirements)(UnitAny* item, UnitAny* unit, int flag, int* a, int* b, int* c);
+    static int (__stdcall* D2CheckItemRequirements)(UnitAny* item, UnitAny* unit, int flag, int* a, int* b,
+            int* c);
     static int (__stdcall* D2GetSkillLevel)(UnitAny* unit, void* skill, DWORD includeBonus);
     static DWORD (__stdcall* SKILLS_GetQuantity)(void* skill);
     static Room* (__stdcall* D2GetRoomFromUnit)(UnitAny* unit);
@@ -53,7 +57,8 @@ public:
     static DWORD (__stdcall* DATATBLS_GetLevelThreshold)(DWORD charClass, DWORD level);
     static DWORD (__stdcall* DATATBLS_GetMaxLevel)(DWORD charClass);
     static UnitAny* (__stdcall* D2InvRemoveItem)(Inventory* inventory, UnitAny* item);
-    static DWORD (__stdcall* D2GetFreeCoords)(Inventory* inventory, UnitAny* item, DWORD* x, DWORD* y, DWORD page);
+    static DWORD (__stdcall* D2GetFreeCoords)(Inventory* inventory, UnitAny* item, DWORD* x, DWORD* y,
+            DWORD page);
     static ItemBIN* (__stdcall* D2GetItemTxt)(DWORD classId);
     static int (__stdcall* D2GetItemNodePage)(UnitAny* item);
     static int (__stdcall* D2CheckItemType)(UnitAny* item, int type);
@@ -61,7 +66,8 @@ public:
     static DWORD (__stdcall* D2GetItemIndexFromCode)(DWORD itemCode, DWORD* index);
     static DWORD (__stdcall* D2GetLevelNoFromRoom)(Room* room);
     static DWORD (__stdcall* D2GetItemFlags)(UnitAny* item);
-    static void* (__stdcall* D2CompileTxtFile)(DWORD, const char* name, void* fields, DWORD* count, DWORD recordSize);
+    static void* (__stdcall* D2CompileTxtFile)(DWORD, const char* name, void* fields, DWORD* count,
+            DWORD recordSize);
     static DWORD (__stdcall* D2GetUnitPosYFromPath)(void* path);
     static void (__stdcall* D2SetUnitStat2)(UnitAny* unit, DWORD statId, DWORD value, DWORD index);
     static void* (__stdcall* D2GetPlayerData)(UnitAny* player);
@@ -71,7 +77,8 @@ public:
     static DWORD (__stdcall* D2GetUnitPosX)(UnitAny* unit);
     static void (__stdcall* D2MapToAbsScreen)(int* x, int* y);
     static void (__stdcall* D2SetAnimMode)(UnitAny* unit, DWORD mode);
-    static DWORD (__stdcall* D2InvAddItem)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD onClient, BYTE page);
+    static DWORD (__stdcall* D2InvAddItem)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD,
+            DWORD onClient, BYTE page);
     static DWORD (__stdcall* D2GetClassSkillCount)(DWORD charClass);
     static UnitAny* (__stdcall* D2GetItemByBodyLoc)(Inventory* inventory, DWORD bodyLocation);
     static UnitAny* (__stdcall* D2UnitIsItem)(UnitAny* unit);
@@ -84,7 +91,8 @@ public:
     static DWORD (__stdcall* D2GetTotalMaxStack)(UnitAny* item);
     static void* (__stdcall* D2GetBooksTxtRecord)(DWORD index);
     static DWORD (__stdcall* D2GetSuffixId)(UnitAny* item, DWORD index);
-    static StatsList* (__stdcall* D2AllocStatList)(void* pool, DWORD flags, DWORD, DWORD unitType, DWORD unitId);
+    static StatsList* (__stdcall* D2AllocStatList)(void* pool, DWORD flags, DWORD, DWORD unitType,
+            DWORD unitId);
     static StatsList* (__stdcall* D2GetStatListFromUnitAndState)(UnitAny* unit, DWORD stateId);
     static DWORD (__stdcall* D2GetExpireFrame)(StatsList* list);
     static void* (__stdcall* D2GetSkillsTxtRecordFromSkill)(void* skill);
@@ -103,7 +111,8 @@ public:
     // The value of a stat entry of the unit's flag-0x40 stat list, 0 when absent.
     static DWORD __stdcall GetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, int index);
     // Stores value in every matching entry of that list and reports each to the client.
-    static void __stdcall SetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, DWORD value, int index, NetClient* client);
+    static void __stdcall SetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, DWORD value, int index,
+                                                 NetClient* client);
 
 private:
     static void SetFunctions();

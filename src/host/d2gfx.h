@@ -11,7 +11,8 @@ public:
     static DWORD (__stdcall* D2GetResolution)();
     static void (__stdcall* D2DrawLine)(int x1, int y1, int x2, int y2, DWORD colour, DWORD alpha);
     static void (__stdcall* D2FillArea)(DWORD x1, DWORD y1, DWORD x2, DWORD y2, DWORD colour, DWORD mode);
-    static void (__stdcall* D2DrawImage)(sDrawImageInfo* info, DWORD x, DWORD y, DWORD colour, DWORD mode, BYTE* palette);
+    static void (__stdcall* D2DrawImage)(sDrawImageInfo* info, DWORD x, DWORD y, DWORD colour, DWORD mode,
+            BYTE* palette);
     static void (__stdcall* D2DrawVerticalCropImage)(sDrawImageInfo* info, int x, int y, DWORD, int, int);
     static DWORD (__stdcall* D2GetRenderMode)();
     static DWORD* WindowWidth;

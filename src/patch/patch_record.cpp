@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "messages/d2string.h"
 #include "patch/game_version.h"
-#include "patch/patch_log.h"
 
 const char* const PatchModuleNames[PatchModuleCount] = {
     "D2CLIENT.dll", "D2COMMON.dll", "D2GFX.dll",   "D2LANG.dll",  "D2WIN.dll",
@@ -47,9 +47,9 @@ bool PatchRecord::Apply()
     BYTE* address = Site();
     if (address == nullptr) {
         // Writing at a null site would overwrite the start of the address space; the record stays off.
-        WriteLoadLogLine("PatchRecord: %s offset %08X could not be resolved, record not applied",
-                         module < PatchModuleCount ? PatchModuleNames[module] : "?",
-                         static_cast<unsigned>(offsets[GetGameVersionIndex()]));
+        D2String::LogMsg("PatchRecord: %s offset %08X could not be resolved, record not applied",
+                          module < PatchModuleCount ? PatchModuleNames[module] : "?",
+                          static_cast<unsigned>(offsets[GetGameVersionIndex()]));
         return false;
     }
 

@@ -115,7 +115,7 @@ std::vector<AdapterCase> Cases()
 }
 
 // Calls the adapter with a1, a2 in ecx, edx and the rest on the stack.
-void Run(DWORD adapter, int argCount, DWORD stackBytes)
+void CallAdapter(DWORD adapter, int argCount, DWORD stackBytes)
 {
     HarnessTarget = adapter;
     HarnessEcx = argCount >= 1 ? A(1) : 0;
@@ -137,7 +137,7 @@ TEST(Adapters, MoveTheirArgumentsKeepTheirRegistersAndBalanceTheStack)
     for (const AdapterCase& c : Cases()) {
         SCOPED_TRACE(c.name);
         *c.raw = reinterpret_cast<DWORD>(ProbeRoutine);
-        Run(c.adapter, c.argCount, static_cast<DWORD>(c.stack.size() * 4));
+        CallAdapter(c.adapter, c.argCount, static_cast<DWORD>(c.stack.size() * 4));
         *c.raw = 0;
 
         for (const RegValue& r : c.registers)
@@ -148,18 +148,19 @@ TEST(Adapters, MoveTheirArgumentsKeepTheirRegistersAndBalanceTheStack)
         // The caller's stack arguments are gone, and nothing more.
         EXPECT_EQ(HarnessAfter[5], HarnessAfter[6] + HarnessArgCount * 4);
         bool all = (c.keeps & KeepsAll) != 0;
-        if (all)
-            EXPECT_EQ(HarnessAfter[0], 0xA0A0A0A0u) << "eax";
-        else
-            EXPECT_EQ(HarnessAfter[0], 0x5E5E5E5Eu) << "result";
-        if (all || (c.keeps & KeepsEbx))
-            EXPECT_EQ(HarnessAfter[1], 0xB0B0B0B0u) << "ebx";
-        if (all || (c.keeps & KeepsEsi))
-            EXPECT_EQ(HarnessAfter[2], 0x51515151u) << "esi";
-        if (all || (c.keeps & KeepsEdi))
-            EXPECT_EQ(HarnessAfter[3], 0xD1D1D1D1u) << "edi";
-        if (all || (c.keeps & KeepsEbp))
-            EXPECT_EQ(HarnessAfter[4], 0xBEBEBEBEu) << "ebp";
+        EXPECT_EQ(HarnessAfter[0], all ? 0xA0A0A0A0u : 0x5E5E5E5Eu) << "eax: kept, or the routine's result";
+        struct Kept {
+            unsigned flag;
+            int slot;
+            DWORD sentinel;
+            const char* name;
+        } kept[] = {{KeepsEbx, 1, 0xB0B0B0B0, "ebx"}, {KeepsEsi, 2, 0x51515151, "esi"},
+                    {KeepsEdi, 3, 0xD1D1D1D1, "edi"}, {KeepsEbp, 4, 0xBEBEBEBE, "ebp"}};
+        for (const Kept& k : kept) {
+            if (all || (c.keeps & k.flag)) {
+                EXPECT_EQ(HarnessAfter[k.slot], k.sentinel) << k.name;
+            }
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Velmora.dll exports every name that other code in the game process may use: the bindings, the pointer
 // variables and adapters of every module class, their Init and SetFunctions, the service routines and
-// every operation of the patch cursor. The lists follow the description of those classes, not the code.
+// every operation of the patch cursor. The lists are written from the design of those classes, not taken
+// from the code.
 #include <gtest/gtest.h>
 
 #include <windows.h>

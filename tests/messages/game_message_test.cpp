@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GameMessageCase{"$$4?", u"$$4?"},  // no colour specifications here
                     GameMessageCase{"\xC4\xE3\xBA\xC3", u"\u4F60\u597D"},
                     GameMessageCase{"\xC4\xE3" "c1", u"\u00FFc1"},  // any character from U+00FF up
+                    GameMessageCase{"\xFF" "c2", u"\u00FFc2"},      // 0xFF is U+F8F5 in code page 936
                     GameMessageCase{"", u""}));
 
 TEST_F(MessagesTest, GameMessageIsCutAt151Bytes)

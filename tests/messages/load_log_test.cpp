@@ -106,18 +106,18 @@ TEST(LoadLog, DriveRootGetsTheFileDirectlyInIt)
 {
     const std::string rootLog = std::string("C:\\") + LogName;
     const bool existed = FileExists(rootLog);
-    const std::string marker = "raiz " + std::to_string(GetCurrentProcessId());
-    const ChildResult child = RunChild("root", [&] {
+    const std::size_t before = Lines(ReadText(rootLog)).size();
+    const ChildResult child = RunChild("root", [] {
         SetCurrentDirectoryA("C:\\");
-        D2String::LogMsg("%s", marker.c_str());
+        D2String::LogMsg("raiz");
     });
     EXPECT_EQ(child.exitCode, 0);
     EXPECT_TRUE(child.boxes.empty());
     const auto lines = Lines(ReadText(rootLog));
-    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size(), before + 1);
     std::string message;
     EXPECT_NE(StampOf(lines.back(), &message), -1);
-    EXPECT_EQ(message, marker);
+    EXPECT_EQ(message, "raiz");
     if (!existed)
         DeleteFileA(rootLog.c_str());
 }
@@ -184,7 +184,7 @@ TEST(LoadLog, CurrentDirectoryTooLongForThePathIsNotWrittenTo)
 TEST(LoadLog, UnopenableFileIsAFailedAssertion)
 {
     ScratchDirectory scratch;
-    ASSERT_TRUE(CreateDirectoryA(LogName, nullptr));  // a directory of that name cannot be opened
+    ASSERT_TRUE(MakeDirectories(scratch.path() + "\\" + LogName));  // a directory cannot be opened as a file
     const ChildResult child = RunChild("open_fails", [] {
         D2String::LogMsg("never written");
         std::exit(7);

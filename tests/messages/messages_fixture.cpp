@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/modules.h"
+#include "child.h"
 #include "process.h"
 
 const char ChatRoutine[] = "D2Client::D2PrintGameString";
@@ -76,7 +77,9 @@ ScratchDirectory::ScratchDirectory()
     previous_ = current;
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     path_ = DirectoryOf(ThisProgramPath()) + "\\scratch\\" + info->test_suite_name() + "." + info->name();
-    RemoveTree(path_);
+    // A child started by RunChild works in the directory its parent prepared.
+    if (!InChildProcess())
+        RemoveTree(path_);
     MakeDirectories(path_);
     SetCurrentDirectoryA(path_.c_str());
 }

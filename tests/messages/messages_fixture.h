@@ -31,7 +31,8 @@ protected:
 };
 
 // Makes a fresh, empty directory for the running test below the test program's folder and enters it;
-// the previous current directory is restored at the end of the test.
+// the previous current directory is restored at the end of the test. In a child of RunChild the
+// directory is entered as the parent left it.
 class ScratchDirectory {
 public:
     ScratchDirectory();

@@ -146,7 +146,7 @@ TEST(FormatPacketEdges, LengthsOfFourDigitsWidenTheHeader)
     ASSERT_NE(FormatPacket(), nullptr);
     const auto bytes = Counting(1000);
     char output[16];
-    EXPECT_EQ(FormatPacket()(1, bytes.data(), 1000, output, 15, 0), 11u);
+    EXPECT_EQ(FormatPacket()(1, bytes.data(), 1000, output, 14, 0), 11u);
     EXPECT_EQ(std::string(output), "R 1000:" + Groups(bytes, 1));
 }
 

@@ -27,7 +27,7 @@ std::uint8_t shade_channel(int base, int shade)
     if (shade <= kKnee)
         v = base * (shade + 1) / (kKnee + 1);
     else
-        v = base + (240 - base) * (shade - kKnee) / (31 - kKnee);
+        v = base + (240 - base) * 3 * (shade - kKnee) / (4 * (31 - kKnee));  // stops short of white: tops stay distinct
     return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 

@@ -42,11 +42,12 @@ void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
     return unit;
 }
 
-/* Also bound as D2Client::D2PrintGameString; recorded under the name the live features use. */
+/* Bound as both D2Client::D2ClientMsgTop and D2Client::D2PrintGameString (one routine at one offset);
+ * recorded under the second name. */
 void __stdcall d2client_D2ClientMsgTop(const wchar_t* text, int colour) SD_SYMBOL(d2client_D2ClientMsgTop);
 void __stdcall d2client_D2ClientMsgTop(const wchar_t* text, int colour)
 {
-    standin_record_call("D2Client::D2ClientMsgTop", "wi", text, colour);
+    standin_record_call("D2Client::D2PrintGameString", "wi", text, colour);
 }
 
 /* VD2GetUIToggle: eax = panel; non-zero while the panel is open. */
