@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::size_t DamageTextCapacity = 260;
 constexpr int DamageFont = 1;
-constexpr DWORD PanelTogglesClear = 26;
+constexpr DWORD PanelClearsNumbers = 26;
 
 // The unit's path record; a unit without one has no place on the map.
 void* PathOf(UnitAny* unit)
@@ -31,7 +31,7 @@ struct PanelRule {
 };
 constexpr PanelRule PanelRules[] = {
     {2, PanelEffect::ThreeQuarters},
-    {PanelTogglesClear, PanelEffect::Clear},
+    {PanelClearsNumbers, PanelEffect::Clear},
     {1, PanelEffect::Quarter},
     {20, PanelEffect::ThreeQuarters},
     {15, PanelEffect::ThreeQuarters},

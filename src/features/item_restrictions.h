@@ -7,9 +7,9 @@
 
 #include "host/game_types.h"
 
-// The game's hover-text buffer, in wide characters with the terminator. The item-description routines
-// build the text in a stack buffer of 0x400 wide characters (the room the game itself sizes for its
-// longest descriptions); the appended lines never write past it.
+// Room of the game's hover-text buffer, in wide characters with the terminator. The item-description
+// routines build the text in a stack buffer sized for the game's longest descriptions; the appended lines
+// count on 0x400 characters (2048 bytes) of it and never write past them, whatever the game put there.
 constexpr std::size_t HoverTextCapacity = 0x400;
 
 // Rows 11 and 12 of the hook table.

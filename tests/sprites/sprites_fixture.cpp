@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -48,19 +47,17 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value
 
 std::vector<std::uint8_t> OneFrameFile(int width, int height, std::uint32_t flip, const std::vector<std::uint8_t>& rows)
 {
-    std::vector<std::uint8_t> b(60 + rows.size() + 3, 0xEE);
-    std::fill(b.begin(), b.begin() + 60, std::uint8_t{0});
-    Put32(b, 0, 6);
-    Put32(b, 4, 1);
-    Put32(b, 12, 0xEEEEEEEE);
-    Put32(b, 16, 1);
-    Put32(b, 20, 1);
-    Put32(b, 24, 28);
-    Put32(b, 28, flip);
-    Put32(b, 32, static_cast<std::uint32_t>(width));
-    Put32(b, 36, static_cast<std::uint32_t>(height));
-    Put32(b, 52, static_cast<std::uint32_t>(60 + rows.size() + 3));
-    Put32(b, 56, static_cast<std::uint32_t>(rows.size()));
-    std::copy(rows.begin(), rows.end(), b.begin() + 60);
+    std::vector<std::uint8_t> b;
+    const auto append32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const auto length = static_cast<std::uint32_t>(rows.size());
+    for (std::uint32_t v : {6u, 1u, 0u, 0xEEEEEEEEu, 1u, 1u, 28u})  // header, then the one frame pointer
+        append32(v);
+    for (std::uint32_t v : {flip, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 0u, 0u, 0u,
+                            60u + length + 3u, length})
+        append32(v);
+    for (std::uint8_t r : rows) b.push_back(r);
+    for (int i = 0; i < 3; ++i) b.push_back(0xEE);
     return b;
 }
