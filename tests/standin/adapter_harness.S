@@ -68,3 +68,20 @@ _harness_return_point:
     pop ebx
     pop ebp
     ret
+
+/* A D2PrintStat adapter with one fault, for the test that the register check catches it: it hands the
+ * raw routine (broken_adapter_target) the right registers and stack but does not keep esi. */
+    .data
+    .globl _broken_adapter_target
+_broken_adapter_target: .long 0
+    .text
+    .globl _broken_print_stat
+_broken_print_stat:
+    mov eax, [esp + 4]              /* a3 */
+    mov esi, [esp + 16]             /* a6: esi is not saved first */
+    push dword ptr [esp + 12]       /* a5 */
+    push dword ptr [esp + 12]       /* a4 */
+    push edx                        /* a2 */
+    push ecx                        /* a1 */
+    call dword ptr [_broken_adapter_target]
+    ret 16

@@ -3,6 +3,7 @@
 // registers and stack the adapter table gives, and the caller must get back the registers the adapter
 // keeps, with its stack arguments removed. The probe clobbers eax, ecx, edx and every register it got an
 // argument in, as a game routine may, so an adapter that forgets to restore one fails here.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 
 extern "C" void harness_call(void* fn, const std::uint32_t* before, const std::uint32_t* stack, int n, std::uint32_t* after);
 extern "C" void harness_return_point();
+extern "C" void broken_print_stat();
+extern "C" std::uint32_t broken_adapter_target;
 
 namespace {
 
@@ -113,19 +116,9 @@ std::uint32_t ProbeReg(const RecordedCall& c, Reg r)
     }
 }
 
-class AdapterTest : public testing::TestWithParam<AdapterCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        D2Client::Init();
-        D2Common::Init();
-        D2Game::Init();
-    }
-};
-
-TEST_P(AdapterTest, HandsTheRawRoutineItsRegistersAndStackAndKeepsTheCallers)
+// Calls fn as the adapter of case c and checks the probe and the registers handed back.
+void CheckAdapter(const AdapterCase& c, void* fn)
 {
-    const AdapterCase& c = GetParam();
     std::vector<std::uint32_t> args(c.args + 1);
     for (int k = 1; k <= c.args; ++k) args[k] = ArgValue(k);
     if (std::string(c.adapter) == "D2Client::D2SetColorPopup") {
@@ -138,7 +131,6 @@ TEST_P(AdapterTest, HandsTheRawRoutineItsRegistersAndStackAndKeepsTheCallers)
     for (int k = 3; k <= c.args; ++k) stack.push_back(args[k]);
     std::uint32_t after[9] = {};
 
-    void* fn = c.fn();
     ASSERT_NE(fn, nullptr);
     ClearInProcessRecords();
     harness_call(fn, before, stack.data(), static_cast<int>(stack.size()), after);
@@ -180,6 +172,32 @@ TEST_P(AdapterTest, HandsTheRawRoutineItsRegistersAndStackAndKeepsTheCallers)
     }
     const std::uint32_t removed = 4u * static_cast<std::uint32_t>(stack.size());
     EXPECT_EQ(after[8], after[7] + removed) << c.adapter << " left the stack unbalanced";
+}
+
+class AdapterTest : public testing::TestWithParam<AdapterCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        D2Client::Init();
+        D2Common::Init();
+        D2Game::Init();
+    }
+};
+
+TEST_P(AdapterTest, HandsTheRawRoutineItsRegistersAndStackAndKeepsTheCallers) { CheckAdapter(GetParam(), GetParam().fn()); }
+
+// The check itself: an adapter that loses esi does not pass.
+void CheckBrokenPrintStat()
+{
+    broken_adapter_target = D2Client::VD2PrintStat;
+    CheckAdapter(kCases[3], reinterpret_cast<void*>(&broken_print_stat));
+}
+
+TEST(AdapterCheck, AnAdapterThatLosesARegisterFails)
+{
+    D2Client::Init();
+    ASSERT_STREQ(kCases[3].adapter, "D2Client::D2PrintStat");
+    EXPECT_NONFATAL_FAILURE(CheckBrokenPrintStat(), "lost esi");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, AdapterTest, testing::ValuesIn(kCases),

@@ -183,4 +183,18 @@ TEST_F(ContractTest, SetColorPopupColoursTheTextInPlace)
     EXPECT_EQ(std::wstring(text), std::wstring(L"\u00FFc1Este item"));
 }
 
+TEST_F(ContractTest, DataTableBlockHoldsCountsAndRecordsForTheTableAdapters)
+{
+    ASSERT_NE(*D2Common::SgptDataTables, nullptr);
+    // The stand-in's block: 3 levels, 2 skills, 4 item types.
+    const auto level = [](DWORD i) { return reinterpret_cast<std::uintptr_t>(D2Common::D2GetLevelTxt(i)); };
+    EXPECT_NE(level(2), 0u);
+    EXPECT_EQ(level(2) - level(0), 2u * 0x220);
+    EXPECT_EQ(level(3), 0u);
+    EXPECT_NE(D2Common::D2GetSkillsTxt(1), nullptr);
+    EXPECT_EQ(D2Common::D2GetSkillsTxt(2), nullptr);
+    EXPECT_NE(D2Common::D2GetItemTypeBin(3), nullptr);
+    EXPECT_EQ(D2Common::D2GetItemTypeBin(4), nullptr);
+}
+
 } // namespace
