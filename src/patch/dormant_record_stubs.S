@@ -1,14 +1,7 @@
-// Targets of the dormant patch records (GameItemRecord, LifeTextRecord, ManaTextRecord). Nothing applies
-// those records; until their entry stubs are written with the item and globe-text hooks, each target
-// only returns.
+// Targets of the dormant globe-text records (LifeTextRecord, ManaTextRecord). Nothing applies those
+// records; until their entry stubs are written with the globe value texts, each target only returns.
     .intel_syntax noprefix
     .text
-
-    .globl _GameItemStubPlaceholder
-    .def _GameItemStubPlaceholder; .scl 2; .type 32; .endef
-    .p2align 4
-_GameItemStubPlaceholder:
-    ret
 
     .globl _LifeTextStubPlaceholder
     .def _LifeTextStubPlaceholder; .scl 2; .type 32; .endef

@@ -5,8 +5,7 @@ extern "C" {
 void LevelTextStub();  // D2Client+0x5B582, LevelTextRecord
 void ValueTextStub();  // D2Client+0x5BBE0, ValueTextRecord
 
-// Placeholders for the targets of the dormant records; each only returns.
-void GameItemStubPlaceholder();
+// Placeholders for the targets of the dormant globe-text records; each only returns.
 void LifeTextStubPlaceholder();
 void ManaTextStubPlaceholder();
 }

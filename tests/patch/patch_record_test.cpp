@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages.h"
+#include "features/game_item.h"
 #include "patch/entry_stubs.h"
 #include "patch/game_version.h"
 #include "patch/patch_record.h"
@@ -194,7 +195,7 @@ TEST(PatchRecords, ThePlugInsRecordsAreRegisteredInTheirOrder)
     } table[] = {
         {ValueTextRecord, 0, 0x5BBE0, 0xB254C, 6, ValueTextStub},
         {LevelTextRecord, 0, 0x5B582, 0xB254C, 7, LevelTextStub},
-        {GameItemRecord, 6, 0xAD291, 0, 5, GameItemStubPlaceholder},
+        {GameItemRecord, 6, 0xAD291, 0, 5, GameItemStub},
         {LifeTextRecord, 0, 0x276B5, 0xB254C, 5, LifeTextStubPlaceholder},
         {ManaTextRecord, 0, 0x27767, 0xB254C, 5, ManaTextStubPlaceholder},
     };

@@ -69,8 +69,8 @@ const std::vector<Malformed>& Cases()
          "overflows width"},
         {"run in a frame of no width", [] { return OneFrameFile(0, 1, 0, {0x81, 0x80}); }, "overflows width"},
         {"pixel run past the row bytes", [] { return OneFrameFile(8, 1, 0, {5, 1, 2}); }, "runs past"},
-        {"pixels below the last row", [] { return OneFrameFile(2, 1, 0, {0x80, 1, 4}); }, "rows of the frame"},
-        {"pixels above the last flipped row", [] { return OneFrameFile(2, 1, 1, {0x80, 1, 4}); }, "rows of the frame"},
+        {"pixels below the last row", [] { return OneFrameFile(2, 1, 0, {0x80, 1, 4}); }, "past the last of the 1 rows"},
+        {"pixels above the last flipped row", [] { return OneFrameFile(2, 1, 1, {0x80, 1, 4}); }, "past the last of the 1 rows"},
     };
     return cases;
 }

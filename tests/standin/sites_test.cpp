@@ -66,6 +66,15 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
     for (const GameRun* run : {&without, &with})
         for (const Verdict& v : run->verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
 
+    // The fill reaches D2gfx with the same arguments and D2Win's own return address.
+    ASSERT_EQ(without.callsTo("D2Gfx::D2FillArea").size(), 1u);
+    ASSERT_EQ(with.callsTo("D2Gfx::D2FillArea").size(), 1u);
+    const RecordedCall& bare = without.callsTo("D2Gfx::D2FillArea")[0];
+    const RecordedCall& hooked = with.callsTo("D2Gfx::D2FillArea")[0];
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(hooked.arg(i), bare.arg(i)) << "fill argument " << i;
+    ASSERT_EQ(hooked.seen.size(), 1u);
+    EXPECT_EQ(hooked.seen[0].value, bare.seen[0].value) << "return address";
+
     EXPECT_TRUE(without.changes.empty());
     std::vector<std::string> changed;
     for (const CodeChange& c : with.changes) changed.push_back(c.site);

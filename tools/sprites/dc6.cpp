@@ -103,8 +103,8 @@ Frame decode_frame(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     int x = 0;
     const auto place = [&](std::size_t pos, int n, const char* kind) {
         if (y < 0 || y >= height)
-            fail_frame(index, std::string(kind) + " run at byte " + std::to_string(pos) + " lies below/above the " +
-                                  std::to_string(height) + " rows of the frame");
+            fail_frame(index, std::string(kind) + " run at byte " + std::to_string(pos) + " lies past the last of the " +
+                                  std::to_string(height) + " rows");
         if (n > width - x)
             fail_frame(index, std::string(kind) + " run of " + std::to_string(n) + " at x " + std::to_string(x) +
                                   " overflows width " + std::to_string(width) + " (byte " + std::to_string(pos) + ")");

@@ -71,13 +71,13 @@ dc6::Image globe_frame(dc6::Rgb colour, int index)
     return image;
 }
 
-void paint_stone(dc6::Image& image, int x, int y, std::uint32_t seed)
+void paint_stone(dc6::Image& image, int x, int y, std::uint32_t variant)
 {
     // Bricks 10 rows high, joints shifted every other row, counted from the bottom line.
     const int from_bottom = image.height - 1 - y;
     const int row = from_bottom / 10;
-    const bool mortar = from_bottom % 10 == 9 || (x + row * 13 + static_cast<int>(seed) * 7) % 26 == 0;
-    const double light = mortar ? 0.35 : 0.72 + 0.22 * grain(x, y, seed) + (from_bottom % 10 == 8 ? 0.12 : 0.0);
+    const bool mortar = from_bottom % 10 == 9 || (x + row * 13 + static_cast<int>(variant) * 7) % 26 == 0;
+    const double light = mortar ? 0.35 : 0.72 + 0.22 * grain(x, y, variant) + (from_bottom % 10 == 8 ? 0.12 : 0.0);
     image.at(x, y) = lit(kStone, light);
 }
 
@@ -110,11 +110,11 @@ dc6::Image socket_frame()
     return image;
 }
 
-dc6::Image stone_frame(std::uint32_t seed)
+dc6::Image stone_frame(std::uint32_t variant)
 {
     dc6::Image image = dc6::blank_image(kPanelWidth, kPanelHeight);
     for (int y = kPanelHeight - 40; y < kPanelHeight; ++y)
-        for (int x = 0; x < kPanelWidth; ++x) paint_stone(image, x, y, seed);
+        for (int x = 0; x < kPanelWidth; ++x) paint_stone(image, x, y, variant);
     return image;
 }
 
@@ -156,7 +156,7 @@ std::vector<dc6::Image> panel_frames()
 {
     const dc6::Image socket = socket_frame();
     std::vector<dc6::Image> frames{socket};
-    for (std::uint32_t seed = 1; seed <= 4; ++seed) frames.push_back(stone_frame(seed));
+    for (std::uint32_t variant = 1; variant <= 4; ++variant) frames.push_back(stone_frame(variant));
     frames.push_back(mirrored(socket));
     return frames;
 }

@@ -13,10 +13,10 @@ dc6::Rgba lit(dc6::Rgb base, double light)
     return {channel(base.r), channel(base.g), channel(base.b), 255};
 }
 
-double grain(int x, int y, std::uint32_t seed)
+double grain(int x, int y, std::uint32_t variant)
 {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+                      variant * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xFFFF) / 65535.0;
