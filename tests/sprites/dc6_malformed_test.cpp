@@ -64,6 +64,17 @@ const std::vector<Malformed>& Cases()
         {"row bytes past the end", [] { return Patched(kFirstFrame + 28, 100000); }, "truncated"},
         {"negative width", [] { return Patched(kFirstFrame + 4, 0xFFFFFFFF); }, "outside"},
         {"huge height", [] { return Patched(kFirstFrame + 8, 100000); }, "outside"},
+        {"frames too large together",
+         [] {
+             // 8 pointers to one 4096x4096 frame header: each frame fits, all of them do not.
+             std::vector<std::uint8_t> b = OneFrameFile(4096, 4096, 0, {});
+             std::vector<std::uint8_t> many(b.begin(), b.begin() + 24);
+             Put32(many, 20, 8);
+             for (int i = 0; i < 8; ++i) many.insert(many.end(), {56, 0, 0, 0});
+             many.insert(many.end(), b.begin() + 28, b.end());
+             return many;
+         },
+         "pixels in all"},
         {"pixel run overflows the width", [] { return OneFrameFile(2, 1, 0, {3, 1, 2, 3, 0x80}); }, "overflows width"},
         {"transparent run overflows the width", [] { return OneFrameFile(2, 1, 0, {0x81, 2, 1, 2, 0x80}); },
          "overflows width"},

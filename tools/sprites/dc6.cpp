@@ -75,7 +75,7 @@ void encode_row(const Frame& f, int y, std::vector<std::uint8_t>& out)
     out.push_back(kEndOfRow);
 }
 
-Frame decode_frame(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t index)
+Frame decode_frame(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t index, std::size_t pixels_left)
 {
     if (at > bytes.size() || bytes.size() - at < kFrameHeaderSize)
         fail_frame(index, "header at " + std::to_string(at) + " runs past the end of the file (" +
@@ -87,6 +87,9 @@ Frame decode_frame(std::span<const std::uint8_t> bytes, std::size_t at, std::siz
     if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
         fail_frame(index, "size " + std::to_string(width) + "x" + std::to_string(height) + " outside 0.." +
                               std::to_string(kMaxSide));
+    if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > pixels_left)
+        fail_frame(index, "size " + std::to_string(width) + "x" + std::to_string(height) + " takes the file past " +
+                              std::to_string(kMaxTotalPixels) + " pixels in all");
     const std::size_t data = at + kFrameHeaderSize;
     if (length > bytes.size() - data)
         fail_frame(index, "truncated: " + std::to_string(length) + " bytes of rows, " +
@@ -210,12 +213,14 @@ CellFile decode(std::span<const std::uint8_t> bytes)
     CellFile file;
     file.directions = static_cast<int>(directions);
     file.frames.reserve(count);
+    std::size_t total_pixels = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t at = get32(bytes, kFileHeaderSize + 4 * i);
         if (at < table_end || at >= bytes.size())
             fail_frame(i, "pointer " + std::to_string(at) + " out of range " + std::to_string(table_end) + ".." +
-                              std::to_string(bytes.size()));
-        file.frames.push_back(decode_frame(bytes, at, i));
+                              std::to_string(bytes.size() - 1));
+        file.frames.push_back(decode_frame(bytes, at, i, kMaxTotalPixels - total_pixels));
+        total_pixels += file.frames.back().pixels.size();
     }
     return file;
 }

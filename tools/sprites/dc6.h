@@ -2,6 +2,7 @@
 // Portable on purpose (no Windows API): the tools and the stand-in's renderer share it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -44,6 +45,7 @@ struct FormatError : std::runtime_error {
 // Limits the decoder accepts, so that a few bytes of header cannot ask for gigabytes.
 inline constexpr int kMaxSide = 4096;
 inline constexpr int kMaxFrames = 65536;
+inline constexpr std::size_t kMaxTotalPixels = std::size_t{1} << 26;  // all frames together (frames may share bytes)
 
 // Encodes rows bottom-up (flip 0), with the usual header fields and 0xEE terminators.
 // Throws FormatError for frames that cannot be stored (size out of range, pixel count wrong).
