@@ -85,7 +85,8 @@ TEST_P(MissingModule, EndsTheProcessWithMinusOneAndNoBox)
 {
     GameFolderOptions o;
     o.without = {GetParam()};
-    GameRun run = RunGameIn(std::string("startup_without_") + GetParam(), {"--report-changes"}, o);
+    std::string name = GetParam();
+    GameRun run = RunGameIn("startup_without_" + name.substr(0, name.find('.')), {"--report-changes"}, o);
     EXPECT_EQ(run.exitCode, -1) << run.output;
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(PluginAt(run), 0u) << run.output;
