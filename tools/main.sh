@@ -2,6 +2,5 @@
 # Builds everything, starts the stand-in game with Velmora.dll and shows what the plug-in did.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
-source "$root/tools/wine-env.sh"
 cd "$root/build/game"
 wine Game.exe --startup-report "$@"

@@ -2,5 +2,4 @@
 # Builds everything and runs every test under Wine through CTest.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/build.sh"
-source "$root/tools/wine-env.sh"
 ctest --preset default "$@"
