@@ -18,6 +18,7 @@ enum {
     CHECK_STACK8 = 5,    /* a = offset, b = byte */
     CHECK_DEREF = 6,     /* a = register, b = register: a holds the dword that b pointed to before the site */
     CHECK_STACKREF = 7,  /* a = register, b = offset: a holds the dword at that offset from the stack pointer */
+    CHECK_COPY = 8,      /* a = register, b = register: a holds what b held before the site */
 };
 
 static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
@@ -46,6 +47,7 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
         if (g_depth < SD_MAX_FRAMES) { memcpy(before, g_frames[g_depth], sizeof before); have = 1; }
     }
     sd_unlock();
+    if (!sd_recording()) return;
 
     char detail[512] = "";
     size_t used = 0;
@@ -83,6 +85,9 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
             if (regs[a] != want) FAIL("%s %08X, wanted [esp+%X] %08X; ", kRegName[a], regs[a], b, want);
             break;
         }
+        case CHECK_COPY:
+            if (regs[a] != before[b]) FAIL("%s %08X, wanted %s %08X; ", kRegName[a], regs[a], kRegName[b], before[b]);
+            break;
         default:
             FAIL("unknown check %u; ", d[0]);
         }
@@ -97,7 +102,9 @@ typedef struct sd_probe_desc {
     uint32_t stack_args;
     uint32_t arg_regs;     /* bit i: the register of pushad index i carries an argument */
     uint32_t (*behave)(const uint32_t* regs, const uint32_t* stack);
-    uint32_t capture;      /* (count << 8) | (stack index + 1): bytes to record behind a stack argument */
+    uint32_t capture;      /* bytes to record behind a stack argument: (most << 8) | (size index + 1) << 4 |
+                            * (pointer index + 1), indexes of stack arguments; without a size argument
+                            * exactly `most` bytes */
 } sd_probe_desc;
 
 /* Records the probe, then leaves in regs what the routine gives back: its result in eax, and garbage in
@@ -109,9 +116,12 @@ STANDIN_API void standin_probe(uint32_t* regs, const sd_probe_desc* desc)
     const uint32_t* stack = frame + 1;
     const uint8_t* bytes = NULL;
     int nbytes = 0;
-    if (desc->capture & 0xFF) {
-        uint32_t index = (desc->capture & 0xFF) - 1;
-        nbytes = (int)((desc->capture >> 8) & 0xFF);
+    if (desc->capture & 0x0F) {
+        uint32_t index = (desc->capture & 0x0F) - 1;
+        uint32_t size_index = (desc->capture >> 4) & 0x0F;
+        uint32_t most = desc->capture >> 8;
+        if (size_index && stack[size_index - 1] < most) most = stack[size_index - 1];
+        nbytes = (int)most;
         bytes = (const uint8_t*)stack[index];
         if (!bytes || !readable(bytes, (size_t)nbytes)) { bytes = NULL; nbytes = 0; }
     }
@@ -132,6 +142,7 @@ typedef struct sd_routine_desc {
 
 STANDIN_API void standin_routine(uint32_t* regs, const sd_routine_desc* desc)
 {
+    if (!sd_recording()) return;
     const uint32_t* stack = (const uint32_t*)regs[3] + 1;
     sd_text t = {0};
     sd_text_printf(&t, "{\"call\":\"%s\",\"args\":[", desc->name);

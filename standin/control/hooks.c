@@ -38,6 +38,8 @@ static int write_jump(uint8_t* at, void* to)
 static void record_box(const char* api, const char* text, const char* title, const uint16_t* wtext,
                        const uint16_t* wtitle, UINT flags)
 {
+    InterlockedIncrement(&g_boxes);
+    if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_printf(&t, "{\"box\":{\"api\":\"%s\",\"text\":", api);
     if (wtext || wtitle) sd_text_wide(&t, wtext); else sd_text_narrow(&t, text);
@@ -47,7 +49,6 @@ static void record_box(const char* api, const char* text, const char* title, con
     sd_code_changes(&t);
     sd_text_put(&t, "}");
     sd_record_line(&t);
-    InterlockedIncrement(&g_boxes);
 }
 
 static int WINAPI box_a(HWND owner, LPCSTR text, LPCSTR title, UINT flags)

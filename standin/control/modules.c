@@ -12,6 +12,7 @@ typedef struct sd_module {
     uint8_t* code;        /* start of the code section */
     uint32_t code_rva, code_size;
     uint8_t* snapshot;
+    uint8_t* other;       /* standin_swap_code: the code put aside by the last swap (NULL: none yet) */
     const standin_site* sites;
     size_t site_count;
     const standin_entry* entries;
@@ -49,6 +50,8 @@ STANDIN_API void standin_register_module(void* module, const char* file_name, co
         m->site_count = site_count;
         m->entries = entries;
         m->entry_count = entry_count;
+        free(m->other);
+        m->other = NULL;
         snapshot(m);
     }
     sd_unlock();
@@ -61,6 +64,7 @@ STANDIN_API void standin_unregister_module(void* module)
     for (size_t i = 0; i < g_module_count; ++i)
         if (g_modules[i].base == (HMODULE)module) {
             free(g_modules[i].snapshot);
+            free(g_modules[i].other);
             g_modules[i] = g_modules[--g_module_count];
             break;
         }
@@ -72,6 +76,66 @@ STANDIN_API void standin_snapshot_code(void)
     sd_lock();
     for (size_t i = 0; i < g_module_count; ++i) snapshot(&g_modules[i]);
     sd_unlock();
+}
+
+/* Puts `code` into the module's code section, writing only the bytes that differ. */
+static int write_code(sd_module* m, const uint8_t* code)
+{
+    DWORD old;
+    if (memcmp(m->code, code, m->code_size) == 0) return 1;
+    if (!VirtualProtect(m->code, m->code_size, PAGE_EXECUTE_READWRITE, &old)) return 0;
+    for (uint32_t k = 0; k < m->code_size; ++k)
+        if (m->code[k] != code[k]) m->code[k] = code[k];
+    VirtualProtect(m->code, m->code_size, old, &old);
+    FlushInstructionCache(GetCurrentProcess(), m->code, m->code_size);
+    return 1;
+}
+
+/* Writes `code` into the module and keeps the code it replaces aside, for the next swap. */
+static int exchange(sd_module* m, const uint8_t* code)
+{
+    uint8_t* present = (uint8_t*)malloc(m->code_size);
+    memcpy(present, m->code, m->code_size);
+    if (!write_code(m, code)) {
+        free(present);
+        return 0;
+    }
+    free(m->other);
+    m->other = present;
+    return 1;
+}
+
+STANDIN_API int standin_restore_code(void)
+{
+    int ok = 1;
+    sd_lock();
+    for (size_t i = 0; i < g_module_count; ++i) {
+        sd_module* m = &g_modules[i];
+        if (memcmp(m->code, m->snapshot, m->code_size) != 0) ok &= exchange(m, m->snapshot);
+    }
+    sd_unlock();
+    return ok;
+}
+
+STANDIN_API int standin_swap_code(void)
+{
+    int ok = 1;
+    sd_lock();
+    for (size_t i = 0; i < g_module_count; ++i) {
+        sd_module* m = &g_modules[i];
+        /* The first swap of a module has nothing aside yet: its reference code stands in. */
+        if (!m->other && memcmp(m->code, m->snapshot, m->code_size) == 0) continue;
+        uint8_t* aside = m->other;
+        m->other = NULL;
+        if (exchange(m, aside ? aside : m->snapshot)) {
+            free(aside);
+        } else {
+            m->other = aside;
+            ok = 0;
+        }
+    }
+    sd_unlock();
+    return ok;
 }
 
 static const standin_site* site_at(const sd_module* m, uint32_t offset)

@@ -12,6 +12,11 @@ static CRITICAL_SECTION g_lock;
 static char** g_lines;
 static size_t g_count, g_cap;
 static HANDLE g_file = INVALID_HANDLE_VALUE;
+static volatile LONG g_recording = 1;
+
+int sd_recording(void) { return g_recording != 0; }
+
+STANDIN_API void standin_set_recording(int on) { InterlockedExchange(&g_recording, on ? 1 : 0); }
 
 void sd_lock(void) { EnterCriticalSection(&g_lock); }
 void sd_unlock(void) { LeaveCriticalSection(&g_lock); }
@@ -82,6 +87,10 @@ void sd_text_free(sd_text* t)
 
 void sd_record_line(sd_text* t)
 {
+    if (!sd_recording()) {
+        sd_text_free(t);
+        return;
+    }
     if (!t->data) return;
     sd_lock();
     if (g_count == g_cap) {
@@ -133,6 +142,7 @@ STANDIN_API void standin_clear_records(void)
 
 STANDIN_API void standin_record_raw(const char* json)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_put(&t, json);
     sd_record_line(&t);
@@ -150,6 +160,7 @@ static void put_value(sd_text* t, char kind, va_list* ap)
 
 STANDIN_API void standin_record_call(const char* routine, const char* kinds, ...)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     va_list ap;
     const char* k = kinds;
@@ -183,6 +194,7 @@ STANDIN_API void standin_record_call(const char* routine, const char* kinds, ...
 STANDIN_API void standin_record_probe(const char* routine, const uint32_t* r, uint32_t ret,
                                       const uint32_t* stack, int n, const uint8_t* bytes, int nbytes)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     /* pushad order edi, esi, ebp, esp, ebx, edx, ecx, eax; recorded as eax, ecx, edx, ebx, esp, ebp, esi, edi */
     sd_text_printf(&t, "{\"call\":\"%s\",\"regs\":[%u,%u,%u,%u,%u,%u,%u,%u],\"ret\":%u,\"args\":[", routine,
@@ -200,6 +212,7 @@ STANDIN_API void standin_record_probe(const char* routine, const uint32_t* r, ui
 
 STANDIN_API void standin_record_verdict(const char* check, int ok, const char* detail)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_printf(&t, "{\"verdict\":\"%s\",\"ok\":%s,\"detail\":", check, ok ? "true" : "false");
     sd_text_put(&t, "\"");
@@ -210,6 +223,7 @@ STANDIN_API void standin_record_verdict(const char* check, int ok, const char* d
 
 STANDIN_API void standin_record_observation(const char* name, const uint16_t* wide_text)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_printf(&t, "{\"observe\":\"%s\",\"text\":", name);
     sd_text_wide(&t, wide_text);
@@ -219,6 +233,7 @@ STANDIN_API void standin_record_observation(const char* name, const uint16_t* wi
 
 STANDIN_API void standin_record_code_changes(void)
 {
+    if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_put(&t, "{\"changes\":");
     sd_code_changes(&t);

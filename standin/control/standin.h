@@ -40,6 +40,9 @@ STANDIN_API size_t standin_record_count(void);
 STANDIN_API const char* standin_record_line(size_t index);  /* JSON, no line end; valid until cleared */
 STANDIN_API void standin_clear_records(void);
 STANDIN_API void standin_record_raw(const char* json);
+/* 0: nothing is recorded, in memory or in the file (calls, probes, verdicts, observations, boxes, code
+ * changes); the stand-in routines still do their work and answer as usual. 1 (the default): recorded. */
+STANDIN_API void standin_set_recording(int on);
 
 /* A call into a stand-in routine. kinds, one letter per argument: 'u' unsigned 32-bit, 'i' signed
  * 32-bit, 'p' pointer, 'a' narrow text, 'w' wide text (each a pointer; NULL is recorded as 0); then
@@ -62,6 +65,11 @@ STANDIN_API int standin_install_hooks(void);
 STANDIN_API void standin_set_tick(uint32_t tick);
 STANDIN_API void standin_release_tick(void);  /* back to the system's count */
 STANDIN_API size_t standin_box_count(void);
+/* Heap allocations (RtlAllocateHeap and RtlReAllocateHeap calls, which HeapAlloc, HeapReAlloc, malloc,
+ * realloc and operator new all reach) in the whole process since the last reset. The counter is hooked in
+ * on first use of either; reset answers 0 when the entries cannot be hooked safely (then nothing counts). */
+STANDIN_API int standin_heap_reset(void);
+STANDIN_API uint32_t standin_heap_allocations(void);
 
 /* ---- stand-in modules and their code ------------------------------------------------------------ */
 typedef struct standin_site {
@@ -84,6 +92,13 @@ STANDIN_API void standin_unregister_module(void* module);
 /* Takes the present code of every registered module as the new reference (Game.exe does this after its
  * own deliberate changes, just before it loads the plug-in). */
 STANDIN_API void standin_snapshot_code(void);
+/* Puts back the reference code (as loaded, or as of the last standin_snapshot_code) of every registered
+ * module, keeping the present code aside; does nothing when it is already back. standin_swap_code
+ * exchanges the present code with the code put aside (the first time, with the reference), so two swaps
+ * return to where they began: a benchmark times one frame with the plug-in's code and without. Both
+ * answer 0 when a code section could not be re-protected. */
+STANDIN_API int standin_restore_code(void);
+STANDIN_API int standin_swap_code(void);
 /* Code changes as JSON array text into buf (always terminated); returns the length needed. */
 STANDIN_API size_t standin_code_changes_json(char* buf, size_t cap);
 /* Runs a stand-in game routine by its entry name; -1 when no loaded module has it. */
@@ -128,6 +143,8 @@ typedef struct standin_item {
     uint32_t unique_index; /* item data record 40 */
     int requirements_fail; /* D2CheckItemRequirements answers non-zero */
 } standin_item;
+/* D2ITEMS_GetItemType answers types[0], the item's own type (0 when it has none); D2CheckItemType
+ * answers non-zero for every type listed. */
 STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item);
 STANDIN_API const standin_item* standin_item_of(void* unit);
 
@@ -135,11 +152,60 @@ STANDIN_API void standin_set_panel(uint32_t panel, int open);  /* D2GetUIToggle 
 STANDIN_API int standin_panel(uint32_t panel);
 STANDIN_API void standin_set_screen(uint32_t width, uint32_t height);
 
-/* D2LoadCellFile: paths containing `match` (NULL: every path) answer `result`: STANDIN_CELL_OK a fresh
- * CellFile record, STANDIN_CELL_NULL null, STANDIN_CELL_ONE the value 1. Later rules win. */
-enum { STANDIN_CELL_OK = 0, STANDIN_CELL_NULL = 1, STANDIN_CELL_ONE = 2 };
+/* ---- cell files (D2Win::D2LoadCellFile) ------------------------------------------------------------ */
+/* The loader reads the game folder + the game's path + ".dc6" (the sprite files the build writes into
+ * game/Sources/WR_PATH). Rules: paths containing `match` (NULL: every path) answer `result`:
+ *   STANDIN_CELL_FILE  a fresh record when the file exists and is a valid DC6 file, null otherwise;
+ *   STANDIN_CELL_OK    a fresh record whatever the file (with its frames when it is there and valid);
+ *   STANDIN_CELL_NULL  null;  STANDIN_CELL_ONE  the value 1.
+ * Later rules win; with no rule a path answers STANDIN_CELL_OK. Game.exe starts with the rule
+ * (every path, STANDIN_CELL_FILE). */
+enum { STANDIN_CELL_OK = 0, STANDIN_CELL_NULL = 1, STANDIN_CELL_ONE = 2, STANDIN_CELL_FILE = 3 };
 STANDIN_API void standin_set_cellfile_result(const char* match, int result);
 STANDIN_API int standin_cellfile_result(const char* path);
+
+/* A loaded cell file as the stand-in keeps it; the game's CellFile pointer points at one. Records stay
+ * allocated for the process's life; D2Cmp::VD2FreeImage frees their frames. */
+#define STANDIN_CELLFILE_MAGIC 0x464C4543u /* "CELF" */
+typedef struct standin_cell_frame {
+    int32_t width, height;
+    int32_t offset_x, offset_y;  /* the frame header's offsets, as stored */
+    uint8_t* pixels;             /* width * height palette indexes, top row first; 0 is transparent */
+} standin_cell_frame;
+typedef struct standin_cellfile {
+    uint32_t magic;              /* STANDIN_CELLFILE_MAGIC */
+    char path[260];              /* the path the game asked for */
+    char file[520];              /* the file read; "" when none was (missing, not DC6, or forced) */
+    uint32_t directions;
+    uint32_t frame_count;        /* 0 without a file and after release */
+    standin_cell_frame* frames;  /* frame_count frames, direction after direction */
+} standin_cellfile;
+/* What D2LoadCellFile answers for the path, by the rules above. */
+STANDIN_API void* standin_load_cellfile(const char* path);
+/* The stand-in's record behind a CellFile pointer; NULL when the pointer is not one of its records. */
+STANDIN_API const standin_cellfile* standin_cellfile_of(const void* cell_file);
+STANDIN_API void standin_release_cellfile(void* cell_file);
+/* The game folder files are read from; NULL or "": the folder of D2Win.dll (else of the program). */
+STANDIN_API void standin_set_data_folder(const char* folder);
+STANDIN_API size_t standin_data_folder(char* buf, size_t cap); /* returns the length needed */
+
+/* The player's NetClient (offset 156 of its player data, the record at UnitAny 0x14). */
+STANDIN_API void standin_set_net_client(void* player, void* client);
+STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id);  /* UnitAny offset 4 */
+/* D2GetItemTxt(class): the item text record (the game's ItemBIN, 0x1A8 bytes, zero but for byte 306) of
+ * an item class; classes without one answer null. Answers the record, which a test may fill further. */
+STANDIN_API void* standin_set_item_txt(uint32_t class_id, uint8_t byte306);
+STANDIN_API void* standin_item_txt(uint32_t class_id);
+/* The wide text the game's hover text holds when the item-description routines reach their sites
+ * (item_text_a, item_text_b), at most 0x3FF code units of the game's 0x400-unit buffer; NULL: the
+ * default "Objeto\n". */
+STANDIN_API void standin_set_hover_text(const uint16_t* text);
+STANDIN_API const uint16_t* standin_hover_text(void);
+/* The draw descriptor of the animated image routine (draw_animated_image, D2Client+0x6B600): the frame
+ * the game left in it and its frame count (descriptor offsets 0 and 48); 0 and 1 by default. */
+STANDIN_API void standin_set_animated_image(uint32_t frame, uint32_t count);
+/* The value the server's item handling (item_stack, D2Game+0xAD200) passes beside the item; 1 by default. */
+STANDIN_API void standin_set_stack_value(uint32_t value);
 
 /* A 32-bit module variable at a fixed offset: written now if the module is loaded, and again whenever
  * it is loaded. */

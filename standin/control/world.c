@@ -30,11 +30,29 @@ typedef struct { char match[260]; int any; int result; } sd_cell_rule;
 static sd_cell_rule g_cell_rules[32];
 static size_t g_cell_rule_count;
 
+/* Item text records (the game's ItemBIN) by item class, answered by D2GetItemTxt. */
+#define SD_ITEM_TXT_SIZE 0x1A8
+typedef struct { uint32_t class_id; int listed; uint8_t* record; } sd_item_txt;
+static sd_item_txt g_item_txts[64];
+static size_t g_item_txt_count;
+
+/* The hover text the item-description routines start from. */
+#define SD_HOVER_CAPACITY 0x400
+static const uint16_t kDefaultHoverText[] = {'O', 'b', 'j', 'e', 't', 'o', '\n', 0};
+static uint16_t g_hover[SD_HOVER_CAPACITY];
+
 typedef struct { char module[64]; uint32_t offset, value; } sd_var;
 static sd_var g_vars[128];
 static size_t g_var_count;
 
-enum { D2CLIENT_PLAYER = 0x11BBFC, D2CLIENT_SCREEN_W = 0xDBC48, D2CLIENT_SCREEN_H = 0xDBC4C };
+enum {
+    D2CLIENT_PLAYER = 0x11BBFC,
+    D2CLIENT_SCREEN_W = 0xDBC48,
+    D2CLIENT_SCREEN_H = 0xDBC4C,
+    D2CLIENT_IMAGE = 0xD0800,       /* the stand-in's animated image descriptor (frame 0, count 48) */
+    D2GAME_STACK_VALUE = 0xF0440,   /* the stand-in's value beside the item at D2Game+0xAD291 */
+    PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
+};
 
 static sd_unit* unit_of(void* p)
 {
@@ -53,9 +71,13 @@ STANDIN_API void standin_reset_world(void)
     memset(g_panels, 0, sizeof g_panels);
     g_cell_rule_count = 0;
     g_var_count = 0;
+    for (size_t i = 0; i < g_item_txt_count; ++i) g_item_txts[i].listed = 0;
     sd_unlock();
     standin_set_player(NULL);
     standin_set_screen(800, 600);
+    standin_set_animated_image(0, 1);
+    standin_set_stack_value(1);
+    standin_set_hover_text(NULL);
 }
 
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
@@ -248,3 +270,68 @@ void sd_apply_vars(const char* file_name, void* base)
         if (_stricmp(g_vars[i].module, file_name) == 0) write_var(base, g_vars[i].offset, g_vars[i].value);
     sd_unlock();
 }
+
+STANDIN_API void standin_set_net_client(void* player, void* client)
+{
+    sd_unit* u = unit_of(player);
+    if (u) *(void**)(u->data + PLAYER_DATA_NET_CLIENT) = client;
+}
+
+STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id)
+{
+    sd_unit* u = unit_of(unit);
+    if (u) *(uint32_t*)(u->any + 0x04) = class_id;
+}
+
+STANDIN_API void* standin_set_item_txt(uint32_t class_id, uint8_t byte306)
+{
+    uint8_t* record = NULL;
+    sd_lock();
+    size_t i;
+    for (i = 0; i < g_item_txt_count; ++i)
+        if (g_item_txts[i].class_id == class_id) break;
+    if (i == g_item_txt_count && i < sizeof g_item_txts / sizeof g_item_txts[0]) {
+        g_item_txts[i].class_id = class_id;
+        g_item_txts[i].record = (uint8_t*)calloc(1, SD_ITEM_TXT_SIZE);
+        ++g_item_txt_count;
+    }
+    if (i < g_item_txt_count) {
+        /* A record listed again starts blank, like a fresh one. */
+        if (!g_item_txts[i].listed) memset(g_item_txts[i].record, 0, SD_ITEM_TXT_SIZE);
+        g_item_txts[i].listed = 1;
+        g_item_txts[i].record[306] = byte306;
+        record = g_item_txts[i].record;
+    }
+    sd_unlock();
+    return record;
+}
+
+STANDIN_API void* standin_item_txt(uint32_t class_id)
+{
+    void* record = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_item_txt_count; ++i)
+        if (g_item_txts[i].class_id == class_id && g_item_txts[i].listed) record = g_item_txts[i].record;
+    sd_unlock();
+    return record;
+}
+
+STANDIN_API void standin_set_hover_text(const uint16_t* text)
+{
+    const uint16_t* from = text ? text : kDefaultHoverText;
+    sd_lock();
+    size_t n = 0;
+    for (; from[n] && n + 1 < SD_HOVER_CAPACITY; ++n) g_hover[n] = from[n];
+    g_hover[n] = 0;
+    sd_unlock();
+}
+
+STANDIN_API const uint16_t* standin_hover_text(void) { return g_hover; }
+
+STANDIN_API void standin_set_animated_image(uint32_t frame, uint32_t count)
+{
+    standin_set_var32("D2Client.dll", D2CLIENT_IMAGE, frame);
+    standin_set_var32("D2Client.dll", D2CLIENT_IMAGE + 48, count);
+}
+
+STANDIN_API void standin_set_stack_value(uint32_t value) { standin_set_var32("D2Game.dll", D2GAME_STACK_VALUE, value); }

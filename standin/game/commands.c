@@ -8,6 +8,49 @@
 static const char* const kSetupCommands[] = {"--load", "--poke", "--lock-code"};
 static const char* const kPluginCommands[] = {"--thread", "--unload", "--run", "--report-changes", "--startup-report"};
 
+/* A hover text from the command line: UTF-8, with \n for a line break, \uXXXX for any UTF-16 code unit
+ * (\u00FF the game's colour escape) and \\ for a backslash. */
+static void wide_text(const char* s, uint16_t* out, size_t cap)
+{
+    size_t n = 0;
+    const unsigned char* p = (const unsigned char*)s;
+    while (*p && n + 1 < cap) {
+        uint32_t c = *p++;
+        if (c == '\\' && *p == 'n') { c = '\n'; ++p; }
+        else if (c == '\\' && *p == '\\') { ++p; }
+        else if (c == '\\' && *p == 'u' && strspn((const char*)p + 1, "0123456789abcdefABCDEF") >= 4) {
+            char hex[5] = {(char)p[1], (char)p[2], (char)p[3], (char)p[4], 0};
+            c = (uint32_t)strtoul(hex, NULL, 16);
+            p += 5;
+        } else if (c >= 0xC0) {
+            int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            c &= 0x3F >> more;
+            for (; more > 0 && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+        }
+        if (c >= 0x10000) {
+            if (n + 2 >= cap) break;
+            out[n++] = (uint16_t)(0xD800 + ((c - 0x10000) >> 10));
+            c = 0xDC00 + ((c - 0x10000) & 0x3FF);
+        }
+        out[n++] = (uint16_t)c;
+    }
+    out[n] = 0;
+}
+
+/* A record line of its own in the record file, so a reader can tell the frames of a run apart. */
+static void record_mark(const char* name)
+{
+    char line[600];
+    size_t n = (size_t)snprintf(line, sizeof line, "{\"mark\":\"");
+    for (const char* c = name; *c && n + 8 < sizeof line; ++c) {
+        if ((unsigned char)*c < 0x20) continue;
+        if (*c == '"' || *c == '\\') line[n++] = '\\';
+        line[n++] = *c;
+    }
+    snprintf(line + n, sizeof line - n, "\"}");
+    standin_record_raw(line);
+}
+
 int command_is_setup(const char* name)
 {
     for (size_t k = 0; k < sizeof kSetupCommands / sizeof *kSetupCommands; ++k)
@@ -125,6 +168,50 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 3;
         return 0;
     }
+    if (strcmp(key, "unit") == 0 && need(argc, *i, 5, "--set unit")) {
+        /* TYPE CLASS ID X Y */
+        void* u = standin_add_unit(number(argv[*i + 1]), number(argv[*i + 2]), number(argv[*i + 3]));
+        standin_set_position(u, number(argv[*i + 4]), number(argv[*i + 5]));
+        *i += 5;
+        return 0;
+    }
+    if (strcmp(key, "netclient") == 0 && need(argc, *i, 1, "--set netclient")) {
+        standin_set_net_client(player_or_new(), (void*)(uintptr_t)number(argv[++*i]));
+        return 0;
+    }
+    if (strcmp(key, "hover") == 0 && need(argc, *i, 1, "--set hover")) {
+        static uint16_t text[0x400];
+        wide_text(argv[++*i], text, sizeof text / sizeof *text);
+        standin_set_hover_text(text);
+        return 0;
+    }
+    if (strcmp(key, "itemtxt") == 0 && need(argc, *i, 2, "--set itemtxt")) {
+        standin_set_item_txt(number(argv[*i + 1]), (uint8_t)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "image") == 0 && need(argc, *i, 2, "--set image")) {
+        standin_set_animated_image(number(argv[*i + 1]), number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "stack-value") == 0 && need(argc, *i, 1, "--set stack-value")) {
+        standin_set_stack_value(number(argv[++*i]));
+        return 0;
+    }
+    if ((strcmp(key, "item-class") == 0 || strcmp(key, "item-stat") == 0) && !g->last_item) {
+        fprintf(stderr, "--set %s: no item set yet\n", key);
+        return -1;
+    }
+    if (strcmp(key, "item-class") == 0 && need(argc, *i, 1, "--set item-class")) {
+        standin_set_unit_class(g->last_item, number(argv[++*i]));
+        return 0;
+    }
+    if (strcmp(key, "item-stat") == 0 && need(argc, *i, 2, "--set item-stat")) {
+        standin_set_stat(g->last_item, number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "item") == 0 && need(argc, *i, 7, "--set item")) {
         /* TYPES (comma list, 0 for none) PAGE NODE COLUMN ROW UNIQUE FAILS */
         standin_item item;
@@ -141,7 +228,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         item.row = number(argv[*i + 5]);
         item.unique_index = number(argv[*i + 6]);
         item.requirements_fail = (int)number(argv[*i + 7]);
-        g->last_item = standin_add_item(0, 100, &item);
+        g->last_item = standin_add_item(0, 100 + (uint32_t)g->item_count, &item);
+        if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
         *i += 7;
         return 0;
     }
@@ -161,6 +249,11 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
     (void)after_plugin;
     if (strcmp(c, "--record") == 0 || strcmp(c, "--plugin") == 0) { ++*i; return 0; }
     if (strcmp(c, "--no-plugin") == 0) return 0;
+    if (strcmp(c, "--mark") == 0 && need(argc, *i, 1, c)) {
+        record_mark(argv[++*i]);
+        printf("mark %s\n", argv[*i]);
+        return 0;
+    }
     if (strcmp(c, "--load") == 0 && need(argc, *i, 1, c)) {
         const char* name = argv[++*i];
         HMODULE m = LoadLibraryA(name);
@@ -193,7 +286,14 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
             const char* a = argv[++*i];
             if (strcmp(a, "player") == 0) arg = (uintptr_t)standin_player();
             else if (strcmp(a, "item") == 0) arg = (uintptr_t)g->last_item;
-            else arg = number(a);
+            else if (strncmp(a, "item:", 5) == 0) {
+                int n = atoi(a + 5);
+                if (n < 1 || n > g->item_count) {
+                    fprintf(stderr, "--run %s %s: there are %d items\n", routine, a, g->item_count);
+                    return -1;
+                }
+                arg = (uintptr_t)g->items[n - 1];
+            } else arg = number(a);
         }
         int r = standin_run(routine, arg);
         printf("ran %s: %d\n", routine, r);

@@ -15,20 +15,40 @@ const char* const kAllModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll",
                                    "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll"};
 const int kAllModuleCount = sizeof kAllModules / sizeof kAllModules[0];
 
-/* Reads a command file: one command a line, words separated by blanks, # starts a comment line. */
+static void add_word(int* argc, char*** argv, const char* word, size_t n)
+{
+    *argv = (char**)realloc(*argv, (size_t)(*argc + 2) * sizeof **argv);
+    char* w = (char*)malloc(n + 1);
+    memcpy(w, word, n);
+    w[n] = 0;
+    (*argv)[(*argc)++] = w;
+    (*argv)[*argc] = NULL;
+}
+
+/* Reads a command file: one command a line, words separated by blanks, # starts a comment line; a word
+ * in double quotes keeps its blanks (a hover text), without the quotes. */
 static int expand_file(const char* path, int* argc, char*** argv)
 {
     FILE* f = fopen(path, "r");
     if (!f) return 0;
-    char line[1024];
+    char line[4096];
     while (fgets(line, sizeof line, f)) {
         char* p = line;
         while (*p == ' ' || *p == '\t') ++p;
         if (*p == '#') continue;
-        for (char* w = strtok(p, " \t\r\n"); w; w = strtok(NULL, " \t\r\n")) {
-            *argv = (char**)realloc(*argv, (size_t)(*argc + 2) * sizeof **argv);
-            (*argv)[(*argc)++] = _strdup(w);
-            (*argv)[*argc] = NULL;
+        while (*p) {
+            while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+            if (!*p) break;
+            if (*p == '"') {
+                char* end = strchr(p + 1, '"');
+                if (!end) end = p + strcspn(p, "\r\n");
+                add_word(argc, argv, p + 1, (size_t)(end - p - 1));
+                p = *end ? end + 1 : end;
+            } else {
+                size_t n = strcspn(p, " \t\r\n");
+                add_word(argc, argv, p, n);
+                p += n;
+            }
         }
     }
     fclose(f);
@@ -65,7 +85,12 @@ int main(int argc_in, char** argv_in)
         argv[argc] = NULL;
     }
 
-    game_state g = {NULL, "Velmora.dll", 1, NULL};
+    game_state g;
+    memset(&g, 0, sizeof g);
+    g.plugin_name = "Velmora.dll";
+    g.load_plugin = 1;
+    /* The game's loader finds the sprite files of the game folder, or nothing. */
+    standin_set_cellfile_result(NULL, STANDIN_CELL_FILE);
     /* Options that shape the run itself come first, wherever they are written. */
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--record") == 0 && i + 1 < argc) standin_set_record_file(argv[++i]);

@@ -16,6 +16,8 @@ typedef struct game_state {
     const char* plugin_name;
     int load_plugin;
     void* last_item;
+    void* items[64];  /* every item set, in order (--run ROUTINE item:N) */
+    int item_count;
 } game_state;
 
 /* Runs one command at argv[*i] (advancing *i past its arguments); after_plugin tells the phase.

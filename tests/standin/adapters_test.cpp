@@ -217,4 +217,21 @@ TEST(AdapterSpecial, SendToServer3BuildsTheThreeByteMessage)
     EXPECT_EQ(HexBytes(probes[0].bytes), "5A EF BE");
 }
 
+
+TEST(AdapterSpecial, SendPacketToClientRecordsThePacketBytesUpTo512)
+{
+    D2Game::Init();
+    std::vector<std::uint8_t> packet(600);
+    for (std::size_t i = 0; i < packet.size(); ++i) packet[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (DWORD size : {3u, 512u, 600u}) {
+        ClearInProcessRecords();
+        D2Game::D2SendPacketToClient(reinterpret_cast<NetClient*>(0x5A5A0000), packet.data(), size);
+        std::vector<RecordedCall> probes = InProcessRecords().callsTo("D2Game::VD2SendPacketToClient");
+        ASSERT_EQ(probes.size(), 1u);
+        EXPECT_EQ(probes[0].eax, 0x5A5A0000u);
+        std::size_t kept = size < 512 ? size : 512;
+        EXPECT_EQ(probes[0].bytes, std::vector<std::uint8_t>(packet.begin(), packet.begin() + kept)) << size;
+    }
+}
+
 } // namespace

@@ -42,7 +42,11 @@ ChildResult ReadResult(const std::string& dir, const std::string& name)
     std::string base = dir + "\\" + SafeFileName(name);
     std::string exitText = ReadFileText(base + ".exit");
     r.exitCode = exitText.empty() ? -999 : std::atoi(exitText.c_str());
-    Records rec = ParseRecords(ReadFileText(base + ".jsonl"));
+    std::string lines = ReadFileText(base + ".jsonl");
+    Records rec = ParseRecords(lines);
+    // The child reports its changes as it ends; a child killed before that has at most a box's.
+    if (lines.find("{\"changes\":") != std::string::npos) r.changes = std::move(rec.changes);
+    else if (!rec.boxes.empty()) r.changes = rec.boxes.back().changes;
     r.boxes = std::move(rec.boxes);
     r.calls = std::move(rec.calls);
     r.verdicts = std::move(rec.verdicts);
@@ -92,6 +96,8 @@ ChildResult RunChild(const char* name, std::function<void()> body)
     ChildMode& mode = CurrentChildMode();
     if (mode.active) {
         if (mode.name == name) {
+            // Also when the body, or the plug-in under it, ends the process through the runtime's exit.
+            std::atexit([] { standin_record_code_changes(); });
             body();
             std::fflush(stdout);
             std::fflush(stderr);

@@ -31,6 +31,45 @@ void EmptyFolder(const std::string& dir)
     FindClose(h);
 }
 
+void RemoveTree(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..") continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(dir + "\\" + name);
+            else DeleteFileA((dir + "\\" + name).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+// Copies the tree under from\relative to to\relative, leaving out the files named in `without`.
+void CopyTree(const std::string& from, const std::string& to, const std::string& relative,
+              const std::vector<std::string>& without)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((from + "\\" + relative + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    MakeDirectories(to + "\\" + relative);
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..") continue;
+        std::string path = relative + "\\" + name;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CopyTree(from, to, path, without);
+            continue;
+        }
+        bool skip = false;
+        for (const std::string& w : without) skip = skip || _stricmp(w.c_str(), path.c_str()) == 0;
+        if (!skip) CopyFileA((from + "\\" + path).c_str(), (to + "\\" + path).c_str(), FALSE);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
 } // namespace
 
 std::string GameBuildDir() { return DirectoryOf(ThisProgramPath()); }
@@ -80,6 +119,8 @@ std::string MakeGameFolder(const std::string& name, const GameFolderOptions& opt
     }
     CopyFileA((build + "\\standin.dll").c_str(), (dir + "\\standin.dll").c_str(), FALSE);
     if (options.plugin) CopyFileA((build + "\\Velmora.dll").c_str(), (dir + "\\Velmora.dll").c_str(), FALSE);
+    RemoveTree(dir + "\\Sources");
+    if (options.sprites) CopyTree(build, dir, "Sources", options.withoutSprites);
     return dir;
 }
 

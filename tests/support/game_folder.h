@@ -11,6 +11,8 @@ struct GameFolderOptions {
     std::string version = "1.0.13.60";  // Game.exe's file version; "" for a Game.exe without version block
     std::vector<std::string> without;   // module files left out of the folder ("D2Net.dll")
     bool plugin = true;                 // copy Velmora.dll
+    bool sprites = true;                // copy the build's sprite files (the Sources folder of the game build)
+    std::vector<std::string> withoutSprites;  // sprite files left out ("Sources\WR_PATH\Orb\LifeOrb.dc6")
 };
 
 struct GameRun {
@@ -26,7 +28,8 @@ struct GameRun {
     bool printed(const std::string& line) const;  // output holds this exact line
 };
 
-// Makes (or empties and refills) build/test-games/<name>; returns its path.
+// Makes (or empties and refills) build/test-games/<name>; returns its path. Game.exe's cell-file loader
+// reads the sprite files there, so without them the interface load ends the plug-in's way.
 std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options = {});
 // Runs Game.exe in the folder with the commands; the record file goes into the folder.
 GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands);

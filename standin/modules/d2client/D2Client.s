@@ -262,8 +262,8 @@ _d2client_draw_control_panel:
 
     AT 0x5b500
     # D2Client+0x5B500: level number text, __cdecl (unit, x). Row 13 of the hook table, 7 bytes at
-    # +0x5B582: `mov edx, ebx` and `mov byte [esp+0x52], 0`; the game goes on with the unit in ebx, esi,
-    # its other callee-saved registers and the byte at [esp+0x52].
+    # +0x5B582: `mov edx, ebx` and `mov byte [esp+0x52], 0`; the game goes on with the unit in ebx and
+    # edx, x in ecx, its other callee-saved registers and the byte at [esp+0x52].
     .globl _d2client_draw_level_text
 _d2client_draw_level_text:
     push ebx
@@ -283,7 +283,7 @@ _d2client_draw_level_text:
 1:  SITE "d2client.level_text", 7
     .byte 0x8B, 0xD3                    # mov edx, ebx
     .byte 0xC6, 0x44, 0x24, 0x52, 0x00  # mov byte ptr [esp+0x52], 0
-    CHECK_CALLEE "d2client.level_text", 0, K_STACK8,0x52,0
+    CHECK_CALLEE "d2client.level_text", 0, K_STACK8,0x52,0, K_SAME,R_ECX,0, K_COPY,R_EDX,R_EBX
     add esp, 0x60
     pop ebp
     pop edi
@@ -326,6 +326,51 @@ _d2client_draw_value_text:
     AT 0x60880
     # D2Client::VD2SendToServer3 (chosen): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
     PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
+
+    AT 0x6b600
+    # D2Client+0x6B600: an animated interface image, __cdecl (). Its draw descriptor (68 bytes, a copy of
+    # the world's d2client_animated_image: frame at 0, frame count at 48, cell file at 52) lies on its
+    # stack 0x2C bytes above the return address of the image draw call at +0x6B6B2 (the count 0x5C
+    # above it); the call takes six stack arguments, which the callee removes, and the game goes on
+    # with its callee-saved registers.
+    .globl _d2client_draw_animated_image
+_d2client_draw_animated_image:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    sub esp, 0x54                       # 0x10 bytes of locals, then the descriptor at esp + 0x10
+    lea edi, [esp + 0x10]
+    mov esi, offset _d2client_animated_image
+    mov ecx, 17
+    rep movsd
+    lea eax, [esp + 0x10]
+    mov ebx, 0xB8B8B8B8
+    mov esi, 0x58585858
+    mov edi, 0xD8D8D8D8
+    mov ebp, 0xE8E8E8E8
+    push 0                              # palette
+    push 5                              # draw mode
+    push 0xFFFFFFFF                     # colour
+    push 300                            # y
+    push 400                            # x
+    push eax                            # the descriptor
+    SITE_BEGIN
+    jmp 1f
+    AT 0x6B6B2
+1:  SITE "d2client.animated_image_call", 5
+    .byte 0xE8                          # call D2Client+0xD096 (D2DrawImage, six arguments, callee removes them)
+    .long 0xFFFA19DF
+    .if (((0x6B6B2 + 5 + 0xFFFA19DF) & 0xFFFFFFFF) != 0xD096)
+    .error "the animated image draw does not lead to D2Client+0xD096"
+    .endif
+    CHECK_CALLEE "d2client.animated_image", 24
+    add esp, 0x54
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0x70740
     # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y)
@@ -461,6 +506,43 @@ _d2client_item_text_b:
     # D2Client::SKILLS_DrawSkillIcon (chosen): void __stdcall (DWORD skillId, int x, int y, DWORD mode)
     ROUTINE "D2Client::SKILLS_DrawSkillIcon", C_STDCALL, 4
 
+    AT 0xbd900
+    # D2Client+0xBD900: a value with a floor of -100, __cdecl (int value). At +0xBD929 `cmp esi, -100`,
+    # `jg +5`, `mov esi, -100`; then the game hands esi on to +0xBDA00 and goes on with its other
+    # callee-saved registers.
+    .globl _d2client_floor_value
+_d2client_floor_value:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, [esp + 20]                 # the value
+    mov ebx, 0xB9B9B9B9
+    mov edi, 0xD9D9D9D9
+    mov ebp, 0xE9E9E9E9
+    SITE_BEGIN
+    jmp 1f
+    AT 0xBD929
+1:  SITE "d2client.value_floor", 10
+    .byte 0x83, 0xFE, 0x9C              # cmp esi, -100
+    .byte 0x7F, 0x05                    # jg +5 (behind the mov)
+    .byte 0xBE                          # mov esi, -100
+    .long 0xFFFFFF9C
+    CHECK "d2client.value_floor", K_SAME,R_EBX,0, K_SAME,R_EDI,0, K_SAME,R_EBP,0, K_ESP,0,0
+    push esi
+    call _d2client_use_value
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0xbda00
+    # D2Client+0xBDA00 (chosen): what the game does with the value after its floor, __stdcall (int value); recorded
+    .globl _d2client_use_value
+_d2client_use_value:
+    ROUTINE "D2Client+0xBDA00", C_STDCALL, 1
+
     AT 0xbe400
     # D2Client::VD2GetUIToggle: raw routine; eax = panel; result in eax; nothing kept (adapter `D2GetUIToggle`)
     PROBE "D2Client::VD2GetUIToggle", 0, M_EAX, _d2client_ui_toggle_answer, 0
@@ -564,6 +646,17 @@ _d2client_StashGrid:
     .globl _d2client_PetUnitList
 _d2client_PetUnitList:
     .long 0
+
+    VAR 0xd0800
+    # D2Client+0xD0800 (the stand-in's own): the draw descriptor the animated image routine at +0x6B600
+    # copies onto its stack: frame at 0, frame count at 48, cell file at 52 (world: standin_set_animated_image)
+    .globl _d2client_animated_image
+_d2client_animated_image:
+    .long 0
+    .fill 11, 4, 0
+    .long 1
+    .long 0
+    .fill 3, 4, 0
 
     VAR 0xdbc48
     # D2Client::ptScreenSize / D2Client::WindowWidth: D2Point* (screen width, height)

@@ -13,19 +13,21 @@ void __cdecl d2client_draw_level_text(void* unit, int x) SD_SYMBOL(d2client_draw
 void __cdecl d2client_draw_value_text(const int* x, const void* record) SD_SYMBOL(d2client_draw_value_text);
 void __cdecl d2client_item_text_a(void* item) SD_SYMBOL(d2client_item_text_a);
 void __cdecl d2client_item_text_b(void* item) SD_SYMBOL(d2client_item_text_b);
+void __cdecl d2client_draw_animated_image(void) SD_SYMBOL(d2client_draw_animated_image);
+void __cdecl d2client_floor_value(int value) SD_SYMBOL(d2client_floor_value);
 
 /* The draw descriptor of the game's own globe sprites (frame at 0, cell file at 52). */
 uint8_t d2client_globe_image[68] SD_SYMBOL(d2client_globe_image);
 uint8_t d2client_globe_image[68];
 
-/* The text an item's hover text holds when the game reaches the two item text sites. */
-static const wchar_t kItemTextStart[] = L"Objeto\n";
-
+/* The hover text buffer holds the world's text (the game's own lines, an item name) when the game
+ * reaches the two item text sites: 0x400 wide characters. */
 void __cdecl d2client_item_text_begin(wchar_t* buffer) SD_SYMBOL(d2client_item_text_begin);
 void __cdecl d2client_item_text_begin(wchar_t* buffer)
 {
     memset(buffer, 0, 0x800);
-    wcscpy(buffer, kItemTextStart);
+    const uint16_t* text = standin_hover_text();
+    for (int i = 0; i < 0x3FF && text[i]; ++i) buffer[i] = (wchar_t)text[i];
 }
 
 void __cdecl d2client_item_text_end(const char* name, const wchar_t* buffer) SD_SYMBOL(d2client_item_text_end);
@@ -90,6 +92,8 @@ static int run_value_text(uintptr_t arg)
 }
 static int run_item_text_a(uintptr_t arg) { d2client_item_text_a((void*)arg); return 0; }
 static int run_item_text_b(uintptr_t arg) { d2client_item_text_b((void*)arg); return 0; }
+static int run_animated_image(uintptr_t arg) { (void)arg; d2client_draw_animated_image(); return 0; }
+static int run_floor_value(uintptr_t arg) { d2client_floor_value((int)arg); return 0; }
 
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
@@ -100,6 +104,8 @@ static const standin_entry kEntries[] = {
     {"draw_value_text", run_value_text},          /* row 14 */
     {"item_text_a", run_item_text_a},             /* row 12; arg: the item */
     {"item_text_b", run_item_text_b},             /* row 11; arg: the item */
+    {"draw_animated_image", run_animated_image},  /* InstallAnimatedImage's call at +0x6B6B2 */
+    {"floor_value", run_floor_value},             /* InstallValueFloorPatch's site at +0xBD929; arg: the value */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

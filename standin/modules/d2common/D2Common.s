@@ -88,11 +88,6 @@ _d2common_D2GetItemQuality:
 _d2common_SKILLS_GetQuantity:
     ROUTINE "D2Common::SKILLS_GetQuantity", C_STDCALL, 1
 
-    # D2Common::D2ITEMS_GetItemType, ordinal 10121 (chosen): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2ITEMS_GetItemType
-_d2common_D2ITEMS_GetItemType:
-    ROUTINE "D2Common::D2ITEMS_GetItemType", C_STDCALL, 1
-
     # D2Common::D2GetItemSize, ordinal 10129 (chosen): DWORD __stdcall (UnitAny* item, DWORD* width, DWORD* height, const char* file, DWORD line)
     .globl _d2common_D2GetItemSize
 _d2common_D2GetItemSize:
@@ -293,11 +288,6 @@ _d2common_D2CanPutItemInInv:
 _d2common_D2GetUniqueID:
     ROUTINE "D2Common::D2GetUniqueID", C_STDCALL, 1
 
-    # D2Common::D2SetUnitStat2, ordinal 10590 (chosen): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
-    .globl _d2common_D2SetUnitStat2
-_d2common_D2SetUnitStat2:
-    ROUTINE "D2Common::D2SetUnitStat2", C_STDCALL, 4
-
     # D2Common::D2GetExpireFrame, ordinal 10617 (chosen): DWORD __stdcall (StatsList* list)
     .globl _d2common_D2GetExpireFrame
 _d2common_D2GetExpireFrame:
@@ -332,11 +322,6 @@ _d2common_D2AllocStatList:
     .globl _d2common_D2GetLevelNoFromRoom
 _d2common_D2GetLevelNoFromRoom:
     ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
-
-    # D2Common::D2GetItemTxt, ordinal 10695 (chosen): ItemBIN* __stdcall (DWORD classId)
-    .globl _d2common_D2GetItemTxt
-_d2common_D2GetItemTxt:
-    ROUTINE "D2Common::D2GetItemTxt", C_STDCALL, 1
 
     # D2Common::D2SetItemPage, ordinal 10719 (chosen): void __stdcall (UnitAny* item, BYTE page)
     .globl _d2common_D2SetItemPage

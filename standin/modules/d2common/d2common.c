@@ -59,6 +59,32 @@ int __stdcall d2common_D2CheckItemRequirements(void* item, void* unit, int flag,
     return fails;
 }
 
+/* The item's own type: the first of the world's types for it. */
+uint32_t __stdcall d2common_D2ITEMS_GetItemType(void* item) SD_SYMBOL(d2common_D2ITEMS_GetItemType);
+uint32_t __stdcall d2common_D2ITEMS_GetItemType(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t type = i ? i->types[0] : 0;
+    standin_record_call("D2Common::D2ITEMS_GetItemType", "p=u", item, type);
+    return type;
+}
+
+void* __stdcall d2common_D2GetItemTxt(uint32_t class_id) SD_SYMBOL(d2common_D2GetItemTxt);
+void* __stdcall d2common_D2GetItemTxt(uint32_t class_id)
+{
+    void* record = standin_item_txt(class_id);
+    standin_record_call("D2Common::D2GetItemTxt", "u=p", class_id, record);
+    return record;
+}
+
+void __stdcall d2common_D2SetUnitStat2(void* unit, uint32_t stat, uint32_t value, uint32_t index)
+    SD_SYMBOL(d2common_D2SetUnitStat2);
+void __stdcall d2common_D2SetUnitStat2(void* unit, uint32_t stat, uint32_t value, uint32_t index)
+{
+    standin_record_call("D2Common::D2SetUnitStat2", "puuu", unit, stat, value, index);
+    standin_set_stat(unit, stat, (int32_t)index, (int32_t)value);
+}
+
 uint32_t __stdcall d2common_D2GetUnitPosX(void* unit) SD_SYMBOL(d2common_D2GetUnitPosX);
 uint32_t __stdcall d2common_D2GetUnitPosX(void* unit)
 {

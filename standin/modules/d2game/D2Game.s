@@ -89,8 +89,8 @@
     ROUTINE "D2Game::D2SaveGame", C_FASTCALL, 1
 
     AT 0x8a3e0
-    # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`)
-    PROBE "D2Game::VD2SendPacketToClient", 2, M_EAX, 0, 0
+    # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`); records the packet's bytes, at most 512 (the server chat packet is 512)
+    PROBE "D2Game::VD2SendPacketToClient", 2, M_EAX, 0, (512 << 8) | (2 << 4) | 1
 
     AT 0x8b010
     # D2Game::VD2UpdateClientItemStat: raw routine; eax = a2 unit; stack (top first): a1 client, a3, a4 stat, a5 value; callee removes 16 bytes (adapter `D2UpdateClientItemStat`)
@@ -111,6 +111,43 @@
     AT 0xa5db0
     # D2Game::VD2ProduceCubeItem (chosen): raw routine; stub use; assumed: eax = game, stack (top first): player, cube recipe; callee removes 8 bytes
     PROBE "D2Game::VD2ProduceCubeItem", 2, M_EAX, 0, 0
+
+    AT 0xad200
+    # D2Game+0xAD200: server-side item handling, __cdecl (item). At +0xAD291 it calls +0xAD3A0, __cdecl
+    # (item, value), with the item on top of its stack and the value second (the value from
+    # D2Game+0xF0440); after the call it takes both off again and goes on with its callee-saved registers.
+    .globl _d2game_item_stack
+_d2game_item_stack:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, [esp + 20]                 # the item
+    mov edi, [_d2game_stack_value]      # the value
+    mov esi, 0x5A5A5A5A
+    mov ebp, 0xEAEAEAEA
+    push edi
+    push ebx
+    SITE_BEGIN
+    jmp 1f
+    AT 0xAD291
+1:  SITE "d2game.item_stack_call", 5
+    .byte 0xE8                          # call D2Game+0xAD3A0
+    .long 0x0000010A
+    .if ((0xAD296 + 0x10A) & 0xFFFFFFFF) != 0xAD3A0
+    .error "the item stack call does not lead to D2Game+0xAD3A0"
+    .endif
+    CHECK_CALLEE "d2game.item_stack", 0, K_STACKREF,R_EBX,0, K_STACKREF,R_EDI,4
+    add esp, 8
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0xad3a0
+    # D2Game+0xAD3A0 (chosen): the game's own handling of the item at +0xAD291, __cdecl (item, value); recorded
+    ROUTINE "D2Game+0xAD3A0", C_CDECL, 2
 
     AT 0xae180
     # D2Game::VD2SaveItemToStream (chosen): raw routine; stub use (dormant save hooks); assumed: ecx = item, edx = destination, stack (top first): room in bytes, 32, 32, 32; callee removes 16 bytes; result bytes written in eax
@@ -147,5 +184,11 @@
     .globl _d2game_ptClientTable
 _d2game_ptClientTable:
     .long 0
+
+    VAR 0xf0440
+    # D2Game+0xF0440 (the stand-in's own): the value the item handling at +0xAD200 passes with the item (world: standin_set_stack_value; 1 at load)
+    .globl _d2game_stack_value
+_d2game_stack_value:
+    .long 1
 
     SITES_END

@@ -1,7 +1,6 @@
 /* D2Win.dll's text and cell-file routines, and its fill routine that a test runs. Fonts: one current
  * font for D2SetFontSize and D2SetTextFont alike, each answering the previous one. Text widths: 8
  * pixels a character. */
-#include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -19,26 +18,11 @@ uint32_t __fastcall d2win_D2GetPixelLen(const wchar_t* text)
     return width;
 }
 
-/* A loaded cell file: the game's record is opaque to the plug-in; the stand-in keeps the path in it. */
-typedef struct sd_cellfile {
-    uint32_t magic;  /* 'CELF' */
-    char path[260];
-} sd_cellfile;
-
+/* The cell-file loader: the world's rules and the sprite files of the game folder decide (standin.h). */
 void* __fastcall d2win_D2LoadCellFile(const char* path, int type) SD_SYMBOL(d2win_D2LoadCellFile);
 void* __fastcall d2win_D2LoadCellFile(const char* path, int type)
 {
-    void* result = NULL;
-    switch (standin_cellfile_result(path)) {
-    case STANDIN_CELL_NULL: result = NULL; break;
-    case STANDIN_CELL_ONE: result = (void*)1; break;
-    default: {
-        sd_cellfile* cell = (sd_cellfile*)calloc(1, sizeof *cell);
-        cell->magic = 0x464C4543;
-        if (path) strncpy(cell->path, path, sizeof cell->path - 1);
-        result = cell;
-    }
-    }
+    void* result = standin_load_cellfile(path);
     standin_record_call("D2Win::D2LoadCellFile", "ai=p", path, type, result);
     return result;
 }

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the benchmark and runs it in the stand-in game folder under Wine; prints its figures.
+# VELMORA_BUILD names another build directory than build/ (configured with the default preset if new).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${VELMORA_BUILD:-build}"
+source "$root/tools/wine-env.sh"
+cd "$root"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  # As the default preset configures build/: figures come from the optimised build the game would load.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target velmora-bench
+cd "$build/game"
+wine velmora-bench.exe "$@"

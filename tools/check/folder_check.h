@@ -1,0 +1,72 @@
+#pragma once
+// The whole check of a game folder, read from disk and never run: Game.exe's version, every module and
+// binding, every site of every installer, and the patch records. The result is plain data; report_text.h
+// turns it into the table the program prints.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "binding_rows.h"
+#include "game_modules.h"
+#include "record_rows.h"
+#include "site_check.h"
+
+struct VersionCheck {
+    bool present = false;  // Game.exe is in the folder
+    std::string error;     // it could not be read as a PE file
+    std::string version;   // "1.0.13.60"; empty when it has no version resource
+    int index = -1;        // the plug-in's version index: 0 1.13c, 1 1.13d, -1 unsupported
+};
+
+struct ModuleCheck {
+    GameModule module{};
+    std::string file;   // the file's name as the folder has it; empty when missing
+    std::string error;  // why it could not be read
+    int ordinals = 0;   // bindings by ordinal and how many the module exports
+    int ordinalsFound = 0;
+    int offsets = 0;    // bindings by offset and how many lie inside the module's image
+    int offsetsInside = 0;
+};
+
+enum class BindingState : std::uint8_t {
+    Found,          // the ordinal is exported, the offset lies inside the image
+    NotFound,
+    ModuleMissing,  // the module is missing or unreadable
+};
+
+struct BindingCheck {
+    const BindingRow* row = nullptr;
+    BindingState state = BindingState::ModuleMissing;
+    std::string where;  // the section an offset lies in and its first bytes in code; a forwarded export
+};
+
+struct RecordCheck {
+    const RecordRow* row = nullptr;
+    std::string found;  // the bytes at the 1.13c site, for reference; empty when not readable
+};
+
+struct FolderReport {
+    std::filesystem::path folder;
+    std::string folderError;  // not empty: the folder could not be read, nothing else was checked
+    VersionCheck version;
+    std::vector<ModuleCheck> modules;
+    std::vector<BindingCheck> bindings;
+    std::vector<SiteResult> sites;
+    std::vector<RecordCheck> records;
+};
+
+FolderReport CheckGameFolder(const std::filesystem::path& folder);
+
+// The version index the plug-in gives a file version text: 0, 1 or -1.
+int GameVersionIndex(const std::string& version);
+
+// What stops the plug-in or leaves it without what its live features use: an unsupported Game.exe, a
+// missing or unreadable module that is always bound, a given or verified binding not found, a live site
+// that differs. Unverified bindings and dormant sites are reported but not counted.
+bool IsDifference(const VersionCheck& check);
+bool IsDifference(const ModuleCheck& check);
+bool IsDifference(const BindingCheck& check);
+int CountDifferences(const FolderReport& report);
+
+// 0 all good, 1 something differs, 2 the folder could not be read.
+int ExitCodeOf(const FolderReport& report);

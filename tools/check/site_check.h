@@ -1,0 +1,58 @@
+#pragma once
+// Every change of the plug-in's site tables checked against the module files: what the installer expects
+// at the site, what the file holds there, and the verdict, exactly as the patch cursor would judge it
+// when the installer runs (the module loads at another address, but a relative field and an import
+// slot's content do not depend on it).
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game_files.h"
+#include "patch/site_tables.h"
+
+struct SiteInstaller {
+    std::string_view name;
+    SiteTable table;
+    bool live;  // called by the start-up sequence; the dormant ones are built but never called
+};
+
+inline constexpr SiteInstaller SiteInstallers[] = {
+    {"InstallInterfaceHooks", sites::InterfaceHookSites, true},
+    {"InstallOrbs", sites::OrbSites, true},
+    {"InstallItemRestrictionText", sites::ItemRestrictionTextSites, true},
+    {"InstallValueFloorPatch", sites::ValueFloorSites, false},
+    {"InstallAnimatedImage", sites::AnimatedImageSites, false},
+};
+
+enum class SiteVerdict : std::uint8_t {
+    Expected,          // the game's bytes: the installer changes them
+    AlreadyChanged,    // the plug-in's new byte or value: the installer leaves it
+    CallLeadsOutside,  // the opcode is the call or jump but the field leads out of the module
+    Differs,           // anything else: the installer stops the game with "Memory Warning"
+    NotReadable,       // the module is missing or unreadable, or the site is not in its file
+};
+
+struct SiteResult {
+    std::string_view installer;
+    bool live = false;
+    SiteChange change{};
+    SiteVerdict verdict = SiteVerdict::NotReadable;
+    std::string expected;  // as the "Memory Warning" box would print it: C3, FFFFDFF7
+    std::string found;
+    std::string note;      // where a call leads, which import a slot holds, what a verdict means
+};
+
+// One change; previous is the change before it in its table (or null), which tells whether a field
+// follows a changed opcode byte or belongs to a call that is only redirected.
+SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous, const ModuleFiles& files);
+
+// Every change of every installer, in table order.
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files);
+
+// True for a live site the plug-in would stop at.
+bool IsDifference(const SiteResult& result);
+
+// "D2Client+0x29295"
+std::string SiteName(SiteModule module, std::uint32_t offset);
+std::string ModuleOffsetName(GameModule module, std::uint32_t offset);
