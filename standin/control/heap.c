@@ -48,7 +48,7 @@ static const struct { uint8_t bytes[4]; uint8_t size; } kFirstInstructions[] = {
 };
 
 /* The five bytes before the entry must be padding nothing runs into: int3 or nop filler, or the tail of
- * a multi-byte nop (8D B6 00 00 00 00, 8D 74 26 00). */
+ * the 6-byte nop 8D B6 00 00 00 00 that aligns Wine's entries. */
 static int padding_before(const uint8_t* entry)
 {
     const uint8_t* p = entry - 5;

@@ -16,6 +16,7 @@
  *   {"verdict":"d2client.control_panel","ok":true,"detail":""}
  *   {"observe":"d2client.item_text_b","text":{"w":"..."}}
  *   {"changes":[CHANGE...]}
+ *   {"mark":"frame-2"}   (Game.exe's --mark)
  *   CHANGE = {"module":"D2Client.dll","offset":168596,"site":"d2client.draw_damage_call","old":"E8F7DFFFFF","new":"E8..."}
  */
 #ifndef STANDIN_H

@@ -158,8 +158,16 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (strcmp(key, "cellfile") == 0 && need(argc, *i, 2, "--set cellfile")) {
         const char* match = strcmp(argv[*i + 1], "*") == 0 ? NULL : argv[*i + 1];
         const char* r = argv[*i + 2];
-        standin_set_cellfile_result(match, strcmp(r, "null") == 0 ? STANDIN_CELL_NULL
-                                           : strcmp(r, "one") == 0 ? STANDIN_CELL_ONE : STANDIN_CELL_OK);
+        int result = strcmp(r, "null") == 0 ? STANDIN_CELL_NULL
+                     : strcmp(r, "one") == 0  ? STANDIN_CELL_ONE
+                     : strcmp(r, "file") == 0 ? STANDIN_CELL_FILE
+                     : strcmp(r, "ok") == 0   ? STANDIN_CELL_OK
+                                              : -1;
+        if (result < 0) {
+            fprintf(stderr, "--set cellfile: %s is none of file, ok, null, one\n", r);
+            return -1;
+        }
+        standin_set_cellfile_result(match, result);
         *i += 2;
         return 0;
     }

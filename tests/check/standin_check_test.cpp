@@ -200,8 +200,9 @@ TEST(ChangedSite, ACallLeadingOutsideTheModuleIsReportedAsAlreadyChanged)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->verdict, c.verdict) << Hex(c.offset) << " " << field->note;
         EXPECT_EQ(ExitCodeOf(report), 1);
-        if (c.verdict == SiteVerdict::CallLeadsOutside)
+        if (c.verdict == SiteVerdict::CallLeadsOutside) {
             EXPECT_NE(FormatReport(report).find("ALREADY CHANGED (call leads outside the module)"), std::string::npos);
+        }
     }
 }
 
@@ -222,7 +223,8 @@ TEST(MissingModule, AnAlwaysBoundModuleIsMissingARendererIsNot)
         EXPECT_EQ(ExitCodeOf(report), c.exitCode) << c.file;
         EXPECT_EQ(CountDifferences(report), c.exitCode) << c.file << ": a missing module counts once";
         EXPECT_TRUE(ModuleOf(report, c.module).file.empty());
-        EXPECT_NE(LineWith(FormatReport(report), c.file).find(c.says), std::string::npos) << c.file;
+        const std::string row = "\n  " + std::string(InfoOf(c.module).className) + " ";  // its row of the module table
+        EXPECT_NE(LineWith(FormatReport(report), row).find(c.says), std::string::npos) << c.file;
     }
 }
 
@@ -287,9 +289,10 @@ TEST(GameVersion, OnlyTheTwoVersionsOfTheVersionCheckAreAccepted)
         EXPECT_EQ(report.version.version, c.version);
         EXPECT_EQ(report.version.index, c.index) << c.version;
         EXPECT_EQ(ExitCodeOf(report), c.exitCode) << c.version;
-        if (c.index < 0)
+        if (c.index < 0) {
             EXPECT_NE(FormatReport(report).find(std::string("file version ") + c.version + ": UNSUPPORTED"),
                       std::string::npos);
+        }
     }
 }
 

@@ -217,7 +217,6 @@ TEST(AdapterSpecial, SendToServer3BuildsTheThreeByteMessage)
     EXPECT_EQ(HexBytes(probes[0].bytes), "5A EF BE");
 }
 
-
 TEST(AdapterSpecial, SendPacketToClientRecordsThePacketBytesUpTo512)
 {
     D2Game::Init();

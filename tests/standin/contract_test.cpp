@@ -89,6 +89,37 @@ TEST_F(ContractTest, ItemPageTypeAndRequirementsAnswerTheWorld)
     EXPECT_NE(D2Common::D2CheckItemRequirements(b, nullptr, 0, &x, &y, &z), 0);
 }
 
+TEST_F(ContractTest, ItemTypeTextRecordAndStatSetterAnswerTheWorld)
+{
+    standin_item axe{};
+    axe.types[0] = 18;
+    axe.types[1] = 45;
+    UnitAny* a = Unit(standin_add_item(33, 201, &axe));
+    UnitAny* plain = NewItem(standin_item{});
+    EXPECT_EQ(D2Common::D2ITEMS_GetItemType(a), 18u);  // its own type, not the ones it counts as
+    EXPECT_EQ(D2Common::D2ITEMS_GetItemType(plain), 0u);
+
+    EXPECT_EQ(D2Common::D2GetItemTxt(33), nullptr);
+    auto* record = static_cast<std::uint8_t*>(standin_set_item_txt(33, 1));
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(D2Common::D2GetItemTxt(33)), record);
+    EXPECT_EQ(record[306], 1);
+    EXPECT_EQ(D2Common::D2GetItemTxt(34), nullptr);
+
+    standin_set_stat(a, 70, 0, 20);
+    D2Common::D2SetUnitStat2(a, 70, 0, 0);
+    EXPECT_EQ(D2Common::D2GetUnitStat(a, 70, 0), 0u);
+    D2Common::D2SetUnitStat2(a, 70, 5, 1);  // another index is another stat
+    EXPECT_EQ(D2Common::D2GetUnitStat(a, 70, 1), 5u);
+    EXPECT_EQ(D2Common::D2GetUnitStat(a, 70, 0), 0u);
+    std::vector<RecordedCall> sets = InProcessRecords().callsTo("D2Common::D2SetUnitStat2");
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].arg(2), 5u);
+    EXPECT_EQ(sets[1].arg(3), 1u);
+
+    standin_reset_world();  // a text record is gone with its world
+    EXPECT_EQ(D2Common::D2GetItemTxt(33), nullptr);
+}
+
 TEST_F(ContractTest, ClientUnitFromGuidFindsIdAndTypeOrNull)
 {
     UnitAny* monster = Unit(standin_add_unit(STANDIN_UNIT_MONSTER, 5, 77));

@@ -41,6 +41,40 @@ TEST(Child, EarlierChildrenKeepTheirResultsInLaterOnes)
     EXPECT_EQ(b.exitCode, 0);
 }
 
+// Bytes a child writes into a stand-in module's code show as its changes, whichever way it ends.
+TEST(Child, ReportsTheCodeChangedWhenItEnded)
+{
+    auto patchLevelText = [] {
+        void* base = nullptr;
+        const standin_site* site = standin_find_site("d2client.level_text", &base);
+        if (!site) std::exit(9);
+        auto* at = static_cast<unsigned char*>(base) + site->offset;
+        DWORD old;
+        VirtualProtect(at, 2, PAGE_EXECUTE_READWRITE, &old);
+        at[0] = 0x90;
+        at[1] = 0x90;
+        VirtualProtect(at, 2, old, &old);
+    };
+    ChildResult returned = RunChild("returns", [&] {
+        LoadLibraryA("D2Client.dll");
+        patchLevelText();
+    });
+    ChildResult exited = RunChild("exits", [&] {
+        LoadLibraryA("D2Client.dll");
+        patchLevelText();
+        std::exit(3);
+    });
+    ChildResult untouched = RunChild("untouched", [] { LoadLibraryA("D2Client.dll"); });
+    for (const ChildResult* r : {&returned, &exited}) {
+        ASSERT_EQ(r->changes.size(), 1u) << r->output;
+        EXPECT_EQ(r->changes[0].site, "d2client.level_text");
+        EXPECT_EQ(HexBytes(r->changes[0].before), "8B D3 C6 44 24 52 00");
+        EXPECT_EQ(HexBytes(r->changes[0].after), "90 90 C6 44 24 52 00");
+    }
+    EXPECT_EQ(exited.exitCode, 3);
+    EXPECT_TRUE(untouched.changes.empty());
+}
+
 TEST(Hooks, TickCountFollowsTheControlledTick)
 {
     standin_set_tick(4352);

@@ -30,6 +30,10 @@ const struct {
     {{"draw_value_text"}, {"d2client.value_text"}},
     {{"item_text_a", "item"}, {"d2client.item_text_a"}},
     {{"item_text_b", "item"}, {"d2client.item_text_b"}},
+    // The dormant installers' sites: no start-up change reaches them.
+    {{"draw_animated_image"}, {"d2client.animated_image"}},
+    {{"floor_value", "-500"}, {"d2client.value_floor"}},
+    {{"item_stack", "item"}, {"d2game.item_stack"}},
 };
 
 std::vector<std::string> Commands(bool plugin)
@@ -86,6 +90,34 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
         "d2client.load_interface_return", "d2client.mana_globe_call", "d2client.release_interface_ecx",
         "d2client.value_text",       "d2win.fill_area_call"};
     EXPECT_EQ(changed, sites);
+}
+
+// The checks catch a change that loses what the game uses after the site: here `mov edx, ebx` of the
+// level text site becomes `mov edx, ecx`, and a push of 0x100 becomes a push of 0x101.
+TEST(Sites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
+{
+    const struct {
+        const char* offset;
+        const char* poke;
+        std::vector<std::string> run;
+        const char* check;
+        const char* detail;
+    } cases[] = {
+        {"0x5B582", "8BD1", {"draw_level_text", "player"}, "d2client.level_text", "edx "},
+        {"0x92FE3", "6801010000", {"item_text_a", "item"}, "d2client.item_text_a", "[esp+0] 00000101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        std::vector<std::string> commands = kWorld;
+        commands.insert(commands.end(), {"--no-plugin", "--poke", "D2Client.dll", c.offset, c.poke, "--run"});
+        commands.insert(commands.end(), c.run.begin(), c.run.end());
+        GameRun run = RunGameIn("sites_lost", commands);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(run.verdicts.size(), 1u);
+        EXPECT_EQ(run.verdicts[0].check, c.check);
+        EXPECT_FALSE(run.verdicts[0].ok);
+        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
+    }
 }
 
 TEST(Sites, GameDrawsItsOwnGlobesOnlyWithoutThePlugin)

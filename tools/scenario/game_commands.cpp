@@ -1,0 +1,105 @@
+#include "game_commands.h"
+
+#include <cstdio>
+
+#include "text.h"
+
+namespace scenario {
+namespace {
+
+std::string number(std::uint32_t v) { return std::to_string(v); }
+std::string signed_number(std::int32_t v) { return std::to_string(v); }
+// Map units to the game's 16.16 fixed point.
+std::string fixed(std::uint32_t v) { return std::to_string(v << 16); }
+
+// The hover text the stand-in starts from when nothing else is set.
+constexpr const char* kDefaultHoverText = "Objeto\n";
+
+const char* routine_of(ActionKind kind)
+{
+    // The stand-in's runnable routines carry the scenario's action names.
+    return action_name(kind);
+}
+
+}  // namespace
+
+std::string frame_mark(std::size_t index) { return "frame-" + std::to_string(index); }
+
+std::string hover_argument(const std::string& utf8)
+{
+    std::u16string units;
+    utf8_to_utf16(utf8, units);  // checked when the scenario was read
+    std::string out;
+    for (char16_t u : units) {
+        if (u == u'\n') out += "\\n";
+        else if (u == u'\\') out += "\\\\";
+        else if (u >= 0x20 && u < 0x7F && u != u'"') out += static_cast<char>(u);
+        else {
+            char b[8];
+            std::snprintf(b, sizeof b, "\\u%04X", static_cast<unsigned>(u));
+            out += b;
+        }
+    }
+    return out;
+}
+
+std::vector<GameCommand> game_commands(const Scenario& s)
+{
+    std::vector<GameCommand> c;
+    // Set-up: modules and bytes before the plug-in starts.
+    for (const std::string& module : s.renderers) c.push_back({"--load", module});
+    for (const UnexpectedBytes& u : s.unexpected_bytes) {
+        std::string hex;
+        for (std::uint8_t b : u.bytes) {
+            char two[3];
+            std::snprintf(two, sizeof two, "%02X", b);
+            hex += two;
+        }
+        c.push_back({"--poke", u.module, hex_number(u.offset), hex});
+    }
+
+    // The world.
+    c.push_back({"--set", "screen", number(s.width), number(s.height)});
+    if (s.player) {
+        c.push_back({"--set", "player"});
+        for (const auto& [id, value] : s.player->stats) c.push_back({"--set", "stat", number(id), signed_number(value)});
+        for (const auto& [id, on] : s.player->states) c.push_back({"--set", "state", number(id), on ? "1" : "0"});
+        if (s.player->position)
+            c.push_back({"--set", "position", fixed(s.player->position->x), fixed(s.player->position->y)});
+    }
+    for (const Item& item : s.items) {
+        std::string types;
+        for (std::uint32_t t : item.types) types += (types.empty() ? "" : ",") + number(t);
+        c.push_back({"--set", "item", types.empty() ? "0" : types, number(item.page), number(item.node_page),
+                     number(item.column), number(item.row), number(item.unique), item.fails_requirements ? "1" : "0"});
+        if (item.class_id) c.push_back({"--set", "item-class", number(*item.class_id)});
+    }
+    for (const Unit& u : s.units)
+        c.push_back({"--set", "unit", number(u.type), number(u.class_id), number(u.id), fixed(u.position.x),
+                     fixed(u.position.y)});
+    for (std::uint32_t panel : s.panels) c.push_back({"--set", "panel", number(panel), "1"});
+
+    // The plug-in starts before the first command that needs it: the report of what its start-up changed.
+    c.push_back({"--report-changes"});
+
+    for (std::size_t f = 0; f < s.frames.size(); ++f) {
+        const Frame& frame = s.frames[f];
+        c.push_back({"--mark", frame_mark(f)});
+        c.push_back({"--set", "tick", number(frame.tick)});
+        for (const auto& [id, value] : frame.stats) c.push_back({"--set", "stat", number(id), signed_number(value)});
+        for (const auto& [id, on] : frame.states) c.push_back({"--set", "state", number(id), on ? "1" : "0"});
+        for (const Action& a : frame.actions) {
+            if (a.kind == ActionKind::hover) {
+                const Item& item = s.items[a.item];
+                c.push_back({"--set", "hover", hover_argument(item.text ? *item.text : kDefaultHoverText)});
+                c.push_back({"--run", a.routine, "item:" + number(static_cast<std::uint32_t>(a.item + 1))});
+            } else {
+                c.push_back({"--run", routine_of(a.kind)});
+            }
+        }
+    }
+    c.push_back({"--mark", kEndMark});
+    return c;
+}
+
+}  // namespace scenario

@@ -1,0 +1,99 @@
+// A scenario: the stand-in world to build, the game to start and the frames to play (docs/scenario.md).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scenario {
+
+struct Position {
+    std::uint32_t x = 0, y = 0;  // map coordinates in whole units (the game keeps them in 16.16)
+};
+
+struct Player {
+    std::map<std::uint32_t, std::int32_t> stats;  // id -> value in the game's units (6 and 7 in 1/256)
+    std::map<std::uint32_t, bool> states;          // id -> on (2 is poisoned)
+    std::optional<Position> position;
+};
+
+struct Item {
+    std::optional<std::uint32_t> class_id;  // the item's class (UnitAny offset 4)
+    std::vector<std::uint32_t> types;       // item types it is of (13 is a charm)
+    std::uint32_t page = 0;                 // item page: 0 the inventory
+    std::uint32_t node_page = 1;            // node page: 1 the inventory grid
+    std::uint32_t column = 0, row = 0;      // grid cell
+    std::uint32_t unique = 0;               // unique-item index
+    bool fails_requirements = false;        // the game's requirement check answers non-zero
+    std::optional<std::string> text;        // UTF-8: the hover text the game has built when the plug-in adds to it
+};
+
+struct Unit {
+    std::uint32_t type = 1;  // 0 player, 1 monster, 2 object, 3 missile, 4 item, 5 tile
+    std::uint32_t id = 0;
+    Position position;
+};
+
+// Bytes written into a module before the plug-in starts, where it expects the game's own.
+struct UnexpectedBytes {
+    std::string site;    // the stand-in's site name, or empty when given by module and offset
+    std::string module;  // "D2Client.dll"
+    std::uint32_t offset = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+enum class ActionKind {
+    load_interface,      // the game builds its interface (the plug-in loads its sprites)
+    release_interface,   // the game tears it down (the plug-in releases them)
+    draw_control_panel,  // the control panel: frame routine, damage pass, both globes
+    draw_client,         // the game's frame routine alone
+    draw_level_text,     // the level number of the player
+    draw_value_text,     // the value number of a game record
+    fill_area,           // one fill of D2Win's through the fill-area site
+    hover,               // the game builds the hover text of an item
+};
+
+struct Action {
+    ActionKind kind = ActionKind::draw_control_panel;
+    std::size_t item = 0;     // hover: index into Scenario::items
+    std::string routine;      // hover: "item_text_a" or "item_text_b"
+};
+
+struct Frame {
+    std::uint32_t tick = 0;  // GetTickCount during the frame
+    std::vector<Action> actions;
+    std::map<std::uint32_t, std::int32_t> stats;  // player stats changed at the frame's start
+    std::map<std::uint32_t, bool> states;         // player states changed at the frame's start
+};
+
+struct Scenario {
+    std::string source;  // the file it came from, or "the built-in default scenario"
+    std::string name;
+    std::optional<std::string> version = std::string("1.0.13.60");  // Game.exe's file version; none: no version block
+    std::uint32_t width = 800, height = 600;
+    std::vector<std::string> renderers;  // "D2Gdi.dll", "D2Glide.dll"
+    std::optional<Player> player;
+    std::vector<Item> items;
+    std::vector<Unit> units;
+    std::vector<std::uint32_t> panels;  // open panels
+    std::vector<std::string> missing_sprites;  // short names: "LifeOrbPoi"
+    std::vector<UnexpectedBytes> unexpected_bytes;
+    std::vector<Frame> frames;
+};
+
+// Parses and checks a whole scenario. `source` names it in errors. Throws ScenarioError with one line:
+// "<source>: <field>: <what is wrong>".
+Scenario parse_scenario(const std::string& json_text, const std::string& source);
+
+// Reads and parses a scenario file; throws ScenarioError.
+Scenario load_scenario_file(const std::string& path);
+
+// The action's name as a scenario writes it ("draw_control_panel"; a hover is "hover").
+const char* action_name(ActionKind kind);
+
+// True when the frame draws anything, so that it gets a picture.
+bool frame_draws(const Frame& frame);
+
+}  // namespace scenario
