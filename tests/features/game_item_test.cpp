@@ -1,11 +1,15 @@
-// The dormant stack reset: ResetStackQuantity and the stub of its record.
+// The dormant stack reset: ResetStackQuantity, the stub of its record, and the record at the stand-in
+// server's item handling (D2Game+0xAD291).
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
 
+#include "child.h"
 #include "features/game_item.h"
 #include "features_fixture.h"
 #include "host/modules.h"
+#include "patch/game_version.h"
+#include "patch/patch_records.h"
 #include "standin.h"
 #include "stub_harness.h"
 
@@ -16,60 +20,35 @@ std::uint32_t Address(const void* p)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
 }
 
-// The stand-in answers 0 for the item type and has no item text records: the tests put their own
-// answers behind the two bindings for as long as they run.
-DWORD FakeItemType = 0;
-alignas(4) std::uint8_t FakeItemText[400];
-bool HaveItemText = true;
-
-DWORD __stdcall AnswerItemType(UnitAny*)
-{
-    return FakeItemType;
-}
-
-ItemBIN* __stdcall AnswerItemText(DWORD)
-{
-    return HaveItemText ? reinterpret_cast<ItemBIN*>(FakeItemText) : nullptr;
-}
+constexpr std::uint32_t ItemClass = 321;        // has an item text record, byte 306 = 2
+constexpr std::uint32_t ClassWithoutText = 322;  // has none
+constexpr std::uint32_t Client = 0x5A5A0000;    // the player's NetClient
 
 class ResetStackQuantityTest : public FeaturesTest {
 protected:
     void SetUp() override
     {
         FeaturesTest::SetUp();
-        savedItemType = D2Common::D2ITEMS_GetItemType;
-        savedItemText = D2Common::D2GetItemTxt;
-        D2Common::D2ITEMS_GetItemType = AnswerItemType;
-        D2Common::D2GetItemTxt = AnswerItemText;
-        FakeItemType = 10;
-        HaveItemText = true;
-        std::memset(FakeItemText, 0, sizeof FakeItemText);
-        FakeItemText[306] = 2;
-
+        standin_set_item_txt(ItemClass, 2);
         player = AddPlayer();
-        PlayerClient() = reinterpret_cast<NetClient*>(0x5A5A0000);
-        item = standin_add_unit(STANDIN_UNIT_ITEM, 321, 900);
-        standin_set_stat(item, 70, 0, 20);
-    }
-    void TearDown() override
-    {
-        D2Common::D2ITEMS_GetItemType = savedItemType;
-        D2Common::D2GetItemTxt = savedItemText;
-        FeaturesTest::TearDown();
+        standin_set_net_client(player, reinterpret_cast<void*>(Client));
+        item = Stack();
     }
 
-    // The player's NetClient, at offset 156 of the player data (UnitAny offset 20).
-    NetClient*& PlayerClient()
+    // A stack of 20 items of ItemClass whose own type is `type`.
+    static void* Stack(std::uint32_t type = 10)
     {
-        std::uint8_t* data = *reinterpret_cast<std::uint8_t**>(reinterpret_cast<std::uint8_t*>(player) + 20);
-        return *reinterpret_cast<NetClient**>(data + 156);
+        static std::uint32_t nextId = 900;
+        standin_item record = {};
+        record.types[0] = type;
+        void* stack = standin_add_item(ItemClass, nextId++, &record);
+        standin_set_stat(stack, 70, 0, 20);
+        return stack;
     }
 
     int Reset(DWORD value = 1) { return ResetStackQuantity(value, static_cast<UnitAny*>(item)); }
     bool Changed() { return !CallsTo("D2Common::D2SetUnitStat2").empty() || !CallsTo("D2Game::VD2UpdateClientItemStat").empty(); }
 
-    decltype(D2Common::D2ITEMS_GetItemType) savedItemType = nullptr;
-    decltype(D2Common::D2GetItemTxt) savedItemText = nullptr;
     UnitAny* player = nullptr;
     void* item = nullptr;
 };
@@ -87,7 +66,7 @@ TEST_F(ResetStackQuantityTest, EmptiesAStackAndTellsTheClient)
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].eax, Address(item));
     ASSERT_EQ(updates[0].args.size(), 4u);
-    EXPECT_EQ(updates[0].arg(0), 0x5A5A0000u);
+    EXPECT_EQ(updates[0].arg(0), Client);
     EXPECT_EQ(updates[0].arg(1), 1u);
     EXPECT_EQ(updates[0].arg(2), 70u);
     EXPECT_EQ(updates[0].arg(3), 0u);
@@ -99,19 +78,17 @@ TEST_F(ResetStackQuantityTest, LeavesTheItemAloneWhenAnyConditionFails)
     EXPECT_EQ(ResetStackQuantity(1, nullptr), 1);
     EXPECT_TRUE(Calls().empty());
 
-    FakeItemType = 18;
-    EXPECT_EQ(Reset(), 1);
-    FakeItemType = 10;
+    EXPECT_EQ(ResetStackQuantity(1, static_cast<UnitAny*>(Stack(18))), 1);
 
-    HaveItemText = false;
+    standin_set_unit_class(item, ClassWithoutText);
     EXPECT_EQ(Reset(), 1);
-    HaveItemText = true;
+    standin_set_unit_class(item, ItemClass);
 
     for (std::uint8_t stackByte : {0, 1}) {
-        FakeItemText[306] = stackByte;
+        standin_set_item_txt(ItemClass, stackByte);
         EXPECT_EQ(Reset(), 1) << int{stackByte};
     }
-    FakeItemText[306] = 2;
+    standin_set_item_txt(ItemClass, 2);
 
     for (std::int32_t quantity : {1, 0, -5}) {
         standin_set_stat(item, 70, 0, quantity);
@@ -119,8 +96,9 @@ TEST_F(ResetStackQuantityTest, LeavesTheItemAloneWhenAnyConditionFails)
     }
     standin_set_stat(item, 70, 0, 2);
 
-    PlayerClient() = nullptr;
+    standin_set_net_client(player, nullptr);
     EXPECT_EQ(Reset(), 1);
+    standin_set_net_client(player, reinterpret_cast<void*>(Client));
     standin_set_player(nullptr);
     EXPECT_EQ(Reset(), 1);
 
@@ -150,6 +128,43 @@ TEST_F(ResetStackQuantityTest, TheStubKeepsEveryRegisterAndTheFlags)
         EXPECT_EQ(stack, (std::vector<std::uint32_t>{Address(item), value, 0x33333333}));
         EXPECT_EQ(Changed(), value != 0);
     }
+}
+
+// The record applied at the server's item handling: the handler gets the value the game passes beside
+// the item, the game's own handling no longer runs, and the game goes on as before the call.
+TEST_F(ResetStackQuantityTest, TheRecordHandsTheGamesValueAndItemToTheHandler)
+{
+    const struct {
+        std::uint32_t value;
+        std::int32_t quantityAfter;
+    } cases[] = {{0, 20}, {1, 0}, {7, 0}};
+    ChildResult child = RunChild("item stack", [&cases] {
+        Library<D2Game>::HookLibrary();
+        GameVersion = 0;
+        GameItemRecord->Apply();
+        int failure = 10;
+        for (const auto& c : cases) {
+            void* stack = Stack();
+            standin_set_stack_value(c.value);
+            standin_run("item_stack", reinterpret_cast<std::uintptr_t>(stack));
+            if (standin_stat(stack, 70, 0) != c.quantityAfter)
+                std::exit(failure);
+            ++failure;
+        }
+    });
+    EXPECT_EQ(child.exitCode, 0) << "10 + the first case whose quantity was not as expected\n" << child.output;
+    EXPECT_TRUE(child.boxes.empty());
+    EXPECT_TRUE(child.callsTo("D2Game+0xAD3A0").empty());
+    auto updates = child.callsTo("D2Game::VD2UpdateClientItemStat");
+    ASSERT_EQ(updates.size(), 2u);
+    for (const RecordedCall& update : updates)
+        EXPECT_EQ(update.arg(0), Client);
+    std::size_t checks = 0;
+    for (const Verdict& verdict : child.verdicts) {
+        EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
+        checks += verdict.check == "d2game.item_stack";
+    }
+    EXPECT_EQ(checks, 3u);
 }
 
 }  // namespace
