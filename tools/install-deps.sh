@@ -6,7 +6,7 @@ set -euo pipefail
 need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 
-for p in g++-mingw-w64-i686 cmake ninja-build googletest wine wine32:i386 nlohmann-json3-dev libstb-dev; do
+for p in g++-mingw-w64-i686 g++ cmake ninja-build googletest wine wine32:i386 nlohmann-json3-dev libstb-dev; do
   have "$p" || need+=("$p")
 done
 [ ${#need[@]} -eq 0 ] && exit 0

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -29,8 +30,7 @@ void FolderOf(HMODULE module, char* out, size_t cap)
     GetModuleFileNameA(module, path, sizeof path);
     char* slash = std::strrchr(path, '\\');
     if (slash) *slash = 0;
-    std::strncpy(out, path, cap - 1);
-    out[cap - 1] = 0;
+    std::snprintf(out, cap, "%s", path);
 }
 
 bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes)

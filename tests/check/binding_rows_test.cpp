@@ -11,6 +11,8 @@
 
 #include "binding_rows.h"
 
+using namespace gamecheck;
+
 namespace {
 
 struct SourceRow {

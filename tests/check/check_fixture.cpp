@@ -10,6 +10,8 @@
 #include "pe_image.h"
 #include "pe_version.h"
 
+using namespace gamecheck;
+
 namespace {
 
 // Copies of the Windows and the native test programs run side by side: each keeps its own.

@@ -11,6 +11,8 @@
 #include "pe_image.h"
 #include "pe_imports.h"
 
+using namespace gamecheck;
+
 namespace {
 
 // DLLs every Windows has in its system folder. msvcrt.dll is Windows' own C runtime, not mingw's.

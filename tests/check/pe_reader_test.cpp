@@ -14,6 +14,8 @@
 #include "pe_imports.h"
 #include "pe_version.h"
 
+using namespace gamecheck;
+
 namespace {
 
 constexpr std::uint32_t ImageBase = 0x10000000;

@@ -11,6 +11,8 @@
 #include "folder_check.h"
 #include "report_text.h"
 
+using namespace gamecheck;
+
 namespace {
 
 const SiteResult* ResultAt(const FolderReport& report, SiteModule module, std::uint32_t offset)
@@ -93,6 +95,7 @@ TEST(StandInFolder, EverythingTheInstallersAndBindingsExpectIsThere)
     const std::string text = FormatReport(report);
     EXPECT_NE(text.find("Result: all good"), std::string::npos);
     EXPECT_NE(LineWith(text, "D2Client+0x29295").find("ok - call of D2Client+0x27290"), std::string::npos);
+    EXPECT_EQ(Occurrences(text, "  not checked  "), RecordRows.size()) << "each patch record listed as not checked";
 }
 
 TEST(StandInFolder, TheFillAreaCallIsFollowedToItsImportOfD2gfx10014)
@@ -357,9 +360,9 @@ TEST(BadInput, AFolderThatCannotBeCheckedGivesExitCodeTwo)
 
 TEST(BadInput, FileNamesAreFoundWhateverTheirCase)
 {
-    const std::filesystem::path folder = CopyGameFolder("lower-case");
-    std::filesystem::rename(folder / "D2Client.dll", folder / "d2client.DLL");
-    std::filesystem::rename(folder / "Game.exe", folder / "GAME.EXE");
+    const std::filesystem::path folder = CopyGameFolder("lower-case", {"D2Client.dll", "Game.exe"});
+    std::filesystem::copy_file(StandInFolder() / "D2Client.dll", folder / "d2client.DLL");
+    std::filesystem::copy_file(StandInFolder() / "Game.exe", folder / "GAME.EXE");
     const FolderReport report = CheckGameFolder(folder);
     EXPECT_EQ(ModuleOf(report, GameModule::D2Client).file, "d2client.DLL");
     EXPECT_EQ(ExitCodeOf(report), 0) << FormatReport(report);

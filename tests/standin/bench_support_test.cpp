@@ -57,9 +57,11 @@ TEST(HeapCounter, CountsEveryWayToTheHeap)
     m = std::realloc(m, 8000);
     std::uint32_t afterRealloc = standin_heap_allocations();
     std::free(m);
-    auto* n = new std::vector<int>(100);
+    // Kept in a volatile so that the optimiser cannot drop the new/delete pair.
+    static std::vector<int>* volatile kept;
+    kept = new std::vector<int>(100);
     std::uint32_t afterNew = standin_heap_allocations();
-    delete n;
+    delete kept;
     standin_heap_reset();
     std::uint32_t afterReset = standin_heap_allocations();
 

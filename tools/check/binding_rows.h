@@ -10,6 +10,8 @@
 
 #include "game_modules.h"
 
+namespace gamecheck {
+
 enum class BindingKind : std::uint8_t {
     Ordinal,  // value = export ordinal
     Offset,   // value = offset from the module's load address
@@ -269,3 +271,5 @@ inline constexpr BindingRow All[] = {
 }  // namespace binding_rows
 
 inline constexpr std::span<const BindingRow> BindingRows = binding_rows::All;
+
+}  // namespace gamecheck

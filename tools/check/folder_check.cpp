@@ -1,11 +1,12 @@
 #include "folder_check.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "game_files.h"
 #include "pe_version.h"
+
+namespace gamecheck {
 
 namespace {
 
@@ -45,17 +46,6 @@ VersionCheck CheckVersion(const std::filesystem::path& folder)
     }
     check.index = GameVersionIndex(check.version);
     return check;
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(b));
-        text += (text.empty() ? "" : " ") + std::string(hex);
-    }
-    return text;
 }
 
 BindingCheck CheckBinding(const BindingRow& row, const ModuleFile& file)
@@ -110,12 +100,14 @@ ModuleCheck Summarise(const ModuleFile& file, const std::vector<BindingCheck>& b
     return check;
 }
 
-RecordCheck CheckRecord(const RecordRow& row, const ModuleFile& file)
+// The bytes at the record's site for the game's version (the 1.13c site when the version is not known).
+RecordCheck CheckRecord(const RecordRow& row, const ModuleFile& file, int versionIndex)
 {
     RecordCheck check;
     check.row = &row;
-    if (file.readable() && row.offset113c >= 0) {
-        const auto offset = static_cast<std::uint32_t>(row.offset113c);
+    const std::int32_t site = versionIndex == 1 ? row.offset113d : row.offset113c;
+    if (file.readable() && site >= 0) {
+        const auto offset = static_cast<std::uint32_t>(site);
         if (const std::optional<std::vector<std::uint8_t>> bytes = ReadBytesAt(*file.image, offset, row.size))
             check.found = HexBytes(*bytes);
     }
@@ -165,7 +157,7 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder)
         report.modules.push_back(Summarise(file, report.bindings));
     report.sites = CheckAllSites(files);
     for (const RecordRow& row : RecordRows)
-        report.records.push_back(CheckRecord(row, files[static_cast<std::size_t>(row.module)]));
+        report.records.push_back(CheckRecord(row, files[static_cast<std::size_t>(row.module)], report.version.index));
     return report;
 }
 
@@ -205,3 +197,5 @@ int ExitCodeOf(const FolderReport& report)
         return 2;
     return CountDifferences(report) > 0 ? 1 : 0;
 }
+
+}  // namespace gamecheck

@@ -11,6 +11,8 @@
 #include "record_rows.h"
 #include "site_check.h"
 
+namespace gamecheck {
+
 struct VersionCheck {
     bool present = false;  // Game.exe is in the folder
     std::string error;     // it could not be read as a PE file
@@ -42,7 +44,7 @@ struct BindingCheck {
 
 struct RecordCheck {
     const RecordRow* row = nullptr;
-    std::string found;  // the bytes at the 1.13c site, for reference; empty when not readable
+    std::string found;  // the bytes at the site of the game's version, for reference; empty when not readable
 };
 
 struct FolderReport {
@@ -70,3 +72,5 @@ int CountDifferences(const FolderReport& report);
 
 // 0 all good, 1 something differs, 2 the folder could not be read.
 int ExitCodeOf(const FolderReport& report);
+
+}  // namespace gamecheck

@@ -3,6 +3,8 @@
 #include <exception>
 #include <system_error>
 
+namespace gamecheck {
+
 std::string LowerCase(std::string_view text)
 {
     std::string lower(text);
@@ -59,3 +61,5 @@ ModuleFiles ReadModuleFiles(const std::filesystem::path& folder)
         files.push_back(ReadModuleFile(folder, info.module));
     return files;
 }
+
+}  // namespace gamecheck

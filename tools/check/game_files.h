@@ -12,6 +12,8 @@
 #include "pe_image.h"
 #include "pe_imports.h"
 
+namespace gamecheck {
+
 struct ModuleFile {
     GameModule module{};
     std::filesystem::path path;    // empty when the folder has no such file
@@ -36,3 +38,5 @@ ModuleFiles ReadModuleFiles(const std::filesystem::path& folder);
 
 // Lower case of an ASCII text, for comparing file names.
 std::string LowerCase(std::string_view text);
+
+}  // namespace gamecheck

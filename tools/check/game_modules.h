@@ -6,6 +6,8 @@
 
 #include "patch/site_tables.h"
 
+namespace gamecheck {
+
 enum class GameModule : std::uint8_t {
     D2Client,
     D2Common,
@@ -64,3 +66,5 @@ constexpr GameModule ModuleOfSite(SiteModule module)
     }
     return GameModule::D2Client;
 }
+
+}  // namespace gamecheck

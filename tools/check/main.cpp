@@ -32,12 +32,17 @@ int main(int argc, char** argv)
         std::fputs(Usage, stderr);
         return 2;
     }
+    // "C:\Games\Diablo II\" reaches a Windows program as C:\Games\Diablo II" (the backslash escapes the
+    // closing quote); no folder name holds a quote, so a trailing one is dropped.
+    std::string folder = argv[1];
+    while (!folder.empty() && folder.back() == '"')
+        folder.pop_back();
     try {
-        const FolderReport report = CheckGameFolder(argv[1]);
-        const std::string text = "velmora-check " + std::string(VELMORA_VERSION) + "\n" + FormatReport(report);
+        const gamecheck::FolderReport report = gamecheck::CheckGameFolder(folder);
+        const std::string text = "velmora-check " + std::string(VELMORA_VERSION) + "\n" + gamecheck::FormatReport(report);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
-        return ExitCodeOf(report);
+        return gamecheck::ExitCodeOf(report);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "velmora-check: %s\n", e.what());
         return 2;

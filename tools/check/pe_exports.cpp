@@ -1,5 +1,7 @@
 #include "pe_exports.h"
 
+namespace gamecheck {
+
 namespace {
 
 constexpr std::uint32_t ExportDirectorySize = 40;
@@ -63,3 +65,5 @@ std::optional<std::uint32_t> OrdinalOfName(const PeExports& exports, std::string
     }
     return std::nullopt;
 }
+
+}  // namespace gamecheck

@@ -8,6 +8,8 @@
 
 #include "pe_image.h"
 
+namespace gamecheck {
+
 struct PeExportName {
     std::string name;
     std::uint32_t ordinal = 0;
@@ -28,3 +30,5 @@ PeExports ReadExports(const PeImage& image);
 std::optional<std::uint32_t> ExportedAt(const PeExports& exports, std::uint32_t ordinal);
 // The ordinal exported under a name; none when no export has it.
 std::optional<std::uint32_t> OrdinalOfName(const PeExports& exports, std::string_view name);
+
+}  // namespace gamecheck

@@ -1,9 +1,10 @@
 #include "pe_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <system_error>
+
+namespace gamecheck {
 
 namespace {
 
@@ -37,13 +38,6 @@ std::uint32_t FileValue(const std::vector<std::uint8_t>& bytes, std::uint64_t of
 }
 
 }  // namespace
-
-std::string Hex(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-    return text;
-}
 
 bool PeSection::executable() const
 {
@@ -206,3 +200,5 @@ std::string RequireText(const PeImage& image, std::uint32_t rva, std::string_vie
         text += static_cast<char>(*c);
     }
 }
+
+}  // namespace gamecheck

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "hex_text.h"
+
+namespace gamecheck {
+
 struct PeFormatError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -77,5 +81,4 @@ std::uint32_t RequireDword(const PeImage& image, std::uint32_t rva, std::string_
 // A zero-terminated text of at most maxLength characters.
 std::string RequireText(const PeImage& image, std::uint32_t rva, std::string_view what, std::size_t maxLength = 512);
 
-// "0x1F0A4": the hexadecimal form used in every message.
-std::string Hex(std::uint32_t value);
+}  // namespace gamecheck

@@ -1,5 +1,7 @@
 #include "pe_imports.h"
 
+namespace gamecheck {
+
 namespace {
 
 constexpr std::uint32_t DescriptorSize = 20;
@@ -66,3 +68,5 @@ std::string Describe(const PeImport& import)
         return import.module + " ordinal " + std::to_string(import.ordinal);
     return import.module + " " + import.name;
 }
+
+}  // namespace gamecheck

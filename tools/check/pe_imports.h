@@ -8,6 +8,8 @@
 
 #include "pe_image.h"
 
+namespace gamecheck {
+
 struct PeImport {
     std::string module;        // as the image names it ("D2gfx.dll")
     std::uint32_t slot = 0;    // RVA of the import slot
@@ -29,3 +31,5 @@ const PeImport* ImportAtSlot(const PeImports& imports, std::uint32_t slot);
 
 // "D2gfx.dll ordinal 10014" or "KERNEL32.dll GetTickCount".
 std::string Describe(const PeImport& import);
+
+}  // namespace gamecheck

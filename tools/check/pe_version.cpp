@@ -3,6 +3,8 @@
 #include <iterator>
 #include <vector>
 
+namespace gamecheck {
+
 namespace {
 
 constexpr std::uint32_t VersionResourceType = 16;  // RT_VERSION
@@ -105,3 +107,5 @@ std::optional<FileVersion> ReadFileVersion(const PeImage& image)
                      static_cast<std::uint16_t>(least >> 16), static_cast<std::uint16_t>(least & 0xFFFF)};
     return version;
 }
+
+}  // namespace gamecheck

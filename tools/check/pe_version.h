@@ -8,6 +8,8 @@
 
 #include "pe_image.h"
 
+namespace gamecheck {
+
 struct FileVersion {
     std::array<std::uint16_t, 4> parts{};  // "1.0.13.60" is {1, 0, 13, 60}
 
@@ -20,3 +22,5 @@ std::optional<std::uint32_t> FindFixedFileInfo(const PeImage& image);
 
 // The file version, from the fixed file information; none when there is none.
 std::optional<FileVersion> ReadFileVersion(const PeImage& image);
+
+}  // namespace gamecheck

@@ -9,6 +9,8 @@
 
 #include "game_modules.h"
 
+namespace gamecheck {
+
 struct RecordRow {
     std::string_view name;
     GameModule module;
@@ -34,3 +36,5 @@ inline constexpr RecordRow All[] = {
 }  // namespace record_rows
 
 inline constexpr std::span<const RecordRow> RecordRows = record_rows::All;
+
+}  // namespace gamecheck

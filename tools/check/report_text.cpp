@@ -2,6 +2,8 @@
 
 #include "text_table.h"
 
+namespace gamecheck {
+
 namespace {
 
 constexpr char UnsupportedBox[] = "\"Game version not detected or is unsupported!\"";
@@ -138,12 +140,13 @@ std::string StartupCell(int order)
 
 std::string RecordsSection(const FolderReport& report)
 {
-    std::vector<TextRow> rows = {{"record", "1.13c site", "1.13d site", "bytes", "applied", "found at the 1.13c site"}};
+    const std::string found = report.version.index == 1 ? "found at the 1.13d site" : "found at the 1.13c site";
+    std::vector<TextRow> rows = {{"record", "1.13c site", "1.13d site", "bytes", "applied", "verdict", found}};
     for (const RecordCheck& check : report.records) {
         const RecordRow& row = *check.row;
         rows.push_back({std::string(row.name), ModuleOffsetName(row.module, static_cast<std::uint32_t>(row.offset113c)),
                         ModuleOffsetName(row.module, static_cast<std::uint32_t>(row.offset113d)),
-                        std::to_string(row.size), StartupCell(row.startupOrder),
+                        std::to_string(row.size), StartupCell(row.startupOrder), "not checked",
                         check.found.empty() ? "-" : check.found});
     }
     return "Patch records (not checked: a record writes its call over whatever its site holds)\n" + FormatTable(rows);
@@ -209,3 +212,5 @@ std::string FormatReport(const FolderReport& report)
                 " (in capitals above): the plug-in would stop the game or miss what it uses.\n";
     return text;
 }
+
+}  // namespace gamecheck

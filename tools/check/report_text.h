@@ -6,7 +6,11 @@
 
 #include "folder_check.h"
 
+namespace gamecheck {
+
 std::string FormatReport(const FolderReport& report);
 
 // The words of one site verdict ("ok", "already changed", "DIFFERS", ...).
 std::string VerdictText(const SiteResult& result);
+
+}  // namespace gamecheck

@@ -1,38 +1,17 @@
 #include "site_check.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "binding_rows.h"
+
+namespace gamecheck {
 
 namespace {
 
 constexpr std::uint8_t CallOpcode = 0xE8;
 constexpr std::uint8_t JumpStubOpcode[2] = {0xFF, 0x25};  // jmp dword ptr [slot]
 
-std::string HexByte(std::uint32_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(value & 0xFF));
-    return text;
-}
-
-std::string HexDword(std::uint32_t value)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-    return text;
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes)
-{
-    std::string text;
-    for (std::uint8_t b : bytes)
-        text += (text.empty() ? "" : " ") + HexByte(b);
-    return text;
-}
-
-// The game routine that a site symbol names ("D2Gfx::D2FillArea"), as the binding that fills it.
+// The game routine that a site symbol names ("D2Gfx::D2FillArea"), as the ordinal binding that fills it.
 const BindingRow* BindingOfSymbol(SiteSymbol symbol)
 {
     const std::string_view name = SiteSymbolName(symbol);
@@ -40,7 +19,8 @@ const BindingRow* BindingOfSymbol(SiteSymbol symbol)
     if (separator == std::string_view::npos)
         return nullptr;
     for (const BindingRow& row : BindingRows) {
-        if (InfoOf(row.module).className == name.substr(0, separator) && row.name == name.substr(separator + 2))
+        if (row.kind == BindingKind::Ordinal && InfoOf(row.module).className == name.substr(0, separator) &&
+            row.name == name.substr(separator + 2))
             return &row;
     }
     return nullptr;
@@ -257,3 +237,5 @@ bool IsDifference(const SiteResult& result)
 {
     return result.live && result.verdict != SiteVerdict::Expected && result.verdict != SiteVerdict::AlreadyChanged;
 }
+
+}  // namespace gamecheck

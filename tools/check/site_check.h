@@ -11,6 +11,8 @@
 #include "game_files.h"
 #include "patch/site_tables.h"
 
+namespace gamecheck {
+
 struct SiteInstaller {
     std::string_view name;
     SiteTable table;
@@ -56,3 +58,5 @@ bool IsDifference(const SiteResult& result);
 // "D2Client+0x29295"
 std::string SiteName(SiteModule module, std::uint32_t offset);
 std::string ModuleOffsetName(GameModule module, std::uint32_t offset);
+
+}  // namespace gamecheck

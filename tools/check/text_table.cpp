@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace gamecheck {
+
 std::string FormatTable(const std::vector<TextRow>& rows, std::size_t indent)
 {
     std::vector<std::size_t> widths;
@@ -25,3 +27,5 @@ std::string FormatTable(const std::vector<TextRow>& rows, std::size_t indent)
     }
     return text;
 }
+
+}  // namespace gamecheck

@@ -32,6 +32,7 @@ struct Item {
 
 struct Unit {
     std::uint32_t type = 1;  // 0 player, 1 monster, 2 object, 3 missile, 4 item, 5 tile
+    std::uint32_t class_id = 0;
     std::uint32_t id = 0;
     Position position;
 };

@@ -222,12 +222,13 @@ Item read_item(const Reader& r, const json& value, const std::string& field)
 
 Unit read_unit(const Reader& r, const json& value, const std::string& field)
 {
-    r.object(value, field, {"type", "id", "position"});
+    r.object(value, field, {"type", "class", "id", "position"});
     Unit u;
     if (!value.contains("type")) r.fail(field + ".type", "missing (0 player, 1 monster, 2 object, 3 missile, 4 item, 5 tile)");
     if (!value.contains("id")) r.fail(field + ".id", "missing");
     u.type = r.u32(value["type"], field + ".type", 5);
     u.id = r.u32(value["id"], field + ".id");
+    if (value.contains("class")) u.class_id = r.u32(value["class"], field + ".class");
     if (value.contains("position")) u.position = read_position(r, value["position"], field + ".position");
     return u;
 }

@@ -17,6 +17,8 @@
 #include "pe_exports.h"
 #include "pe_image.h"
 
+using namespace gamecheck;
+
 namespace {
 
 DWORD Read(const void* variable)

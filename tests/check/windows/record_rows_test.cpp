@@ -8,6 +8,8 @@
 #include "patch/patch_records.h"
 #include "record_rows.h"
 
+using namespace gamecheck;
+
 namespace {
 
 PatchRecord* RecordNamed(std::string_view name)

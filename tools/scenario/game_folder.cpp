@@ -1,0 +1,119 @@
+#include "game_folder.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "game_tables.h"
+#include "run_errors.h"
+
+namespace scenario {
+namespace fs = std::filesystem;
+namespace {
+
+// Left in every folder this program makes, so that it never empties a folder it did not make.
+constexpr const char* kOwnMarker = ".velmora-scenario";
+constexpr const char* kBuiltVersion = "1.0.13.60";  // the file version the build gives Game.exe
+
+fs::path sprite_file(const fs::path& root, const SpriteFile& sprite)
+{
+    std::string relative = std::string(sprite.game_path) + ".dc6";
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return root / fs::path(relative);
+}
+
+void copy_into(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) throw RunError("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+void check_built_game(const fs::path& built)
+{
+    std::vector<fs::path> need = {built / "Game.exe", built / "GameNoVersion.exe", built / "standin.dll",
+                                  built / "Velmora.dll"};
+    for (const char* m : module_files()) need.push_back(built / m);
+    for (const SpriteFile& s : sprite_files()) need.push_back(sprite_file(built, s));
+    for (const fs::path& p : need) {
+        std::error_code ec;
+        if (!fs::is_regular_file(p, ec))
+            throw RunError("the built game lacks " + p.string() + " (build everything first, or give --game)");
+    }
+}
+
+void make_game_folder(const fs::path& built, const fs::path& folder, const Scenario& s)
+{
+    std::error_code ec;
+    if (fs::exists(folder, ec)) {
+        if (!fs::is_directory(folder, ec)) throw RunError(folder.string() + " exists and is not a folder");
+        const bool ours = fs::exists(folder / kOwnMarker, ec);
+        const bool empty = fs::is_empty(folder, ec);
+        if (!ours && !empty)
+            throw RunError(folder.string() + " exists and was not made by velmora-scenario; choose another --out");
+        fs::remove_all(folder, ec);
+        if (ec) throw RunError("cannot empty " + folder.string() + ": " + ec.message());
+    }
+    fs::create_directories(folder, ec);
+    if (ec) throw RunError("cannot create " + folder.string() + ": " + ec.message());
+    std::ofstream(folder / kOwnMarker) << "made by velmora-scenario; emptied at its next run\n";
+
+    copy_into(built / (s.version ? "Game.exe" : "GameNoVersion.exe"), folder / "Game.exe");
+    if (s.version && *s.version != kBuiltVersion && !set_file_version(folder / "Game.exe", *s.version))
+        throw RunError("cannot give " + (folder / "Game.exe").string() + " the file version " + *s.version);
+    for (const char* m : module_files()) copy_into(built / m, folder / m);
+    copy_into(built / "standin.dll", folder / "standin.dll");
+    copy_into(built / "Velmora.dll", folder / "Velmora.dll");
+    for (const SpriteFile& sprite : sprite_files()) {
+        bool missing = false;
+        for (const std::string& name : s.missing_sprites) missing = missing || name == sprite.name;
+        if (!missing) copy_into(sprite_file(built, sprite), sprite_file(folder, sprite));
+    }
+}
+
+bool set_file_version(const fs::path& exe, const std::string& version)
+{
+    unsigned v[4];
+    if (std::sscanf(version.c_str(), "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    std::string bytes;
+    {
+        std::ifstream in(exe, std::ios::binary);
+        if (!in) return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // VS_FIXEDFILEINFO starts with its signature 0xFEEF04BD; the version words follow its struct version.
+    const char signature[4] = {'\xBD', '\x04', '\xEF', '\xFE'};
+    const std::size_t at = bytes.find(std::string(signature, 4));
+    if (at == std::string::npos || at + 16 > bytes.size()) return false;
+    const std::uint32_t ms = (v[0] << 16) | (v[1] & 0xFFFF), ls = (v[2] << 16) | (v[3] & 0xFFFF);
+    std::memcpy(&bytes[at + 8], &ms, 4);
+    std::memcpy(&bytes[at + 12], &ls, 4);
+
+    // The FileVersion text (UTF-16) beside it, when the new text has the same length.
+    std::string key;
+    for (char c : std::string("FileVersion")) {
+        key += c;
+        key += '\0';
+    }
+    const std::size_t k = bytes.find(key, at);
+    if (k != std::string::npos) {
+        std::size_t value = k + key.size() + 2;
+        while (value < bytes.size() && bytes[value] == '\0') ++value;
+        std::size_t end = value;
+        while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
+        if ((end - value) / 2 == version.size())
+            for (std::size_t i = 0; i < version.size(); ++i) bytes[value + 2 * i] = version[i];
+    }
+    std::ofstream out(exe, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace scenario

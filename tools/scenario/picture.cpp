@@ -1,0 +1,285 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "canvas.h"
+#include "dc6.h"
+#include "files.h"
+#include "font.h"
+#include "text.h"
+
+namespace scenario {
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+namespace {
+
+constexpr dc6::Rgb kBackground{14, 13, 16};
+constexpr dc6::Rgb kGridLine{70, 64, 56};
+constexpr dc6::Rgb kGridCell{30, 28, 26};
+constexpr dc6::Rgb kItemCell{58, 48, 96};
+constexpr dc6::Rgb kHoveredOutline{200, 180, 120};
+constexpr dc6::Rgb kPopup{0, 0, 0};
+constexpr int kPopupAlpha = 200;
+constexpr int kHoverScale = 2;  // the game's hover texts are in its 16-pixel font
+
+// The game's font numbers (D2SetTextFont, D2SetFontSize) as a scale of the project's 8-pixel font.
+int font_scale(int font)
+{
+    switch (font) {
+    case 1: case 5: return 2;  // the 16-pixel fonts
+    case 2: case 7: return 3;  // 30 and 24
+    case 3: return 4;          // 42
+    default: return 1;
+    }
+}
+
+bool is_drawing(const json& e)
+{
+    const std::string kind = e.value("event", "");
+    if (kind == "hover_text") return true;
+    if (kind != "call") return false;
+    const std::string r = e.value("routine", "");
+    return r == "D2Gfx::D2DrawImage" || r == "D2Gfx::D2DrawVerticalCropImage" || r == "D2Win::D2PrintString" ||
+           r == "D2Gfx::D2FillArea";
+}
+
+int number(const json& v)
+{
+    if (v.is_number_integer()) return static_cast<int>(v.get<std::int64_t>());
+    return 0;
+}
+
+class SpriteCache {
+public:
+    SpriteCache(std::string folder, std::vector<std::string>& warnings) : folder_(std::move(folder)), warnings_(warnings) {}
+
+    // The decoded file of a game path, or null (with one warning per file) when it cannot be read.
+    const dc6::CellFile* get(const std::string& game_path)
+    {
+        auto it = files_.find(game_path);
+        if (it != files_.end()) return it->second.get();
+        std::string relative = game_path + ".dc6";
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const fs::path file = fs::path(folder_) / fs::path(relative);
+        std::unique_ptr<dc6::CellFile> cell;
+        try {
+            cell = std::make_unique<dc6::CellFile>(dc6::decode(sprites::read_file(file)));
+        } catch (const std::exception& e) {
+            warnings_.push_back("sprite " + game_path + " not drawn: " + e.what());
+        }
+        return (files_[game_path] = std::move(cell)).get();
+    }
+
+private:
+    std::string folder_;
+    std::vector<std::string>& warnings_;
+    std::map<std::string, std::unique_ptr<dc6::CellFile>> files_;
+};
+
+struct Screen {
+    int width = 800, height = 600;
+    json items = json::array();
+};
+
+// A line of a text split at its line breaks, each line with the colour in force where it starts.
+struct TextLine {
+    std::u32string text;
+    int colour = 0;
+};
+
+std::vector<TextLine> split_lines(const std::u32string& text, int colour)
+{
+    std::vector<TextLine> lines(1);
+    lines[0].colour = colour;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\n') {
+            lines.push_back({U"", colour});
+            continue;
+        }
+        if (text[i] == U'\u00FF' && i + 2 < text.size() && text[i + 1] == U'c' && text[i + 2] >= U'0' && text[i + 2] <= U'0' + 12)
+            colour = static_cast<int>(text[i + 2] - U'0');
+        lines.back().text += text[i];
+    }
+    while (lines.size() > 1 && lines.back().text.empty()) lines.pop_back();
+    return lines;
+}
+
+// The game stacks the lines of its multi-line texts upward: the text's first line is the lowest.
+void draw_lines_upward(dc6::Image& image, const std::vector<TextLine>& lines, int centre_x, int bottom, int scale)
+{
+    int baseline = bottom;
+    for (const TextLine& line : lines) {
+        const int w = text_width(line.text, scale);
+        draw_text(image, centre_x - w / 2, baseline, line.text, {line.colour, scale});
+        baseline -= kLineHeight * scale;
+    }
+}
+
+void draw_sprite(dc6::Image& image, SpriteCache& cache, const json& call, const dc6::Palette& palette,
+                 std::vector<std::string>& warnings)
+{
+    const json& args = call["args"];
+    if (args.size() < 3 || !args[0].is_object()) return;
+    const json& d = args[0];
+    if (!d.contains("sprite") || !d["sprite"].is_string()) {
+        warnings.push_back(call.value("routine", "") + " of an image no sprite of the plug-in was loaded into; not drawn");
+        return;
+    }
+    const std::string path = d["sprite"].get<std::string>();
+    const dc6::CellFile* file = cache.get(path);
+    if (!file) return;
+    const int frame_no = number(d.value("frame", json(0)));
+    if (frame_no < 0 || frame_no >= static_cast<int>(file->frames.size())) {
+        warnings.push_back(path + " has no frame " + std::to_string(frame_no) + "; not drawn");
+        return;
+    }
+    const dc6::Frame& f = file->frames[static_cast<std::size_t>(frame_no)];
+    const int x = number(args[1]) + f.offset_x, y = number(args[2]) + f.offset_y;
+    int first_row = 0;
+    if (call.value("routine", "") == "D2Gfx::D2DrawVerticalCropImage" && args.size() >= 5) {
+        // The crop keeps the lower part of the frame, `percent` of its height.
+        const int percent = std::clamp(number(args[4]), 0, 100);
+        first_row = f.height - f.height * percent / 100;
+    }
+    draw_frame(image, f, palette, x, y, first_row);
+}
+
+void draw_print(dc6::Image& image, const json& call)
+{
+    const json& args = call["args"];
+    if (args.size() < 4 || !args[0].is_string()) return;
+    const std::u32string text = utf8_to_code_points(args[0].get<std::string>());
+    const int scale = font_scale(number(call.value("font", json(0))));
+    int colour = number(args[3]);
+    int baseline = number(args[2]);
+    for (const TextLine& line : split_lines(text, colour)) {
+        colour = draw_text(image, number(args[1]), baseline, line.text, {line.colour, scale});
+        baseline -= kLineHeight * scale;
+    }
+}
+
+void draw_fill(dc6::Image& image, const json& call, const dc6::Palette& palette)
+{
+    const json& args = call["args"];
+    if (args.size() < 5) return;
+    const int x1 = number(args[0]), y1 = number(args[1]), x2 = number(args[2]), y2 = number(args[3]);
+    fill_rect(image, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1),
+              palette[static_cast<std::size_t>(number(args[4])) & 0xFF], 160);
+}
+
+// The inventory grid with the scenario's inventory items, and the hovered item's text above its cell.
+void draw_hover(dc6::Image& image, const Screen& screen, const json& hover)
+{
+    const std::size_t index = hover.value("item", std::size_t{0});
+    if (index >= screen.items.size()) return;
+    int rows = 4;
+    for (const json& item : screen.items)
+        if (item.value("page", 0) == 0 && item.value("node_page", 1) == 1) rows = std::max(rows, item.value("row", 0) + 1);
+    rows = std::min(rows, 16);
+    const InventoryGrid g = inventory_grid(screen.width, screen.height, rows);
+    fill_rect(image, g.left - 1, g.top - 1, g.columns * g.cell + 1, g.rows * g.cell + 1, kGridLine);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) fill_rect(image, g.left + c * g.cell, g.top + r * g.cell, g.cell - 1, g.cell - 1, kGridCell);
+    auto cell_of = [&](const json& item, int& x, int& y) {
+        if (item.value("page", 0) != 0 || item.value("node_page", 1) != 1) return false;
+        const int c = item.value("column", 0), r = item.value("row", 0);
+        if (c >= g.columns || r >= g.rows) return false;
+        x = g.left + c * g.cell;
+        y = g.top + r * g.cell;
+        return true;
+    };
+    for (const json& item : screen.items) {
+        int x = 0, y = 0;
+        if (cell_of(item, x, y)) fill_rect(image, x + 2, y + 2, g.cell - 5, g.cell - 5, kItemCell);
+    }
+
+    const json& item = screen.items[index];
+    int x = g.left + g.columns * g.cell / 2, y = g.top;
+    if (cell_of(item, x, y)) outline_rect(image, x, y, g.cell - 1, g.cell - 1, kHoveredOutline);
+    const std::u32string text = utf8_to_code_points(hover.value("text", std::string()));
+    const std::vector<TextLine> lines = split_lines(text, 0);
+    int width = 0;
+    for (const TextLine& l : lines) width = std::max(width, text_width(l.text, kHoverScale));
+    const int pad = 6;
+    const int box_w = width + 2 * pad;
+    // Each line is kLineHeight rows of the font; the last needs only its glyph rows.
+    const int box_h = static_cast<int>(lines.size()) * kLineHeight * kHoverScale - (kLineHeight - kGlyphRows) * kHoverScale + 2 * pad;
+    int box_x = x + g.cell / 2 - box_w / 2;
+    int box_y = y - 4 - box_h;
+    box_x = std::clamp(box_x, 0, std::max(0, screen.width - box_w));
+    box_y = std::max(box_y, 0);
+    fill_rect(image, box_x, box_y, box_w, box_h, kPopup, kPopupAlpha);
+    // The lowest line's base line leaves room for its descenders.
+    draw_lines_upward(image, lines, box_x + box_w / 2, box_y + box_h - pad - (kGlyphRows - kGlyphBaseline - 1) * kHoverScale,
+                      kHoverScale);
+}
+
+}  // namespace
+
+InventoryGrid inventory_grid(int screen_width, int screen_height, int rows)
+{
+    InventoryGrid g;
+    g.rows = rows;
+    g.left = screen_width - 383;
+    g.top = screen_height - 169 - rows * g.cell;
+    return g;
+}
+
+std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::Palette& palette, bool last_only,
+                                   std::vector<std::string>& warnings)
+{
+    Screen screen;
+    std::string folder;
+    for (const json& e : trace)
+        if (e.value("event", "") == "scenario") {
+            if (e.contains("screen") && e["screen"].is_array() && e["screen"].size() == 2) {
+                screen.width = std::clamp(number(e["screen"][0]), 1, 4096);
+                screen.height = std::clamp(number(e["screen"][1]), 1, 4096);
+            }
+            if (e.contains("items") && e["items"].is_array()) screen.items = e["items"];
+            folder = e.value("game_folder", "");
+            break;
+        }
+    SpriteCache cache(folder, warnings);
+
+    std::vector<Picture> pictures;
+    bool in_frame = false;
+    Picture current;
+    auto close = [&] {
+        if (in_frame && current.draws > 0) {
+            if (last_only) pictures.clear();
+            pictures.push_back(std::move(current));
+        }
+        in_frame = false;
+    };
+    for (const json& e : trace) {
+        const std::string kind = e.value("event", "");
+        if (kind == "frame") {
+            close();
+            in_frame = true;
+            current = Picture{};
+            current.frame = e.value("index", std::size_t{0});
+            current.tick = e.value("tick", 0u);
+            current.image = filled_image(screen.width, screen.height, kBackground);
+            continue;
+        }
+        if (kind == "end" || kind == "exit") {
+            close();
+            continue;
+        }
+        if (!in_frame || !is_drawing(e)) continue;
+        ++current.draws;
+        const std::string routine = e.value("routine", "");
+        if (kind == "hover_text") draw_hover(current.image, screen, e);
+        else if (routine == "D2Win::D2PrintString") draw_print(current.image, e);
+        else if (routine == "D2Gfx::D2FillArea") draw_fill(current.image, e, palette);
+        else draw_sprite(current.image, cache, e, palette, warnings);
+    }
+    close();
+    return pictures;
+}
+
+}  // namespace scenario
