@@ -15,12 +15,6 @@ std::string fixed(std::uint32_t v) { return std::to_string(v << 16); }
 // The hover text the stand-in starts from when nothing else is set.
 constexpr const char* kDefaultHoverText = "Objeto\n";
 
-const char* routine_of(ActionKind kind)
-{
-    // The stand-in's runnable routines carry the scenario's action names.
-    return action_name(kind);
-}
-
 }  // namespace
 
 std::string frame_mark(std::size_t index) { return "frame-" + std::to_string(index); }
@@ -94,7 +88,7 @@ std::vector<GameCommand> game_commands(const Scenario& s)
                 c.push_back({"--set", "hover", hover_argument(item.text ? *item.text : kDefaultHoverText)});
                 c.push_back({"--run", a.routine, "item:" + number(static_cast<std::uint32_t>(a.item + 1))});
             } else {
-                c.push_back({"--run", routine_of(a.kind)});
+                c.push_back({"--run", action_name(a.kind)});  // the stand-in's routines carry the actions' names
             }
         }
     }

@@ -31,7 +31,7 @@ void copy_into(const fs::path& from, const fs::path& to)
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) throw RunError("cannot copy " + from.string() + " to " + to.string() + ": " + ec.message());
+    if (ec) throw RunError("cannot copy " + from.generic_string() + " to " + to.generic_string() + ": " + ec.message());
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void check_built_game(const fs::path& built)
     for (const fs::path& p : need) {
         std::error_code ec;
         if (!fs::is_regular_file(p, ec))
-            throw RunError("the built game lacks " + p.string() + " (build everything first, or give --game)");
+            throw RunError("the built game lacks " + p.generic_string() + " (build everything first, or give --game)");
     }
 }
 
@@ -53,21 +53,21 @@ void make_game_folder(const fs::path& built, const fs::path& folder, const Scena
 {
     std::error_code ec;
     if (fs::exists(folder, ec)) {
-        if (!fs::is_directory(folder, ec)) throw RunError(folder.string() + " exists and is not a folder");
+        if (!fs::is_directory(folder, ec)) throw RunError(folder.generic_string() + " exists and is not a folder");
         const bool ours = fs::exists(folder / kOwnMarker, ec);
         const bool empty = fs::is_empty(folder, ec);
         if (!ours && !empty)
-            throw RunError(folder.string() + " exists and was not made by velmora-scenario; choose another --out");
+            throw RunError(folder.generic_string() + " exists and was not made by velmora-scenario; choose another --out");
         fs::remove_all(folder, ec);
-        if (ec) throw RunError("cannot empty " + folder.string() + ": " + ec.message());
+        if (ec) throw RunError("cannot empty " + folder.generic_string() + ": " + ec.message());
     }
     fs::create_directories(folder, ec);
-    if (ec) throw RunError("cannot create " + folder.string() + ": " + ec.message());
+    if (ec) throw RunError("cannot create " + folder.generic_string() + ": " + ec.message());
     std::ofstream(folder / kOwnMarker) << "made by velmora-scenario; emptied at its next run\n";
 
     copy_into(built / (s.version ? "Game.exe" : "GameNoVersion.exe"), folder / "Game.exe");
     if (s.version && *s.version != kBuiltVersion && !set_file_version(folder / "Game.exe", *s.version))
-        throw RunError("cannot give " + (folder / "Game.exe").string() + " the file version " + *s.version);
+        throw RunError("cannot give " + (folder / "Game.exe").generic_string() + " the file version " + *s.version);
     for (const char* m : module_files()) copy_into(built / m, folder / m);
     copy_into(built / "standin.dll", folder / "standin.dll");
     copy_into(built / "Velmora.dll", folder / "Velmora.dll");

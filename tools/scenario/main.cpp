@@ -36,8 +36,8 @@ constexpr const char* kHelp =
     "  trace.jsonl     one JSON line per event: code changes, calls into the game, message boxes,\n"
     "                  the exit code (docs/trace.md)\n"
     "  frame-N.png     the picture of each frame that drew something, rendered from the trace\n"
-    "  game/           the game folder it ran in; records.jsonl, game-output.txt and\n"
-    "                  game-command.txt: the stand-in's records, Game.exe's output, its command line\n"
+    "  game/           the game folder it ran in; game-commands.txt, records.jsonl and\n"
+    "                  game-output.txt: Game.exe's commands, the stand-in's records, Game.exe's output\n"
     "and prints a short summary. Without SCENARIO.json it plays the built-in default scenario\n"
     "(scenarios/default.json). The scenario format is in docs/scenario.md.\n"
     "\n"
@@ -201,18 +201,16 @@ int run(int argc, char** argv)
     const fs::path game = out / "game";
     make_game_folder(built, game, s);
 
-    const std::vector<GameCommand> commands = game_commands(s);
-    {
-        std::vector<std::string> words;
-        for (const GameCommand& c : commands) words.insert(words.end(), c.begin(), c.end());
-        std::FILE* f = _wfopen((out / "game-command.txt").wstring().c_str(), L"wb");
-        if (f) {
-            std::fprintf(f, "%s\n", command_line("Game.exe", words).c_str());
-            std::fclose(f);
-        }
-    }
-    const GameResult result = run_game(game, commands, out / "records.jsonl", out / "game-output.txt", o.timeout);
+    const GameResult result = run_game(game, game_commands(s), out / "game-commands.txt", out / "records.jsonl",
+                                       out / "game-output.txt", o.timeout);
 
+    // The plug-in ends the game with -1, 0 or 1; 2 is Game.exe refusing one of its commands.
+    if (result.exit_code == 2 && result.output.find("plugin Velmora.dll loaded") == std::string::npos)
+        std::fprintf(stderr, "velmora-scenario: warning: Game.exe refused its commands before the plug-in started (see %s)\n",
+                     shown(out / "game-output.txt").c_str());
+    else if (result.exit_code == 2)
+        std::fprintf(stderr, "velmora-scenario: warning: Game.exe ended with 2, a command it refused (see %s)\n",
+                     shown(out / "game-output.txt").c_str());
     const fs::path trace_file = out / "trace.jsonl";
     write_trace(trace_file, build_trace(s, fs::absolute(game), result));
     // The pictures come from the trace as written, so that they show what the trace says.

@@ -63,30 +63,41 @@ std::uint32_t plugin_base(const std::string& output)
 
 }  // namespace
 
-std::string command_line(const std::string& program, const std::vector<std::string>& words)
+std::string command_file_text(const std::vector<GameCommand>& commands)
 {
-    std::string line = quote(program);
-    for (const std::string& w : words) line += " " + quote(w);
-    return line;
+    std::string text = "# Game.exe's commands for one scenario, written by velmora-scenario. To play them again, in\n"
+                       "# the game folder beside this file: Game.exe --record ../records.jsonl --commands ../game-commands.txt\n";
+    for (const GameCommand& c : commands) {
+        std::string line;
+        for (const std::string& w : c) {
+            // Words carry no double quote (hover texts escape it), so quoting needs no escapes.
+            const bool plain = !w.empty() && w.find_first_of(" \t") == std::string::npos;
+            line += (line.empty() ? "" : " ") + (plain ? w : "\"" + w + "\"");
+        }
+        text += line + "\n";
+    }
+    return text;
 }
 
-GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& commands, const fs::path& records_file,
-                    const fs::path& output_file, unsigned timeout_seconds)
+GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& commands, const fs::path& commands_file,
+                    const fs::path& records_file, const fs::path& output_file, unsigned timeout_seconds)
 {
     std::error_code ec;
     fs::remove(records_file, ec);
-    std::vector<std::string> words = {"--record", fs::absolute(records_file).string()};
-    for (const GameCommand& c : commands) words.insert(words.end(), c.begin(), c.end());
+    {
+        std::ofstream file(commands_file, std::ios::binary | std::ios::trunc);
+        file << command_file_text(commands);
+        file.close();
+        if (!file) throw RunError("cannot write " + commands_file.generic_string());
+    }
     const fs::path exe = fs::absolute(folder / "Game.exe");
-    std::string line = command_line(exe.string(), words);
-    if (line.size() >= 32767)
-        throw RunError("the scenario needs a Game.exe command line of " + std::to_string(line.size()) +
-                       " characters, more than Windows allows (32766); use fewer frames or shorter texts");
+    std::string line = quote(exe.string()) + " --record " + quote(fs::absolute(records_file).string()) + " --commands " +
+                       quote(fs::absolute(commands_file).string());
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileW(fs::absolute(output_file).wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (out == INVALID_HANDLE_VALUE) throw RunError("cannot write " + output_file.string());
+    if (out == INVALID_HANDLE_VALUE) throw RunError("cannot write " + output_file.generic_string());
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
@@ -99,7 +110,7 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
         CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi);
     const DWORD start_error = GetLastError();
     CloseHandle(out);
-    if (!started) throw RunError("cannot start " + exe.string() + " (Windows error " + std::to_string(start_error) + ")");
+    if (!started) throw RunError("cannot start " + exe.generic_string() + " (Windows error " + std::to_string(start_error) + ")");
 
     const DWORD waited = WaitForSingleObject(pi.hProcess, timeout_seconds * 1000u);
     if (waited != WAIT_OBJECT_0) {
@@ -108,7 +119,7 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         throw RunError("Game.exe did not end within " + std::to_string(timeout_seconds) + " s and was stopped (see " +
-                       output_file.string() + ")");
+                       output_file.generic_string() + ")");
     }
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);

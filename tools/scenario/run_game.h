@@ -18,14 +18,16 @@ struct GameResult {
     std::uint32_t plugin_size = 0;          // its image size
 };
 
-// One command line for CreateProcess, each word quoted as the C runtime splits it again.
-std::string command_line(const std::string& program, const std::vector<std::string>& words);
+// The commands as a command file of Game.exe: one command a line, a word with blanks in double quotes.
+std::string command_file_text(const std::vector<GameCommand>& commands);
+// Longest line the stand-in's Game.exe reads from a command file.
+inline constexpr std::size_t kCommandLineLimit = 4000;
 
-// Runs <folder>/Game.exe --record <records file> followed by the commands; the records and the output
-// are kept in `records_file` and `output_file`. Throws RunError when Game.exe cannot be started or does
-// not end within `timeout_seconds`.
+// Writes the commands to `commands_file` and runs <folder>/Game.exe --record <records_file> --commands
+// <commands_file>; what Game.exe prints goes to `output_file`. Throws RunError when Game.exe cannot be
+// started or does not end within `timeout_seconds`.
 GameResult run_game(const std::filesystem::path& folder, const std::vector<GameCommand>& commands,
-                    const std::filesystem::path& records_file, const std::filesystem::path& output_file,
-                    unsigned timeout_seconds);
+                    const std::filesystem::path& commands_file, const std::filesystem::path& records_file,
+                    const std::filesystem::path& output_file, unsigned timeout_seconds);
 
 }  // namespace scenario

@@ -9,8 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_commands.h"
 #include "game_tables.h"
 #include "run_errors.h"
+#include "run_game.h"
 #include "scenario.h"
 #include "text.h"
 
@@ -215,6 +217,10 @@ Item read_item(const Reader& r, const json& value, const std::string& field)
         if (!utf8_to_utf16(text, units)) r.fail(field + ".text", "not valid UTF-8");
         if (units.size() > 0x3FF) r.fail(field + ".text", "longer than the game's hover text (1023 characters)");
         if (units.find(u'\0') != std::u16string::npos) r.fail(field + ".text", "holds a zero character, which ends the game's text");
+        // Game.exe reads each command from one line of its command file.
+        if (hover_argument(text).size() + 16 > kCommandLineLimit)
+            r.fail(field + ".text", "too long for one command of the stand-in game (" + std::to_string(kCommandLineLimit) +
+                                        " characters, non-ASCII characters counting 6)");
         item.text = text;
     }
     return item;
