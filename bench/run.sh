@@ -5,6 +5,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELMORA_BUILD:-build}"
 source "$root/tools/wine-env.sh"
+# Wine's own services start with the first program of the prefix and stay for the run; started here, with
+# their output elsewhere, they do not hold the build's output open when a build step runs a program.
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 cd "$root"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   # As the default preset configures build/: figures come from the optimised build the game would load.

@@ -1,29 +1,17 @@
 #pragma once
-// One row per bound variable: where it lives, how it is bound and what the value rests on. Each module's
-// SetFunctions walks its own table in order; nothing is verified at run time.
+// How a module's SetFunctions fills its variables: the module's rows (src/host/bindings) paired with the
+// variables' addresses in the same order, then the adapter variables, which hold Velmora's own routines.
+// Nothing is verified at run time.
+#include <cstddef>
 #include <cstring>
 #include <span>
 
+#include "host/bindings/binding_row.h"
 #include "host/library.h"
 
-enum BindKind : unsigned char {
-    ByOrdinal,  // value = export ordinal
-    ByOffset,   // value = offset from the module's load address
-    ToAdapter,  // value = address of Velmora's own adapter routine
-};
-
-enum ValueStatus : unsigned char {
-    Given,       // fixed by the design (a value the features depend on)
-    Verified,    // the real 1.13c value
-    Unverified,  // chosen; the real module may differ
-    Own,         // a routine of Velmora
-};
-
-struct Binding {
+struct AdapterBinding {
     void* variable;  // the exported pointer variable, 32 bits wide
-    DWORD value;
-    BindKind kind;
-    ValueStatus status;
+    DWORD address;   // Velmora's adapter routine
 };
 
 template <class F>
@@ -32,16 +20,22 @@ DWORD AdapterAddress(F* routine)
     return reinterpret_cast<DWORD>(routine);
 }
 
-template <class T>
-void FillBindings(std::span<const Binding> table)
+// Row i fills variables[i].
+template <class T, std::size_t RowCount, std::size_t VariableCount>
+void FillBindings(const BindingRow (&rows)[RowCount], void* const (&variables)[VariableCount])
 {
-    for (const Binding& row : table) {
-        DWORD address = row.value;
-        if (row.kind == ByOrdinal)
-            address = Library<T>::GetAddressByOrdinal(row.value);
-        else if (row.kind == ByOffset)
-            address = Library<T>::GetAddress(row.value);
+    static_assert(RowCount == VariableCount, "one variable per row, in the rows' order");
+    for (std::size_t i = 0; i < RowCount; ++i) {
+        const BindingRow& row = rows[i];
+        const DWORD address = row.kind == ByOrdinal ? Library<T>::GetAddressByOrdinal(row.value)
+                                                    : Library<T>::GetAddress(row.value);
         // The variables have many pointer types; all are 32-bit addresses.
-        std::memcpy(row.variable, &address, sizeof address);
+        std::memcpy(variables[i], &address, sizeof address);
     }
+}
+
+inline void FillAdapters(std::span<const AdapterBinding> adapters)
+{
+    for (const AdapterBinding& adapter : adapters)
+        std::memcpy(adapter.variable, &adapter.address, sizeof adapter.address);
 }

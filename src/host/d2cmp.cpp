@@ -1,6 +1,7 @@
 #include "host/d2cmp.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2cmp_rows.h"
 
 decltype(D2Cmp::VD2FreeImage) D2Cmp::VD2FreeImage = nullptr;
 
@@ -13,8 +14,9 @@ void D2Cmp::Init()
 
 void D2Cmp::SetFunctions()
 {
-    const Binding table[] = {
-        {&VD2FreeImage, 10065, ByOrdinal, Given},
+    // One address a row of D2CmpRows, in the rows' order.
+    void* const variables[] = {
+        &VD2FreeImage,
     };
-    FillBindings<D2Cmp>(table);
+    FillBindings<D2Cmp>(D2CmpRows, variables);
 }

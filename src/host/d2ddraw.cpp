@@ -1,6 +1,7 @@
 #include "host/d2ddraw.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2ddraw_rows.h"
 
 decltype(D2DDraw::WindowHeight) D2DDraw::WindowHeight = nullptr;
 
@@ -13,8 +14,9 @@ void D2DDraw::Init()
 
 void D2DDraw::SetFunctions()
 {
-    const Binding table[] = {
-        {&WindowHeight, 0x20400, ByOffset, Unverified},
+    // One address a row of D2DDrawRows, in the rows' order.
+    void* const variables[] = {
+        &WindowHeight,
     };
-    FillBindings<D2DDraw>(table);
+    FillBindings<D2DDraw>(D2DDrawRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/d2direct3d.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2direct3d_rows.h"
 
 decltype(D2Direct3D::WindowWidth) D2Direct3D::WindowWidth = nullptr;
 decltype(D2Direct3D::WindowHeight) D2Direct3D::WindowHeight = nullptr;
@@ -14,9 +15,10 @@ void D2Direct3D::Init()
 
 void D2Direct3D::SetFunctions()
 {
-    const Binding table[] = {
-        {&WindowWidth, 0x20400, ByOffset, Unverified},
-        {&WindowHeight, 0x20440, ByOffset, Unverified},
+    // One address a row of D2Direct3DRows, in the rows' order.
+    void* const variables[] = {
+        &WindowWidth,
+        &WindowHeight,
     };
-    FillBindings<D2Direct3D>(table);
+    FillBindings<D2Direct3D>(D2Direct3DRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/d2gdi.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2gdi_rows.h"
 
 decltype(D2Gdi::ForegroundRenderWidth) D2Gdi::ForegroundRenderWidth = nullptr;
 
@@ -13,8 +14,9 @@ void D2Gdi::Init()
 
 void D2Gdi::SetFunctions()
 {
-    const Binding table[] = {
-        {&ForegroundRenderWidth, 0x20400, ByOffset, Unverified},
+    // One address a row of D2GdiRows, in the rows' order.
+    void* const variables[] = {
+        &ForegroundRenderWidth,
     };
-    FillBindings<D2Gdi>(table);
+    FillBindings<D2Gdi>(D2GdiRows, variables);
 }

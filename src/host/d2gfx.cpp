@@ -1,6 +1,7 @@
 #include "host/d2gfx.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2gfx_rows.h"
 
 decltype(D2Gfx::D2GetResolution) D2Gfx::D2GetResolution = nullptr;
 decltype(D2Gfx::D2DrawLine) D2Gfx::D2DrawLine = nullptr;
@@ -20,15 +21,16 @@ void D2Gfx::Init()
 
 void D2Gfx::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2GetResolution, 10031, ByOrdinal, Unverified},
-        {&D2DrawLine, 10010, ByOrdinal, Unverified},
-        {&D2FillArea, 10014, ByOrdinal, Given},
-        {&D2DrawImage, 10041, ByOrdinal, Given},
-        {&D2DrawVerticalCropImage, 10074, ByOrdinal, Given},
-        {&D2GetRenderMode, 10005, ByOrdinal, Unverified},
-        {&WindowWidth, 0x20400, ByOffset, Unverified},
-        {&WindowHeight, 0x20440, ByOffset, Unverified},
+    // One address a row of D2GfxRows, in the rows' order.
+    void* const variables[] = {
+        &D2GetResolution,
+        &D2DrawLine,
+        &D2FillArea,
+        &D2DrawImage,
+        &D2DrawVerticalCropImage,
+        &D2GetRenderMode,
+        &WindowWidth,
+        &WindowHeight,
     };
-    FillBindings<D2Gfx>(table);
+    FillBindings<D2Gfx>(D2GfxRows, variables);
 }

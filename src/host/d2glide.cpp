@@ -1,6 +1,7 @@
 #include "host/d2glide.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2glide_rows.h"
 
 decltype(D2Glide::WindowWidth) D2Glide::WindowWidth = nullptr;
 decltype(D2Glide::WindowHeight) D2Glide::WindowHeight = nullptr;
@@ -15,10 +16,11 @@ void D2Glide::Init()
 
 void D2Glide::SetFunctions()
 {
-    const Binding table[] = {
-        {&WindowWidth, 0x20400, ByOffset, Unverified},
-        {&WindowHeight, 0x20440, ByOffset, Unverified},
-        {&SpritesInited, 0x20480, ByOffset, Unverified},
+    // One address a row of D2GlideRows, in the rows' order.
+    void* const variables[] = {
+        &WindowWidth,
+        &WindowHeight,
+        &SpritesInited,
     };
-    FillBindings<D2Glide>(table);
+    FillBindings<D2Glide>(D2GlideRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/d2lang.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2lang_rows.h"
 
 decltype(D2Lang::D2GetStringFromIndex) D2Lang::D2GetStringFromIndex = nullptr;
 
@@ -13,8 +14,9 @@ void D2Lang::Init()
 
 void D2Lang::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2GetStringFromIndex, 10004, ByOrdinal, Unverified},
+    // One address a row of D2LangRows, in the rows' order.
+    void* const variables[] = {
+        &D2GetStringFromIndex,
     };
-    FillBindings<D2Lang>(table);
+    FillBindings<D2Lang>(D2LangRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/d2net.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2net_rows.h"
 
 decltype(D2Net::D2NetSendPacketToClient) D2Net::D2NetSendPacketToClient = nullptr;
 decltype(D2Net::D2SendToServer) D2Net::D2SendToServer = nullptr;
@@ -14,9 +15,10 @@ void D2Net::Init()
 
 void D2Net::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2NetSendPacketToClient, 10002, ByOrdinal, Unverified},
-        {&D2SendToServer, 10024, ByOrdinal, Unverified},
+    // One address a row of D2NetRows, in the rows' order.
+    void* const variables[] = {
+        &D2NetSendPacketToClient,
+        &D2SendToServer,
     };
-    FillBindings<D2Net>(table);
+    FillBindings<D2Net>(D2NetRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/d2win.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/d2win_rows.h"
 
 decltype(D2Win::D2GetPixelLen) D2Win::D2GetPixelLen = nullptr;
 decltype(D2Win::D2PrintPopup) D2Win::D2PrintPopup = nullptr;
@@ -23,18 +24,19 @@ void D2Win::Init()
 
 void D2Win::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2GetPixelLen, 10028, ByOrdinal, Given},
-        {&D2PrintPopup, 10085, ByOrdinal, Unverified},
-        {&D2LoadCellFile, 10111, ByOrdinal, Given},
-        {&D2PrintString, 10150, ByOrdinal, Given},
-        {&D2DisplayBlendedText, 10047, ByOrdinal, Unverified},
-        {&D2SetFontSize, 10184, ByOrdinal, Given},
-        {&D2CreateTextBox, 10017, ByOrdinal, Unverified},
-        {&D2PrintLineOnTextBox, 10098, ByOrdinal, Unverified},
-        {&GetTextWidthFileNo, 10177, ByOrdinal, Given},
-        {&D2UnloadCellFile, 10126, ByOrdinal, Unverified},
-        {&D2SetTextFont, 0x12FE0, ByOffset, Given},
+    // One address a row of D2WinRows, in the rows' order.
+    void* const variables[] = {
+        &D2GetPixelLen,
+        &D2PrintPopup,
+        &D2LoadCellFile,
+        &D2PrintString,
+        &D2DisplayBlendedText,
+        &D2SetFontSize,
+        &D2CreateTextBox,
+        &D2PrintLineOnTextBox,
+        &GetTextWidthFileNo,
+        &D2UnloadCellFile,
+        &D2SetTextFont,
     };
-    FillBindings<D2Win>(table);
+    FillBindings<D2Win>(D2WinRows, variables);
 }

@@ -1,6 +1,7 @@
 #include "host/fog.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/fog_rows.h"
 
 decltype(Fog::D2FogAssert) Fog::D2FogAssert = nullptr;
 decltype(Fog::D2FogMemAlloc) Fog::D2FogMemAlloc = nullptr;
@@ -22,17 +23,18 @@ void Fog::Init()
 
 void Fog::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2FogAssert, 10024, ByOrdinal, Unverified},
-        {&D2FogMemAlloc, 10042, ByOrdinal, Unverified},
-        {&D2FogMemDeAlloc, 10043, ByOrdinal, Given},
-        {&D2AllocMem, 10045, ByOrdinal, Unverified},
-        {&D2FreeMem, 10046, ByOrdinal, Unverified},
-        {&D2FogGetSavePath, 10115, ByOrdinal, Unverified},
-        {&D2EncodeValue, 10128, ByOrdinal, Unverified},
-        {&D2DecodeValue, 10130, ByOrdinal, Unverified},
-        {&D2Fog10212, 10212, ByOrdinal, Unverified},
-        {&D2GetInstructionPointer, 10265, ByOrdinal, Unverified},
+    // One address a row of FogRows, in the rows' order.
+    void* const variables[] = {
+        &D2FogAssert,
+        &D2FogMemAlloc,
+        &D2FogMemDeAlloc,
+        &D2AllocMem,
+        &D2FreeMem,
+        &D2FogGetSavePath,
+        &D2EncodeValue,
+        &D2DecodeValue,
+        &D2Fog10212,
+        &D2GetInstructionPointer,
     };
-    FillBindings<Fog>(table);
+    FillBindings<Fog>(FogRows, variables);
 }

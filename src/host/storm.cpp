@@ -1,6 +1,7 @@
 #include "host/storm.h"
 
 #include "host/binding_table.h"
+#include "host/bindings/storm_rows.h"
 
 decltype(Storm::D2StormMPQOpenFile) Storm::D2StormMPQOpenFile = nullptr;
 decltype(Storm::D2Storm503) Storm::D2Storm503 = nullptr;
@@ -15,10 +16,11 @@ void Storm::Init()
 
 void Storm::SetFunctions()
 {
-    const Binding table[] = {
-        {&D2StormMPQOpenFile, 268, ByOrdinal, Unverified},
-        {&D2Storm503, 503, ByOrdinal, Unverified},
-        {&D2FreeWinMessage, 511, ByOrdinal, Given},
+    // One address a row of StormRows, in the rows' order.
+    void* const variables[] = {
+        &D2StormMPQOpenFile,
+        &D2Storm503,
+        &D2FreeWinMessage,
     };
-    FillBindings<Storm>(table);
+    FillBindings<Storm>(StormRows, variables);
 }

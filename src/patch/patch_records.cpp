@@ -4,29 +4,27 @@
 #include "host/installers.h"
 #include "features/game_item.h"
 #include "patch/entry_stubs.h"
+#include "patch/patch_record_rows.h"
 
 std::vector<PatchRecord*> PatchRegistry;
 
 namespace {
 
-constexpr DWORD Call = 0xE8;
-constexpr DWORD D2ClientModule = 0;
-constexpr DWORD D2GameModule = 6;
-
-DWORD Stub(void (*stub)())
+// The record of a row, calling stub: the row's target.
+PatchRecord* RecordOf(const PatchRecordRow& row, void (*stub)())
 {
-    return reinterpret_cast<DWORD>(stub);
+    return new PatchRecord(row.opcode, row.module, row.offset113c, row.offset113d, reinterpret_cast<DWORD>(stub),
+                           row.size);
 }
 
 }  // namespace
 
-// The 1.13d offsets are those the records carry; the stubs are written for the 1.13c sites.
-//                                         opcode module          1.13c    1.13d    target                              size
-PatchRecord* ValueTextRecord = new PatchRecord(Call, D2ClientModule, 0x5BBE0, 0xB254C, Stub(ValueTextStub), 6);
-PatchRecord* LevelTextRecord = new PatchRecord(Call, D2ClientModule, 0x5B582, 0xB254C, Stub(LevelTextStub), 7);
-PatchRecord* GameItemRecord = new PatchRecord(Call, D2GameModule, 0xAD291, 0, Stub(GameItemStub), 5);
-PatchRecord* LifeTextRecord = new PatchRecord(Call, D2ClientModule, 0x276B5, 0xB254C, Stub(LifeTextStubPlaceholder), 5);
-PatchRecord* ManaTextRecord = new PatchRecord(Call, D2ClientModule, 0x27767, 0xB254C, Stub(ManaTextStubPlaceholder), 5);
+// In the order of PatchRecordRows.
+PatchRecord* ValueTextRecord = RecordOf(PatchRecordRowNamed("ValueTextRecord"), ValueTextStub);
+PatchRecord* LevelTextRecord = RecordOf(PatchRecordRowNamed("LevelTextRecord"), LevelTextStub);
+PatchRecord* GameItemRecord = RecordOf(PatchRecordRowNamed("GameItemRecord"), GameItemStub);
+PatchRecord* LifeTextRecord = RecordOf(PatchRecordRowNamed("LifeTextRecord"), LifeTextStubPlaceholder);
+PatchRecord* ManaTextRecord = RecordOf(PatchRecordRowNamed("ManaTextRecord"), ManaTextStubPlaceholder);
 
 void ApplyStartupRecords()
 {

@@ -89,13 +89,13 @@ TEST(StandInFolder, EverythingTheInstallersAndBindingsExpectIsThere)
                         std::size(sites::ItemRestrictionTextSites));
     for (const BindingCheck& check : report.bindings)
         EXPECT_EQ(check.state, BindingState::Found) << check.row->name;
-    EXPECT_EQ(report.bindings.size(), BindingRows.size());
-    EXPECT_EQ(report.records.size(), RecordRows.size());
+    EXPECT_EQ(report.bindings.size(), GameBindings.size());
+    EXPECT_EQ(report.records.size(), GameRecords.size());
 
     const std::string text = FormatReport(report);
     EXPECT_NE(text.find("Result: all good"), std::string::npos);
     EXPECT_NE(LineWith(text, "D2Client+0x29295").find("ok - call of D2Client+0x27290"), std::string::npos);
-    EXPECT_EQ(Occurrences(text, "  not checked  "), RecordRows.size()) << "each patch record listed as not checked";
+    EXPECT_EQ(Occurrences(text, "  not checked  "), GameRecords.size()) << "each patch record listed as not checked";
 }
 
 TEST(StandInFolder, TheFillAreaCallIsFollowedToItsImportOfD2gfx10014)

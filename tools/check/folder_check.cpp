@@ -48,14 +48,14 @@ VersionCheck CheckVersion(const std::filesystem::path& folder)
     return check;
 }
 
-BindingCheck CheckBinding(const BindingRow& row, const ModuleFile& file)
+BindingCheck CheckBinding(const GameBinding& row, const ModuleFile& file)
 {
     BindingCheck check;
     check.row = &row;
     if (!file.readable())
         return check;
     const PeImage& image = *file.image;
-    if (row.kind == BindingKind::Ordinal) {
+    if (row.kind == ByOrdinal) {
         const std::optional<std::uint32_t> rva = ExportedAt(file.exports, row.value);
         check.state = rva ? BindingState::Found : BindingState::NotFound;
         const PeDataDirectory directory = file.exports.directory;
@@ -89,7 +89,7 @@ ModuleCheck Summarise(const ModuleFile& file, const std::vector<BindingCheck>& b
         if (binding.row->module != file.module)
             continue;
         const bool found = binding.state == BindingState::Found;
-        if (binding.row->kind == BindingKind::Ordinal) {
+        if (binding.row->kind == ByOrdinal) {
             ++check.ordinals;
             check.ordinalsFound += found ? 1 : 0;
         } else {
@@ -101,7 +101,7 @@ ModuleCheck Summarise(const ModuleFile& file, const std::vector<BindingCheck>& b
 }
 
 // The bytes at the record's site for the game's version (the 1.13c site when the version is not known).
-RecordCheck CheckRecord(const RecordRow& row, const ModuleFile& file, int versionIndex)
+RecordCheck CheckRecord(const GameRecord& row, const ModuleFile& file, int versionIndex)
 {
     RecordCheck check;
     check.row = &row;
@@ -142,7 +142,7 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder)
         return report;
     }
 
-    for (const BindingRow& row : BindingRows) {
+    for (const GameBinding& row : GameBindings) {
         try {
             report.bindings.push_back(CheckBinding(row, files[static_cast<std::size_t>(row.module)]));
         } catch (const PeFormatError& e) {
@@ -156,7 +156,7 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder)
     for (const ModuleFile& file : files)
         report.modules.push_back(Summarise(file, report.bindings));
     report.sites = CheckAllSites(files);
-    for (const RecordRow& row : RecordRows)
+    for (const GameRecord& row : GameRecords)
         report.records.push_back(CheckRecord(row, files[static_cast<std::size_t>(row.module)], report.version.index));
     return report;
 }
@@ -176,7 +176,7 @@ bool IsDifference(const ModuleCheck& check)
 bool IsDifference(const BindingCheck& check)
 {
     // A missing module is counted once, as a module; the unverified bindings are what reports settle.
-    return check.state == BindingState::NotFound && check.row->status != BindingStatus::Unverified;
+    return check.state == BindingState::NotFound && check.row->status != Unverified;
 }
 
 int CountDifferences(const FolderReport& report)

@@ -37,13 +37,13 @@ enum class BindingState : std::uint8_t {
 };
 
 struct BindingCheck {
-    const BindingRow* row = nullptr;
+    const GameBinding* row = nullptr;
     BindingState state = BindingState::ModuleMissing;
     std::string where;  // the section an offset lies in and its first bytes in code; a forwarded export
 };
 
 struct RecordCheck {
-    const RecordRow* row = nullptr;
+    const GameRecord* row = nullptr;
     std::string found;  // the bytes at the site of the game's version, for reference; empty when not readable
 };
 

@@ -30,24 +30,24 @@ std::string VersionLine(const VersionCheck& check)
     }
 }
 
-std::string StatusName(BindingStatus status)
+std::string StatusName(ValueStatus status)
 {
     switch (status) {
-    case BindingStatus::Given: return "given";
-    case BindingStatus::Verified: return "verified";
-    case BindingStatus::Unverified: return "unverified";
+    case Given: return "given";
+    case Verified: return "verified";
+    case Unverified: return "unverified";
     }
     return "";
 }
 
-std::string BindingValue(const BindingRow& row)
+std::string BindingValue(const GameBinding& row)
 {
-    if (row.kind == BindingKind::Ordinal)
+    if (row.kind == ByOrdinal)
         return "ordinal " + std::to_string(row.value);
     return "offset " + Hex(row.value);
 }
 
-std::string QualifiedName(const BindingRow& row)
+std::string QualifiedName(const GameBinding& row)
 {
     return std::string(InfoOf(row.module).className) + "::" + std::string(row.name);
 }
@@ -92,7 +92,7 @@ std::string ModulesSection(const FolderReport& report)
     for (const BindingCheck& check : report.bindings) {
         if (IsDifference(check))
             missing.push_back({QualifiedName(*check.row), BindingValue(*check.row), StatusName(check.row->status),
-                               check.row->kind == BindingKind::Ordinal ? "NOT FOUND: not exported"
+                               check.row->kind == ByOrdinal ? "NOT FOUND: not exported"
                                                                        : "NOT FOUND: outside the module's image"});
     }
     if (!missing.empty())
@@ -143,7 +143,7 @@ std::string RecordsSection(const FolderReport& report)
     const std::string found = report.version.index == 1 ? "found at the 1.13d site" : "found at the 1.13c site";
     std::vector<TextRow> rows = {{"record", "1.13c site", "1.13d site", "bytes", "applied", "verdict", found}};
     for (const RecordCheck& check : report.records) {
-        const RecordRow& row = *check.row;
+        const GameRecord& row = *check.row;
         rows.push_back({std::string(row.name), ModuleOffsetName(row.module, static_cast<std::uint32_t>(row.offset113c)),
                         ModuleOffsetName(row.module, static_cast<std::uint32_t>(row.offset113d)),
                         std::to_string(row.size), StartupCell(row.startupOrder), "not checked",
@@ -155,9 +155,9 @@ std::string RecordsSection(const FolderReport& report)
 std::string BindingStateText(const BindingCheck& check)
 {
     switch (check.state) {
-    case BindingState::Found: return check.row->kind == BindingKind::Ordinal ? "found" : "inside the image";
+    case BindingState::Found: return check.row->kind == ByOrdinal ? "found" : "inside the image";
     case BindingState::NotFound:
-        return check.row->kind == BindingKind::Ordinal ? "not found" : "not found: outside the image";
+        return check.row->kind == ByOrdinal ? "not found" : "not found: outside the image";
     case BindingState::ModuleMissing: return "module missing";
     }
     return "";
@@ -168,7 +168,7 @@ std::string UnverifiedSection(const FolderReport& report)
     std::vector<TextRow> rows;
     int found = 0;
     for (const BindingCheck& check : report.bindings) {
-        if (check.row->status != BindingStatus::Unverified)
+        if (check.row->status != Unverified)
             continue;
         found += check.state == BindingState::Found ? 1 : 0;
         rows.push_back({QualifiedName(*check.row), BindingValue(*check.row), BindingStateText(check), check.where});

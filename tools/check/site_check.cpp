@@ -12,14 +12,14 @@ constexpr std::uint8_t CallOpcode = 0xE8;
 constexpr std::uint8_t JumpStubOpcode[2] = {0xFF, 0x25};  // jmp dword ptr [slot]
 
 // The game routine that a site symbol names ("D2Gfx::D2FillArea"), as the ordinal binding that fills it.
-const BindingRow* BindingOfSymbol(SiteSymbol symbol)
+const GameBinding* BindingOfSymbol(SiteSymbol symbol)
 {
     const std::string_view name = SiteSymbolName(symbol);
     const std::size_t separator = name.find("::");
     if (separator == std::string_view::npos)
         return nullptr;
-    for (const BindingRow& row : BindingRows) {
-        if (row.kind == BindingKind::Ordinal && InfoOf(row.module).className == name.substr(0, separator) &&
+    for (const GameBinding& row : GameBindings) {
+        if (row.kind == ByOrdinal && InfoOf(row.module).className == name.substr(0, separator) &&
             row.name == name.substr(separator + 2))
             return &row;
     }
@@ -110,14 +110,14 @@ void CheckCallA(SiteResult& result, const SiteChange* previous, const PeImage& i
                       SiteName(change.module, Destination(change.offset, change.expected));
 }
 
-std::string DescribeImport(const BindingRow& row)
+std::string DescribeImport(const GameBinding& row)
 {
     return std::string(InfoOf(row.module).file) + " ordinal " + std::to_string(row.value);
 }
 
 // Does the import name the expected routine? By ordinal directly; by name through the exporting
 // module's name table.
-bool ImportsRoutine(const PeImport& import, const BindingRow& row, const ModuleFiles& files)
+bool ImportsRoutine(const PeImport& import, const GameBinding& row, const ModuleFiles& files)
 {
     if (!SameModuleFile(import.module, InfoOf(row.module).file))
         return false;
@@ -131,7 +131,7 @@ void CheckCallB(SiteResult& result, const ModuleFile& file, const ModuleFiles& f
 {
     const SiteChange& change = result.change;
     const PeImage& image = *file.image;
-    const BindingRow* routine = BindingOfSymbol(change.expectedRoutine);
+    const GameBinding* routine = BindingOfSymbol(change.expectedRoutine);
     result.expected = routine != nullptr ? DescribeImport(*routine) : std::string(SiteSymbolName(change.expectedRoutine));
     result.found = "field " + HexDword(field);
     result.verdict = SiteVerdict::Differs;

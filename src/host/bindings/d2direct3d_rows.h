@@ -1,0 +1,10 @@
+#pragma once
+// The bindings of D2Direct3D (D2Direct3D.dll), in the order D2Direct3D::SetFunctions fills them. Plain data: the plug-in
+// pairs each row with its exported variable D2Direct3D::<name>; velmora-check reads the same rows.
+#include "host/bindings/binding_row.h"
+
+inline constexpr BindingRow D2Direct3DRows[] = {
+    // name          value    kind      status
+    {"WindowWidth",  0x20400, ByOffset, Unverified},
+    {"WindowHeight", 0x20440, ByOffset, Unverified},
+};
