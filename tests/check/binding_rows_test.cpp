@@ -1,12 +1,11 @@
-// The checker's copy of the bindings against the plug-in's own tables in src/host: every row of every
-// module's SetFunctions, in order, with the same value, kind and status (the adapters, which bind the
-// plug-in's own routines, left out). tests/check/windows compares the values with the plug-in's bound
-// variables as well.
+// The checker's list of bindings against the plug-in's rows (src/host/bindings), which it compiles in: each
+// game module's part of the list is that module class's rows, all of them, in their order, and no
+// binding is tagged with a module the plug-in binds nothing of. tests/host compares the rows with the
+// variables the plug-in fills, tests/check/windows the checker's module files with the plug-in's.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "binding_rows.h"
@@ -15,80 +14,53 @@ using namespace gamecheck;
 
 namespace {
 
-struct SourceRow {
-    std::string name;
-    std::uint32_t value;
-    BindingKind kind;
-    BindingStatus status;
+struct ClassRows {
+    std::string_view className;
+    std::span<const BindingRow> rows;
 };
 
-// The module class's source file: src/host/<lower-case class>.cpp.
-std::string SourceOf(GameModule module)
-{
-    std::string file(InfoOf(module).className);
-    for (char& c : file)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return std::string(VELMORA_SOURCE_DIR) + "/src/host/" + file + ".cpp";
-}
+// The plug-in's module classes and their rows, by the classes' names.
+const ClassRows PluginRows[] = {
+    {"D2Client", D2ClientRows},     {"D2Common", D2CommonRows}, {"D2Game", D2GameRows},   {"D2Gfx", D2GfxRows},
+    {"D2Win", D2WinRows},           {"D2Lang", D2LangRows},     {"D2Net", D2NetRows},     {"Fog", FogRows},
+    {"Storm", StormRows},           {"D2Cmp", D2CmpRows},       {"D2DDraw", D2DDrawRows}, {"D2Direct3D", D2Direct3DRows},
+    {"D2Gdi", D2GdiRows},           {"D2Glide", D2GlideRows},
+};
 
-// One table row, "{&D2GetUnitStat, 10973, ByOrdinal, Given},", split at its ", "; none for other lines.
-std::optional<SourceRow> ParseRow(const std::string& line)
+std::span<const BindingRow> RowsOfClass(std::string_view className)
 {
-    const std::size_t open = line.find("{&");
-    const std::size_t close = line.find('}', open);
-    if (open == std::string::npos || close == std::string::npos)
-        return std::nullopt;
-    std::vector<std::string> fields;
-    const std::string inside = line.substr(open + 2, close - open - 2);
-    for (std::size_t at = 0;;) {
-        const std::size_t comma = inside.find(", ", at);
-        fields.push_back(inside.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos)
-            break;
-        at = comma + 2;
+    for (const ClassRows& entry : PluginRows) {
+        if (entry.className == className)
+            return entry.rows;
     }
-    if (fields.size() != 4 || (fields[2] != "ByOrdinal" && fields[2] != "ByOffset"))
-        return std::nullopt;  // an adapter row
-    const BindingStatus status = fields[3] == "Given"      ? BindingStatus::Given
-                                 : fields[3] == "Verified" ? BindingStatus::Verified
-                                                           : BindingStatus::Unverified;
-    EXPECT_TRUE(fields[3] == "Given" || fields[3] == "Verified" || fields[3] == "Unverified") << line;
-    return SourceRow{fields[0], static_cast<std::uint32_t>(std::stoul(fields[1], nullptr, 0)),
-                     fields[2] == "ByOrdinal" ? BindingKind::Ordinal : BindingKind::Offset, status};
-}
-
-std::vector<SourceRow> RowsOfSource(GameModule module)
-{
-    std::ifstream in(SourceOf(module));
-    std::vector<SourceRow> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (const std::optional<SourceRow> row = ParseRow(line))
-            rows.push_back(*row);
-    }
-    return rows;
+    return {};
 }
 
 }  // namespace
 
-TEST(BindingRows, TheCopyIsThePluginsTableModuleByModule)
+TEST(BindingRows, EachModuleHasItsClassRowsInOrder)
 {
     std::size_t total = 0;
     for (const GameModuleInfo& info : GameModules) {
-        std::vector<const BindingRow*> copy;
-        for (const BindingRow& row : BindingRows) {
-            if (row.module == info.module)
-                copy.push_back(&row);
+        std::vector<const GameBinding*> listed;
+        for (const GameBinding& binding : GameBindings) {
+            if (binding.module == info.module)
+                listed.push_back(&binding);
         }
-        const std::vector<SourceRow> source = RowsOfSource(info.module);
-        ASSERT_EQ(copy.size(), source.size()) << info.className << " (" << SourceOf(info.module) << ")";
-        for (std::size_t i = 0; i < copy.size(); ++i) {
-            EXPECT_EQ(copy[i]->name, source[i].name) << info.className << " row " << i;
-            EXPECT_EQ(copy[i]->value, source[i].value) << info.className << "::" << source[i].name;
-            EXPECT_EQ(copy[i]->kind, source[i].kind) << info.className << "::" << source[i].name;
-            EXPECT_EQ(copy[i]->status, source[i].status) << info.className << "::" << source[i].name;
+        const std::span<const BindingRow> rows = RowsOfClass(info.className);
+        ASSERT_EQ(listed.size(), rows.size()) << info.className;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(listed[i]->name, rows[i].name) << info.className << " row " << i;
+            EXPECT_EQ(listed[i]->value, rows[i].value) << info.className << "::" << rows[i].name;
+            EXPECT_EQ(listed[i]->kind, rows[i].kind) << info.className << "::" << rows[i].name;
+            EXPECT_EQ(listed[i]->status, rows[i].status) << info.className << "::" << rows[i].name;
         }
-        total += copy.size();
+        total += listed.size();
     }
-    EXPECT_EQ(total, BindingRows.size()) << "rows of a module the checker does not know";
+    EXPECT_EQ(total, GameBindings.size()) << "bindings of a module the checker does not know";
+    std::size_t plugin = 0;
+    for (const ClassRows& entry : PluginRows)
+        plugin += entry.rows.size();
+    EXPECT_EQ(total, plugin) << "rows of a class that is no game module of the checker";
     EXPECT_GT(total, 200u);
 }

@@ -1,6 +1,10 @@
-// The checker's copy of the patch records against the plug-in's records, as built at load: the same
-// records in the same order, with the same module, opcode, offsets and size.
+// The plug-in's patch records as built at load against the rows they are built from
+// (src/patch/patch_record_rows.h), which the checker lists: the same records in the rows' order, with the
+// row's opcode, offsets and size, a target, and the module index naming the file of the
+// game module the checker reads for the record.
 #include <gtest/gtest.h>
+
+#include <windows.h>
 
 #include <string>
 
@@ -30,19 +34,21 @@ PatchRecord* RecordNamed(std::string_view name)
 
 }  // namespace
 
-TEST(RecordRows, TheCopyIsThePluginsRecords)
+TEST(RecordRows, ThePluginsRecordsAreTheRows)
 {
-    ASSERT_EQ(PatchRegistry.size(), RecordRows.size());
-    for (std::size_t i = 0; i < RecordRows.size(); ++i) {
-        const RecordRow& row = RecordRows[i];
+    ASSERT_EQ(PatchRegistry.size(), GameRecords.size());
+    for (std::size_t i = 0; i < GameRecords.size(); ++i) {
+        const GameRecord& row = GameRecords[i];
         const PatchRecord* record = RecordNamed(row.name);
         ASSERT_NE(record, nullptr) << row.name;
         EXPECT_EQ(PatchRegistry[i], record) << row.name << " is not record " << i;
         EXPECT_EQ(record->module, row.moduleIndex) << row.name;
+        ASSERT_LT(record->module, static_cast<DWORD>(PatchModuleCount)) << row.name;
         EXPECT_EQ(LowerCase(PatchModuleNames[record->module]), LowerCase(InfoOf(row.module).file)) << row.name;
         EXPECT_EQ(record->opcode, row.opcode) << row.name;
         EXPECT_EQ(record->offsets[0], row.offset113c) << row.name;
         EXPECT_EQ(record->offsets[1], row.offset113d) << row.name;
         EXPECT_EQ(record->size, row.size) << row.name;
+        EXPECT_NE(record->target, 0u) << row.name;
     }
 }
