@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "exe_version.h"
 #include "process.h"
 
 namespace {
@@ -14,11 +15,6 @@ namespace {
 const char* const kModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll", "D2gfx.dll", "D2Win.dll",
                                 "D2Lang.dll", "D2Net.dll", "Fog.dll", "Storm.dll", "D2Cmp.dll", "D2Launch.dll",
                                 "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll"};
-
-bool ParseVersion(const std::string& text, unsigned v[4])
-{
-    return std::sscanf(text.c_str(), "%u.%u.%u.%u", &v[0], &v[1], &v[2], &v[3]) == 4;
-}
 
 void EmptyFolder(const std::string& dir)
 {
@@ -76,31 +72,7 @@ std::string GameBuildDir() { return DirectoryOf(ThisProgramPath()); }
 
 bool SetFileVersion(const std::string& exePath, const std::string& version)
 {
-    unsigned v[4];
-    if (!ParseVersion(version, v)) return false;
-    std::string bytes = ReadFileText(exePath);
-    const unsigned char signature[4] = {0xBD, 0x04, 0xEF, 0xFE};
-    std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(signature), 4));
-    if (at == std::string::npos) return false;
-    std::uint32_t ms = (v[0] << 16) | v[1], ls = (v[2] << 16) | v[3];
-    std::memcpy(&bytes[at + 8], &ms, 4);   // dwFileVersionMS
-    std::memcpy(&bytes[at + 12], &ls, 4);  // dwFileVersionLS
-
-    // The FileVersion text, when the new one has the same length.
-    std::string key;
-    for (char c : std::string("FileVersion")) { key += c; key += '\0'; }
-    std::size_t k = bytes.find(key, at);
-    if (k != std::string::npos) {
-        std::size_t value = k + key.size() + 2;  // the key's terminator
-        while (value < bytes.size() && bytes[value] == '\0') ++value;
-        std::size_t end = value;
-        while (end + 1 < bytes.size() && (bytes[end] != '\0' || bytes[end + 1] != '\0')) end += 2;
-        if ((end - value) / 2 == version.size())
-            for (std::size_t i = 0; i < version.size(); ++i) bytes[value + 2 * i] = version[i];
-    }
-    std::ofstream out(exePath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    return SetExeFileVersion(exePath, version);
 }
 
 std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options)
