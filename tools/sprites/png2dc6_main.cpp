@@ -135,13 +135,5 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const sprites::UsageError& e) {
-        std::fprintf(stderr, "velmora-png2dc6: %s (see --help)\n", e.what());
-        return sprites::kExitUsage;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora-png2dc6: %s\n", e.what());
-        return sprites::kExitBadInput;
-    }
+    return sprites::RunTool("velmora-png2dc6", run, argc, argv);
 }

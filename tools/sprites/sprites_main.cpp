@@ -66,13 +66,5 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const sprites::UsageError& e) {
-        std::fprintf(stderr, "velmora-sprites: %s (see --help)\n", e.what());
-        return sprites::kExitUsage;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velmora-sprites: %s\n", e.what());
-        return sprites::kExitBadInput;
-    }
+    return sprites::RunTool("velmora-sprites", run, argc, argv);
 }

@@ -1,6 +1,8 @@
 // The two kinds of failure the sprite tools tell apart by exit code.
 #pragma once
 
+#include <cstdio>
+#include <exception>
 #include <stdexcept>
 
 namespace sprites {
@@ -18,5 +20,19 @@ struct InputError : std::runtime_error {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitBadInput = 1;
 inline constexpr int kExitUsage = 2;
+
+// Runs a tool's main work and turns its failures into one line on stderr and the matching exit code.
+inline int RunTool(const char* name, int (*run)(int, char**), int argc, char** argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", name, e.what());
+        return kExitUsage;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.what());
+        return kExitBadInput;
+    }
+}
 
 }  // namespace sprites
