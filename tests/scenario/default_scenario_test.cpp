@@ -106,6 +106,10 @@ TEST(DefaultScenario, TraceHoldsTheRoadOfOneEventAndThePicturesShowBothGlobesMov
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_FALSE(run.trace.empty()) << run.output;
 
+    // The summary tells what the start-up did before the sites it changed.
+    EXPECT_NE(run.output.find("  bound D2Client at 0x"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  opened the code section of D2Client.dll at 0x"), std::string::npos) << run.output;
+
     // The start-up changes of the road: rows 1, 10 and 9 lead into the plug-in, rows 5 to 8 become
     // "add esp, 24" and two no-operation bytes.
     std::map<std::string, json> changes;

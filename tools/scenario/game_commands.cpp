@@ -73,8 +73,9 @@ std::vector<GameCommand> game_commands(const Scenario& s)
                      fixed(u.position.y)});
     for (std::uint32_t panel : s.panels) c.push_back({"--set", "panel", number(panel), "1"});
 
-    // The plug-in starts before the first command that needs it: the report of what its start-up changed.
-    c.push_back({"--report-changes"});
+    // The plug-in starts before the first command that needs it: the report of what its start-up did
+    // (modules bound, code sections opened, sites changed).
+    c.push_back({"--startup-report"});
 
     for (std::size_t f = 0; f < s.frames.size(); ++f) {
         const Frame& frame = s.frames[f];

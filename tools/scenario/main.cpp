@@ -219,6 +219,7 @@ int run(int argc, char** argv)
     Outputs outputs;
     outputs.trace = shown(trace_file);
     outputs.pictures = write_pictures(trace, out, o, warnings);
+    outputs.startup = startup_lines(result.output);
     print_warnings(warnings);
     if (!o.quiet) std::fputs(summary(trace, outputs).c_str(), stdout);
     return kExitOk;

@@ -95,6 +95,18 @@ std::string describe_frame(const FrameAccount& f)
 
 }  // namespace
 
+std::vector<std::string> startup_lines(const std::string& game_output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(game_output);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("bound ", 0) == 0 && line.find("not bound") == std::string::npos) lines.push_back(line);
+        else if (line.rfind("code ", 0) == 0) lines.push_back("opened the code section of " + line.substr(5));
+    }
+    return lines;
+}
+
 std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
 {
     std::ostringstream out;
@@ -165,6 +177,10 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
         }
     }
 
+    if (!outputs.startup.empty()) {
+        out << "At start-up the plug-in:\n";
+        for (const std::string& line : outputs.startup) out << "  " << line << "\n";
+    }
     if (changes.empty()) {
         out << "The plug-in changed no game code.\n";
     } else {
