@@ -3,14 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set CODE_RVA, 0x1000
     .set DATA_RVA, 0x20000
-.macro AT offset
-    .org (\offset) - CODE_RVA, 0xCC
-.endm
-.macro VAR offset
-    .org (\offset) - DATA_RVA, 0
-.endm
 
     SITES_BEGIN
 
