@@ -63,15 +63,65 @@ extern "C" void DamageDrawingStep()
         DrawDamageNumbers();
 }
 
-void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
+namespace {
+
+// The wide formatted print, for the values the shortcut below leaves to it.
+void PrintDamageNumber(wchar_t* text, std::size_t capacity, DWORD shown)
 {
-    DWORD shown = amount >> 8;
     if (shown >= 1000000)
         std::swprintf(text, capacity, L"%.1fM", shown / 1000000.0);
     else if (shown >= 1000)
         std::swprintf(text, capacity, L"%.1fK", shown / 1000.0);
     else
         std::swprintf(text, capacity, L"%d", static_cast<int>(shown));
+}
+
+// The longest text: "1000.0K" (999999 rounds up), "16.8M" at most (24 bits shown).
+constexpr std::size_t LongestDamageText = 7;
+
+// Writes value's decimal digits ending just before end; returns where they begin.
+wchar_t* DigitsBefore(wchar_t* end, DWORD value)
+{
+    do {
+        *--end = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+}  // namespace
+
+void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
+{
+    // The wide formatted print costs most of the pass, so the digits are written here, exactly as it
+    // writes them. "%.1f" of shown / 1000.0 (or / 1000000.0) is the shown value in tenths of the unit,
+    // rounded to nearest: the double lies far closer to the decimal quotient than the 1/100 (1/100000) of a
+    // tenth that separates any other remainder from half a tenth. At exactly half a tenth the double lies
+    // a hair above, below or on the half, so those values, and buffers too small to be sure of, go to the
+    // formatted print.
+    DWORD shown = amount >> 8;
+    DWORD perTenth = shown >= 1000000 ? 100000 : shown >= 1000 ? 100 : 0;
+    if (capacity <= LongestDamageText || (perTenth != 0 && shown % perTenth == perTenth / 2)) {
+        PrintDamageNumber(text, capacity, shown);
+        return;
+    }
+    wchar_t digits[LongestDamageText + 1];
+    wchar_t* end = digits + LongestDamageText;
+    wchar_t* begin;
+    if (perTenth == 0) {
+        begin = DigitsBefore(end, shown);
+    } else {
+        DWORD tenths = shown / perTenth + (shown % perTenth > perTenth / 2 ? 1 : 0);
+        *--end = perTenth == 100 ? L'K' : L'M';
+        *--end = static_cast<wchar_t>(L'0' + tenths % 10);
+        *--end = L'.';
+        begin = DigitsBefore(end, tenths / 10);
+        end = digits + LongestDamageText;
+    }
+    std::size_t length = static_cast<std::size_t>(end - begin);
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = begin[i];
+    text[length] = L'\0';
 }
 
 void DrawDamageNumbers()

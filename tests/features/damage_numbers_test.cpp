@@ -1,6 +1,8 @@
 // The damage display's pass: pruning the list and printing the numbers above their units.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "features/damage_list.h"
 #include "features/damage_numbers.h"
 #include "features_fixture.h"
@@ -62,6 +64,26 @@ TEST(DamageNumberText, FormatsByTheShownValue)
         FormatDamageNumber(text, 260, c.amount);
         EXPECT_STREQ(text, c.text) << c.amount;
     }
+}
+
+// The texts are written without the wide formatted print; they must be its texts for every value shown
+// (24 bits), the half-tenth values and the roundings to the next unit included.
+TEST(DamageNumberText, EveryShownValueIsTheWideFormattedPrintsText)
+{
+    std::uint32_t differing = 0, first = 0;
+    for (std::uint32_t shown = 0; shown < (1u << 24); ++shown) {
+        wchar_t expected[260], text[260];
+        if (shown >= 1000000)
+            std::swprintf(expected, 260, L"%.1fM", shown / 1000000.0);
+        else if (shown >= 1000)
+            std::swprintf(expected, 260, L"%.1fK", shown / 1000.0);
+        else
+            std::swprintf(expected, 260, L"%d", static_cast<int>(shown));
+        FormatDamageNumber(text, 260, (shown << 8) | (shown & 0xFF));
+        if (std::wcscmp(text, expected) != 0 && differing++ == 0)
+            first = shown;
+    }
+    EXPECT_EQ(differing, 0u) << "first at shown value " << first;
 }
 
 TEST(DamageNumberRise, FallsFromFortyToZeroAndNeverWraps)
