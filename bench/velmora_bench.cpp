@@ -4,6 +4,7 @@
 //    same frame without it, in the same process: the stand-in swaps its modules' code between the bytes
 //    they were loaded with and the plug-in's changes, so both frames run the same routines over the same
 //    world. Recording is off while timing; the median of several repetitions is reported.
+//  - The damage pass with every game routine it calls stubbed: the plug-in's own share of the pass.
 //  - Heap allocations per frame in that steady state, counted twice: by the stand-in's counter of the
 //    process heap, and by this program's own operator new (the plug-in's code is linked in statically, so
 //    its C++ allocations come here).

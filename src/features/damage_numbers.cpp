@@ -167,7 +167,8 @@ void DrawDamageNumbers()
 
         int rise = static_cast<int>(DamageNumberRise(entry.expiry, GetTickCount()));
         D2Win::D2SetFontSize(DamageFont);
-        wchar_t text[DamageTextCapacity] = {};
+        // Not zero-filled: the text always ends in its own NUL, and the game reads no further.
+        wchar_t text[DamageTextCapacity];
         FormatDamageNumber(text, DamageTextCapacity, entry.amount);
         D2Win::D2PrintString(text, dx + cx - 10, dy + cy + rise - 85, entry.colour, entry.printFlag);
     }
