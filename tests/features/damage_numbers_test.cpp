@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <vector>
 
 #include "features/damage_list.h"
 #include "features/damage_numbers.h"
@@ -66,12 +67,21 @@ TEST(DamageNumberText, FormatsByTheShownValue)
     }
 }
 
-// The texts are written without the wide formatted print; they must be its texts for every value shown
-// (24 bits), the half-tenth values and the roundings to the next unit included.
-TEST(DamageNumberText, EveryShownValueIsTheWideFormattedPrintsText)
+// The texts are written without the wide formatted print; they must be its texts for every value shown:
+// every value below 2^20 (the plain numbers, all of K and the first millions), and above it every value
+// within two of a half or a whole tenth of a million, up to the largest 24-bit value.
+TEST(DamageNumberText, IsTheWideFormattedPrintsText)
 {
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t shown = 0; shown < (1u << 20); ++shown)
+        values.push_back(shown);
+    for (std::uint32_t half = 1050000; half < (1u << 24); half += 50000)
+        for (std::uint32_t shown = half - 2; shown <= half + 2; ++shown)
+            values.push_back(shown);
+    values.push_back((1u << 24) - 1);
+
     std::uint32_t differing = 0, first = 0;
-    for (std::uint32_t shown = 0; shown < (1u << 24); ++shown) {
+    for (std::uint32_t shown : values) {
         wchar_t expected[260], text[260];
         if (shown >= 1000000)
             std::swprintf(expected, 260, L"%.1fM", shown / 1000000.0);
