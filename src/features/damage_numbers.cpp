@@ -79,14 +79,39 @@ void PrintDamageNumber(wchar_t* text, std::size_t capacity, DWORD shown)
 // The longest text: "1000.0K" (999999 rounds up), "16.8M" at most (24 bits shown).
 constexpr std::size_t LongestDamageText = 7;
 
-// Writes value's decimal digits ending just before end; returns where they begin.
-wchar_t* DigitsBefore(wchar_t* end, DWORD value)
+// Writes value's decimal digits and a NUL at text; returns where the NUL is.
+wchar_t* WriteDigits(wchar_t* text, DWORD value)
 {
+    wchar_t digits[8];
+    wchar_t* first = digits + 8;
     do {
-        *--end = static_cast<wchar_t>(L'0' + value % 10);
+        *--first = static_cast<wchar_t>(L'0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return end;
+    while (first != digits + 8)
+        *text++ = *first++;
+    *text = L'\0';
+    return text;
+}
+
+// What "%.1f" and the unit's letter write for shown / (10 * PerTenth): the shown value in tenths of the
+// unit, rounded to nearest. The double the formatted print gets lies far closer to the decimal quotient
+// than the 1/100 (K) or 1/100000 (M) of a tenth that separates any other remainder from half a tenth; at
+// exactly half a tenth it lies a hair above, below or on the half, so those values are left to the
+// formatted print (false).
+template <DWORD PerTenth>
+bool WriteTenths(wchar_t* text, DWORD shown, wchar_t unit)
+{
+    DWORD rest = shown % PerTenth;
+    if (rest == PerTenth / 2)
+        return false;
+    DWORD tenths = shown / PerTenth + (rest > PerTenth / 2 ? 1 : 0);
+    text = WriteDigits(text, tenths / 10);
+    text[0] = L'.';
+    text[1] = static_cast<wchar_t>(L'0' + tenths % 10);
+    text[2] = unit;
+    text[3] = L'\0';
+    return true;
 }
 
 }  // namespace
@@ -94,34 +119,19 @@ wchar_t* DigitsBefore(wchar_t* end, DWORD value)
 void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
 {
     // The wide formatted print costs most of the pass, so the digits are written here, exactly as it
-    // writes them. "%.1f" of shown / 1000.0 (or / 1000000.0) is the shown value in tenths of the unit,
-    // rounded to nearest: the double lies far closer to the decimal quotient than the 1/100 (1/100000) of a
-    // tenth that separates any other remainder from half a tenth. At exactly half a tenth the double lies
-    // a hair above, below or on the half, so those values, and buffers too small to be sure of, go to the
-    // formatted print.
+    // writes them; it stays for the values at half a tenth and for buffers too small to be sure of.
     DWORD shown = amount >> 8;
-    DWORD perTenth = shown >= 1000000 ? 100000 : shown >= 1000 ? 100 : 0;
-    if (capacity <= LongestDamageText || (perTenth != 0 && shown % perTenth == perTenth / 2)) {
+    bool written = false;
+    if (capacity > LongestDamageText) {
+        if (shown >= 1000000)
+            written = WriteTenths<100000>(text, shown, L'M');
+        else if (shown >= 1000)
+            written = WriteTenths<100>(text, shown, L'K');
+        else
+            written = WriteDigits(text, shown) != nullptr;
+    }
+    if (!written)
         PrintDamageNumber(text, capacity, shown);
-        return;
-    }
-    wchar_t digits[LongestDamageText + 1];
-    wchar_t* end = digits + LongestDamageText;
-    wchar_t* begin;
-    if (perTenth == 0) {
-        begin = DigitsBefore(end, shown);
-    } else {
-        DWORD tenths = shown / perTenth + (shown % perTenth > perTenth / 2 ? 1 : 0);
-        *--end = perTenth == 100 ? L'K' : L'M';
-        *--end = static_cast<wchar_t>(L'0' + tenths % 10);
-        *--end = L'.';
-        begin = DigitsBefore(end, tenths / 10);
-        end = digits + LongestDamageText;
-    }
-    std::size_t length = static_cast<std::size_t>(end - begin);
-    for (std::size_t i = 0; i < length; ++i)
-        text[i] = begin[i];
-    text[length] = L'\0';
 }
 
 void DrawDamageNumbers()
