@@ -20,9 +20,9 @@ _d2client_draw_image_stub:
     # D2Client::VD2SendPacket26ToServer (chosen): raw routine; stub use; assumed: ecx = narrow text, edx = 32 channel, stack: none; eax, ecx, edx not kept
     PROBE "D2Client::VD2SendPacket26ToServer", 0, M_ECX | M_EDX, 0, 0
 
-    AT 0x20d80
-    # D2Client::D2GetPlayerYOffest (chosen): int __fastcall ()
-    ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
+    AT 0x143e0
+    # D2Client::VD2SendToServer3 (public, single source): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
+    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
 
     AT 0x26f00
     # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
@@ -229,24 +229,28 @@ _d2client_draw_control_panel:
     pop ebx
     ret
 
+    AT 0x2b420
+    # D2Client::VD2LoadImage (public): raw routine; eax = a1 path; stack: a2 type; callee removes 4 bytes; result CellFile* in eax (adapter `D2LoadImage`)
+    PROBE "D2Client::VD2LoadImage", 1, M_EAX, 0, 0
+
     AT 0x30c40
     # D2Client::D2PrintStatsPage (chosen): void __stdcall ()
     ROUTINE "D2Client::D2PrintStatsPage", C_STDCALL, 0
 
     AT 0x3f6c0
-    # D2Client::D2GetPlayerXOffest (chosen): int __fastcall ()
+    # D2Client::D2GetPlayerXOffest (public): int __fastcall ()
     ROUTINE "D2Client::D2GetPlayerXOffest", C_FASTCALL, 0
 
-    AT 0x40b00
-    # D2Client::VD2LoadImage (chosen): raw routine; eax = a1 path; stack: a2 type; callee removes 4 bytes; result CellFile* in eax (adapter `D2LoadImage`)
-    PROBE "D2Client::VD2LoadImage", 1, M_EAX, 0, 0
+    AT 0x3f6d0
+    # D2Client::D2GetPlayerYOffest (public): int __fastcall ()
+    ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
 
     AT 0x509c0
     # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall ()
     ROUTINE "D2Client::D2LoadBuySelBtn", C_STDCALL, 0
 
     AT 0x51a80
-    # D2Client::D2GetSelectedUnit (chosen): UnitAny* __stdcall ()
+    # D2Client::D2GetSelectedUnit (public): UnitAny* __stdcall ()
     ROUTINE "D2Client::D2GetSelectedUnit", C_STDCALL, 0
 
     AT 0x54e10
@@ -316,10 +320,6 @@ _d2client_draw_value_text:
     pop ebx
     ret
 
-    AT 0x60880
-    # D2Client::VD2SendToServer3 (chosen): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
-    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
-
     AT 0x6b600
     # D2Client+0x6B600: an animated interface image, __cdecl (). Its draw descriptor (68 bytes, a copy of
     # the world's d2client_animated_image: frame at 0, frame count at 48, cell file at 52) lies on its
@@ -369,12 +369,8 @@ _d2client_draw_animated_image:
     # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y)
     ROUTINE "D2Client::D2ClickOnStashButton", C_STDCALL, 2
 
-    AT 0x78a90
-    # D2Client::GetMercUnit (chosen): UnitAny* __fastcall ()
-    ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
-
     AT 0x7d610
-    # D2Client::D2ClientMsgBottom (chosen): void __stdcall (const wchar_t* text, int colour)
+    # D2Client::D2ClientMsgBottom (public): void __stdcall (const wchar_t* text, int colour)
     ROUTINE "D2Client::D2ClientMsgBottom", C_STDCALL, 2
 
     AT 0x7d850
@@ -386,7 +382,7 @@ _d2client_draw_animated_image:
     ROUTINE "D2Client::D2DisplaySocketImage", C_STDCALL, 4
 
     AT 0x88a70
-    # D2Client::VD2PlaySound (chosen): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
+    # D2Client::VD2PlaySound (public): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
     PROBE "D2Client::VD2PlaySound", 4, M_EBX, 0, 0
 
     AT 0x904c0
@@ -483,12 +479,16 @@ _d2client_item_text_b:
 .Lname_item_text_b: .asciz "d2client.item_text_b"
     SD_BACK
 
+    AT 0x97cd0
+    # D2Client::GetMercUnit (public): UnitAny* __fastcall ()
+    ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
+
     AT 0xa0380
     # D2Client::D2CloseInventory (chosen): void __fastcall ()
     ROUTINE "D2Client::D2CloseInventory", C_FASTCALL, 0
 
     AT 0xa4d60
-    # D2Client::GetPlayerUnit (chosen): UnitAny* __stdcall ()
+    # D2Client::GetPlayerUnit (public): UnitAny* __stdcall ()
     ROUTINE "D2Client::GetPlayerUnit", C_STDCALL, 0
 
     AT 0xa5b40
@@ -550,65 +550,12 @@ _d2client_use_value:
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0xd0400
-    # D2Client::ptAutomapPos (chosen): D2Point*
-    .globl _d2client_ptAutomapPos
-_d2client_ptAutomapPos:
-    .long 0, 0
-
-    VAR 0xd0440
-    # D2Client::ptAutoMapSize (chosen): D2Point*
-    .globl _d2client_ptAutoMapSize
-_d2client_ptAutoMapSize:
-    .long 0, 0
-
-    VAR 0xd0480
-    # D2Client::ptMinmapType (chosen): DWORD*
-    .globl _d2client_ptMinmapType
-_d2client_ptMinmapType:
-    .long 0
-
-    VAR 0xd04c0
-    # D2Client::ptMinimapOffset (chosen): D2Point*
-    .globl _d2client_ptMinimapOffset
-_d2client_ptMinimapOffset:
-    .long 0, 0
-
-    VAR 0xd0500
-    # D2Client::ptNegWindowStartY (chosen): int*
-    .globl _d2client_ptNegWindowStartY
-_d2client_ptNegWindowStartY:
-    .long 0
-
-    VAR 0xd0540
-    # D2Client::ptWindowStartX (chosen): int*
-    .globl _d2client_ptWindowStartX
-_d2client_ptWindowStartX:
-    .long 0
-
-    VAR 0xd0580
-    # D2Client::InventoryArrangeMode (chosen): DWORD*
-    .globl _d2client_InventoryArrangeMode
-_d2client_InventoryArrangeMode:
-    .long 0
-
     VAR 0xd05c0
     # D2Client::VideoOptionCellFileStart (chosen): CellFile**
     .globl _d2client_VideoOptionCellFileStart
 _d2client_VideoOptionCellFileStart:
     .long 0
 
-    VAR 0xd0600
-    # D2Client::PanelOpenMode (chosen): DWORD*
-    .globl _d2client_PanelOpenMode
-_d2client_PanelOpenMode:
-    .long 0
-
-    VAR 0xd0668
-    # D2Client::EscMenuOpened (chosen): DWORD*
-    .globl _d2client_EscMenuOpened
-_d2client_EscMenuOpened:
-    .long 0
 
     VAR 0xd06a8
     # D2Client::PanelBorderImage (chosen): CellFile**
@@ -616,29 +563,6 @@ _d2client_EscMenuOpened:
 _d2client_PanelBorderImage:
     .long 0
 
-    VAR 0xd06e8
-    # D2Client::InvGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_InvGrid
-_d2client_InvGrid:
-    .long 0
-
-    VAR 0xd0728
-    # D2Client::CubeGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_CubeGrid
-_d2client_CubeGrid:
-    .long 0
-
-    VAR 0xd0768
-    # D2Client::StashGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_StashGrid
-_d2client_StashGrid:
-    .long 0
-
-    VAR 0xd07a8
-    # D2Client::PetUnitList (chosen): UnitAny** (head of the pet list)
-    .globl _d2client_PetUnitList
-_d2client_PetUnitList:
-    .long 0
 
     VAR 0xd0800
     # D2Client+0xD0800 (the stand-in's own): the draw descriptor the animated image routine at +0x6B600
@@ -651,11 +575,13 @@ _d2client_animated_image:
     .long 0
     .fill 3, 4, 0
 
+
     VAR 0xdbc48
     # D2Client::ptScreenSize / D2Client::WindowWidth: D2Point* (screen width, height)
     .globl _d2client_ptScreenSize
 _d2client_ptScreenSize:
     .long 0
+
 
     VAR 0xdbc4c
     # D2Client::WindowHeight: DWORD*
@@ -663,29 +589,83 @@ _d2client_ptScreenSize:
 _d2client_WindowHeight:
     .long 0
 
+
     VAR 0xf16b0
-    # D2Client::ptDivisor (chosen): DWORD*
+    # D2Client::ptDivisor (public): DWORD*
     .globl _d2client_ptDivisor
 _d2client_ptDivisor:
     .long 0
 
+
+    VAR 0xfada4
+    # D2Client::EscMenuOpened (public, single source): DWORD*
+    .globl _d2client_EscMenuOpened
+_d2client_EscMenuOpened:
+    .long 0
+
+
     VAR 0xfada8
-    # D2Client::ptAutomapOn (chosen): DWORD*
+    # D2Client::ptAutomapOn (public): DWORD*
     .globl _d2client_ptAutomapOn
 _d2client_ptAutomapOn:
     .long 0
 
+
+    VAR 0x10b2d0
+    # D2Client::StashGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_StashGrid
+_d2client_StashGrid:
+    .long 0
+
+
+    VAR 0x10b3c8
+    # D2Client::CubeGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_CubeGrid
+_d2client_CubeGrid:
+    .long 0
+
+
+    VAR 0x10b3e0
+    # D2Client::InvGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_InvGrid
+_d2client_InvGrid:
+    .long 0
+
+
     VAR 0x11b824
-    # D2Client::ptMouseY (chosen): DWORD*
+    # D2Client::ptMouseY (public): DWORD*
     .globl _d2client_ptMouseY
 _d2client_ptMouseY:
     .long 0
 
+
     VAR 0x11b828
-    # D2Client::ptMouseX (chosen): DWORD*
+    # D2Client::ptMouseX (public): DWORD*
     .globl _d2client_ptMouseX
 _d2client_ptMouseX:
     .long 0
+
+
+    VAR 0x11b99c
+    # D2Client::InventoryArrangeMode (public, single source): DWORD*
+    .globl _d2client_InventoryArrangeMode
+_d2client_InventoryArrangeMode:
+    .long 0
+
+
+    VAR 0x11b9a0
+    # D2Client::ptWindowStartX (public): int*
+    .globl _d2client_ptWindowStartX
+_d2client_ptWindowStartX:
+    .long 0
+
+
+    VAR 0x11b9a4
+    # D2Client::ptNegWindowStartY (public): int*
+    .globl _d2client_ptNegWindowStartY
+_d2client_ptNegWindowStartY:
+    .long 0
+
 
     VAR 0x11bbfc
     # D2Client::ptPlayerClient: UnitAny** (the local player's unit)
@@ -693,17 +673,48 @@ _d2client_ptMouseX:
 _d2client_ptPlayerClient:
     .long 0
 
+
+    VAR 0x11c1b0
+    # D2Client::ptMinmapType (public, single source): DWORD*
+    .globl _d2client_ptMinmapType
+_d2client_ptMinmapType:
+    .long 0
+
+
+    VAR 0x11c1e8
+    # D2Client::ptAutomapPos (public, single source): D2Point*
+    .globl _d2client_ptAutomapPos
+_d2client_ptAutomapPos:
+    .long 0, 0
+
+
     VAR 0x11c1f8
-    # D2Client::ptOffset (chosen): D2Point* (x, y: signed 32 each)
+    # D2Client::ptOffset (public): D2Point* (x, y: signed 32 each)
     .globl _d2client_ptOffset
 _d2client_ptOffset:
     .long 0, 0
 
+
+    VAR 0x11c228
+    # D2Client::ptMinimapOffset (public, single source): D2Point*
+    .globl _d2client_ptMinimapOffset
+_d2client_ptMinimapOffset:
+    .long 0, 0
+
+
+    VAR 0x11c230
+    # D2Client::ptAutoMapSize (public, single source): D2Point*
+    .globl _d2client_ptAutoMapSize
+_d2client_ptAutoMapSize:
+    .long 0, 0
+
+
     VAR 0x11c390
-    # D2Client::ptDifficulty (chosen): DWORD* (difficulty 0..2)
+    # D2Client::ptDifficulty (public): DWORD* (difficulty 0..2)
     .globl _d2client_ptDifficulty
 _d2client_ptDifficulty:
     .long 0
+
 
     VAR 0x11c3dc
     # D2Client::StatMouse1: DWORD*
@@ -711,11 +722,13 @@ _d2client_ptDifficulty:
 _d2client_StatMouse1:
     .long 0
 
+
     VAR 0x11c3e0
     # D2Client::StatMouse2: DWORD*
     .globl _d2client_StatMouse2
 _d2client_StatMouse2:
     .long 0
+
 
     VAR 0x11c3f8
     # D2Client::StatMouse3: DWORD*
@@ -723,10 +736,25 @@ _d2client_StatMouse2:
 _d2client_StatMouse3:
     .long 0
 
+
     VAR 0x11c3fc
     # D2Client::StatMouse4: DWORD*
     .globl _d2client_StatMouse4
 _d2client_StatMouse4:
     .long 0
+
+    VAR 0x11c414
+    # D2Client::PanelOpenMode (public): DWORD*
+    .globl _d2client_PanelOpenMode
+_d2client_PanelOpenMode:
+    .long 0
+
+
+    VAR 0x11c4d4
+    # D2Client::PetUnitList (public, single source): UnitAny** (head of the pet list)
+    .globl _d2client_PetUnitList
+_d2client_PetUnitList:
+    .long 0
+
 
     SITES_END

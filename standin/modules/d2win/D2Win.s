@@ -68,12 +68,12 @@ _d2win_draw_line_stub:
 _d2win_D2CreateTextBox:
     ROUTINE "D2Win::D2CreateTextBox", C_FASTCALL, 1
 
-    # D2Win::D2DisplayBlendedText, ordinal 10047 (chosen): void __fastcall (const wchar_t* text, int x, int y, DWORD colour, DWORD mode, DWORD)
+    # D2Win::D2DisplayBlendedText, ordinal 10013 (public, single source): void __fastcall (const wchar_t* text, int x, int y, DWORD rectColour, DWORD rectMode, DWORD colour)
     .globl _d2win_D2DisplayBlendedText
 _d2win_D2DisplayBlendedText:
     ROUTINE "D2Win::D2DisplayBlendedText", C_FASTCALL, 6
 
-    # D2Win::D2PrintPopup, ordinal 10085 (chosen): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
+    # D2Win::D2PrintPopup, ordinal 10085 (public): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
     .globl _d2win_D2PrintPopup
 _d2win_D2PrintPopup:
     ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
@@ -83,7 +83,7 @@ _d2win_D2PrintPopup:
 _d2win_D2PrintLineOnTextBox:
     ROUTINE "D2Win::D2PrintLineOnTextBox", C_FASTCALL, 3
 
-    # D2Win::D2UnloadCellFile, ordinal 10126 (chosen): void __fastcall (CellFile* cellFile)
+    # D2Win::D2UnloadCellFile, ordinal 10126 (public): void __fastcall (CellFile* cellFile)
     .globl _d2win_D2UnloadCellFile
 _d2win_D2UnloadCellFile:
     ROUTINE "D2Win::D2UnloadCellFile", C_FASTCALL, 1
