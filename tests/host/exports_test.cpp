@@ -170,7 +170,7 @@ TEST(Exports, EveryPointerVariableAndAdapter)
             ++count;
         }
     }
-    EXPECT_EQ(count, 55u + 7 + 86 + 5 + 32 + 15 + 8 + 11 + 1 + 2 + 10 + 3 + 1 + 1 + 2 + 1 + 3);
+    EXPECT_EQ(count, 55u + 7 + 86 + 5 + 32 + 16 + 8 + 11 + 1 + 2 + 10 + 3 + 1 + 1 + 2 + 1 + 3);
 }
 
 TEST(Exports, TheServiceRoutines)

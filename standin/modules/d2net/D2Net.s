@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x8000
+    .set DATA_RVA, 0x6000
 
     SITES_BEGIN
 
