@@ -19,7 +19,7 @@ sd_site_begin:
     ret
 
 # push except; call sd_markers: every register but esp and those in except (a pushad-index mask) becomes a
-# marker; the flags are kept, except removed.
+# marker; the flags are kept and the except argument removed.
     .globl sd_markers
 sd_markers:
     pushfd
