@@ -33,18 +33,14 @@ _d2client_release_interface:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB1B1B1B1
-    mov esi, 0x51515151
-    mov edi, 0xD1D1D1D1
-    mov ebp, 0xE1E1E1E1
-    xor ecx, ecx
+    MARKERS
     SITE_BEGIN
     jmp 1f
     AT 0x26F8D
 1:  SITE "d2client.release_interface_ecx", 5
     .byte 0xB9                          # mov ecx, 0x0000000C
     .long 0x0000000C
-    CHECK_CALLEE "d2client.release_interface", 0, K_CONST,R_ECX,12
+    CHECK_KEEPS "d2client.release_interface", 0, 0, K_CONST,R_ECX,12
     pop ebp
     pop edi
     pop esi
@@ -62,10 +58,7 @@ _d2client_draw_client:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB2B2B2B2
-    mov esi, 0x52525252
-    mov edi, 0xD2D2D2D2
-    mov ebp, 0xE2E2E2E2
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -81,7 +74,8 @@ _d2client_draw_client:
     .if (((0x27340 + 5 + 0xfffe5d51) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 1 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_1", 24
+    CHECK_KEEPS "d2client.globe_draw_1", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -97,7 +91,8 @@ _d2client_draw_client:
     .if (((0x273ee + 5 + 0xfffe5ca3) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 2 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_2", 24
+    CHECK_KEEPS "d2client.globe_draw_2", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -113,7 +108,8 @@ _d2client_draw_client:
     .if (((0x27459 + 5 + 0xfffe5c38) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 3 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_3", 24
+    CHECK_KEEPS "d2client.globe_draw_3", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -129,7 +125,7 @@ _d2client_draw_client:
     .if (((0x27536 + 5 + 0xfffe5b5b) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 4 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_4", 24
+    CHECK_KEEPS "d2client.globe_draw_4", 24, 0
     pop ebp
     pop edi
     pop esi
@@ -152,7 +148,8 @@ _d2client_draw_life_globe:
 
     AT 0x27d00
     # D2Client+0x27D00: interface load, where the game builds its interface. Row 2 of the hook table:
-    # its return at +0x27EE2, followed by filler; its caller goes on with its callee-saved registers.
+    # its return at +0x27EE2, followed by filler; its caller goes on with the routine's result in eax
+    # (here the marker eax holds) and its callee-saved registers.
     .globl _d2client_load_interface
 _d2client_load_interface:
     NOTE "D2Client+0x27D00"
@@ -160,11 +157,11 @@ _d2client_load_interface:
     push esi
     push edi
     push ebp
+    MARKERS
     pop ebp
     pop edi
     pop esi
     pop ebx
-    mov eax, 1
     SITE_BEGIN
     jmp 1f
     AT 0x27EE2
@@ -185,7 +182,7 @@ _d2client_init_interface:
     mov edi, 0xD3D3D3D3
     mov ebp, 0xE3E3E3E3
     call _d2client_load_interface
-    CHECK_CALLEE "d2client.load_interface", 4
+    CHECK_KEEPS "d2client.load_interface", 4, M_EAX
     pop ebp
     pop edi
     pop esi
@@ -202,10 +199,7 @@ _d2client_draw_control_panel:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB4B4B4B4
-    mov esi, 0x54545454
-    mov edi, 0xD4D4D4D4
-    mov ebp, 0xE4E4E4E4
+    MARKERS
     mov ecx, 0xC4C4C4C4
     SITE_BEGIN
     jmp 1f
@@ -222,7 +216,7 @@ _d2client_draw_control_panel:
     .if ((0x29299 + 0xFFFFDFF7) & 0xFFFFFFFF) != 0x27290 || ((0x2929E + 0xFFFFE932) & 0xFFFFFFFF) != 0x27BD0 || ((0x292A3 + 0xFFFFE7ED) & 0xFFFFFFFF) != 0x27A90
     .error "control-panel calls do not lead to their callees"
     .endif
-    CHECK_CALLEE "d2client.control_panel"
+    CHECK_KEEPS "d2client.control_panel", 0, 0
     pop ebp
     pop edi
     pop esi
@@ -271,16 +265,14 @@ _d2client_draw_level_text:
     mov ecx, [esp + 24]                 # x
     sub esp, 0x60
     mov byte ptr [esp + 0x52], 0xAA
-    mov esi, 0x55555555
-    mov edi, 0xD5D5D5D5
-    mov ebp, 0xE5E5E5E5
+    MARKERS M_EBX|M_ECX
     SITE_BEGIN
     jmp 1f
     AT 0x5B582
 1:  SITE "d2client.level_text", 7
     .byte 0x8B, 0xD3                    # mov edx, ebx
     .byte 0xC6, 0x44, 0x24, 0x52, 0x00  # mov byte ptr [esp+0x52], 0
-    CHECK_CALLEE "d2client.level_text", 0, K_STACK8,0x52,0, K_SAME,R_ECX,0, K_COPY,R_EDX,R_EBX
+    CHECK_KEEPS "d2client.level_text", 0, M_EAX | M_ECX, K_STACK8,0x52,0, K_COPY,R_EDX,R_EBX
     add esp, 0x60
     pop ebp
     pop edi
@@ -302,17 +294,14 @@ _d2client_draw_value_text:
     mov eax, [esp + 24]                 # the record
     sub esp, 0x20
     mov [esp + 8], eax
-    mov eax, 0xA6A6A6A6
-    mov esi, 0x56565656
-    mov edi, 0xD6D6D6D6
-    mov ebp, 0xE6E6E6E6
+    MARKERS M_EBX
     SITE_BEGIN
     jmp 1f
     AT 0x5BBE0
 1:  SITE "d2client.value_text", 6
     .byte 0x8B, 0x0B                    # mov ecx, [ebx]
     .byte 0x8B, 0x54, 0x24, 0x08        # mov edx, [esp+8]
-    CHECK_CALLEE "d2client.value_text", 0, K_SAME,R_EAX,0, K_DEREF,R_ECX,R_EBX, K_STACKREF,R_EDX,8
+    CHECK_KEEPS "d2client.value_text", 0, M_EAX, K_DEREF,R_ECX,R_EBX, K_STACKREF,R_EDX,8
     add esp, 0x20
     pop ebp
     pop edi
@@ -405,19 +394,15 @@ _d2client_item_text_a:
     push eax
     call _d2client_item_text_begin
     add esp, 4
-    mov ecx, ebp
-    mov edx, 0x0D0D0D0D
-    mov ebx, 0xB7B7B7B7
-    mov esi, 0x57575757
-    mov edi, 0xD7D7D7D7
-    mov ebp, 0xE7E7E7E7
+    mov ecx, ebp                        # the item
+    MARKERS M_ECX
     SITE_BEGIN
     jmp 1f
     AT 0x92fe3
 1:  SITE "d2client.item_text_a", 5
     .byte 0x68                          # push 0x100
     .long 0x00000100
-    CHECK_CALLEE "d2client.item_text_a", -4, K_SAME,R_ECX,0, K_SAME,R_EDX,0, K_STACK32,0,0x100
+    CHECK_KEEPS "d2client.item_text_a", -4, M_ECX | M_EDX, K_STACK32,0,0x100
     add esp, 4
     lea eax, [esp + 0x1948]
     push eax
@@ -450,19 +435,15 @@ _d2client_item_text_b:
     push eax
     call _d2client_item_text_begin
     add esp, 4
-    mov eax, ebp
-    mov ecx, 0x0C0C0C0C
-    mov ebx, 0xB7B7B7B7
-    mov esi, 0x57575757
-    mov edi, 0xD7D7D7D7
-    mov ebp, 0xE7E7E7E7
+    mov eax, ebp                        # the item
+    MARKERS M_EAX
     SITE_BEGIN
     jmp 1f
     AT 0x941c0
 1:  SITE "d2client.item_text_b", 5
     .byte 0x68                          # push 0x100
     .long 0x00000100
-    CHECK_CALLEE "d2client.item_text_b", -4, K_SAME,R_EAX,0, K_SAME,R_ECX,0, K_STACK32,0,0x100
+    CHECK_KEEPS "d2client.item_text_b", -4, M_EAX | M_ECX, K_STACK32,0,0x100
     add esp, 4
     lea eax, [esp + 0x1e60]
     push eax

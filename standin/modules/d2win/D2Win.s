@@ -23,10 +23,7 @@ _d2win_fill_area:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB8B8B8B8
-    mov esi, 0x58585858
-    mov edi, 0xD8D8D8D8
-    mov ebp, 0xE8E8E8E8
+    MARKERS
     push 5                              # mode
     push 0x1F                           # colour
     push 110                            # y2
@@ -38,7 +35,7 @@ _d2win_fill_area:
     AT 0x134EE
 1:  SITE "d2win.fill_area_call", 5
     call _d2win_fill_area_stub
-    CHECK_CALLEE "d2win.fill_area", 24
+    CHECK_KEEPS "d2win.fill_area", 24, 0
     pop ebp
     pop edi
     pop esi
