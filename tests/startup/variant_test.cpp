@@ -57,6 +57,15 @@ TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothing
     std::uint32_t to = CallDestination(*floor, client);
     EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
 
+    // InstallLifeTextRecord: the game's `mov ecx, 0x1045` becomes a call into the plug-in.
+    const CodeChange* life = ChangeAt(run.changes, "D2Client.dll", 0x276B5);
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(HexBytes(life->before), "B9 45 10 00 00");
+    ASSERT_EQ(life->after.size(), 5u);
+    EXPECT_EQ(life->after[0], 0xE8);
+    to = CallDestination(*life, client);
+    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+
     // InstallAnimatedImage: the image draw's call leads into the plug-in.
     const CodeChange* image = ChangeAt(run.changes, "D2Client.dll", 0x6B6B2);
     ASSERT_NE(image, nullptr);
