@@ -123,6 +123,7 @@ TEST_P(VariantFatal, EndsTheGameAsTheDefaultBuildDoes)
     commands.push_back("--report-changes");
     GameRun run = RunVariantIn(std::string("variant_fatal_") + c.name, commands, o);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u) << run.output;
     EXPECT_EQ(run.boxes[0].title, c.title);
     EXPECT_EQ(SitesOf(run.boxes[0].changes), c.allLive ? AllSites() : c.written);

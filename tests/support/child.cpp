@@ -51,6 +51,7 @@ ChildResult ReadResult(const std::string& dir, const std::string& name)
     r.calls = std::move(rec.calls);
     r.verdicts = std::move(rec.verdicts);
     r.observations = std::move(rec.observations);
+    r.exitHandlersRan = rec.exitHandlersRan;
     r.output = ReadFileText(base + ".out");
     return r;
 }
@@ -97,7 +98,10 @@ ChildResult RunChild(const char* name, std::function<void()> body)
     if (mode.active) {
         if (mode.name == name) {
             // Also when the body, or the plug-in under it, ends the process through the runtime's exit.
-            std::atexit([] { standin_record_code_changes(); });
+            std::atexit([] {
+                standin_record_code_changes();
+                standin_record_raw("{\"exit_handlers\":\"child\"}");
+            });
             body();
             std::fflush(stdout);
             std::fflush(stderr);

@@ -112,6 +112,7 @@ GameRun RunGame(const std::string& folder, const std::vector<std::string>& comma
     run.verdicts = std::move(r.verdicts);
     run.observations = std::move(r.observations);
     run.changes = std::move(r.changes);
+    run.exitHandlersRan = r.exitHandlersRan;
     run.output = p.output;
     return run;
 }

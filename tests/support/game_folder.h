@@ -23,6 +23,7 @@ struct GameRun {
     std::vector<Verdict> verdicts;
     std::vector<Observation> observations;
     std::vector<CodeChange> changes;  // the last code-change report (--report-changes, --startup-report, --unload)
+    bool exitHandlersRan = false;     // the process ended through the C runtime's exit: its handlers ran
     std::string output;
 
     std::vector<RecordedCall> callsTo(const std::string& routine) const;

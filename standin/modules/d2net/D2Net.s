@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0x6000
 
     SITES_BEGIN
 
@@ -14,12 +14,12 @@
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Net::D2NetSendPacketToClient, ordinal 10002 (chosen): DWORD __stdcall (DWORD, DWORD clientId, const void* data, DWORD length)
+    # D2Net::D2NetSendPacketToClient, ordinal 10002 (public, single source): DWORD __stdcall (DWORD, DWORD clientId, const void* data, DWORD length)
     .globl _d2net_D2NetSendPacketToClient
 _d2net_D2NetSendPacketToClient:
     ROUTINE "D2Net::D2NetSendPacketToClient", C_STDCALL, 4
 
-    # D2Net::D2SendToServer, ordinal 10024 (chosen): DWORD __stdcall (DWORD length, DWORD, const void* data)
+    # D2Net::D2SendToServer, ordinal 10024 (public): DWORD __stdcall (DWORD length, DWORD, const void* data)
     .globl _d2net_D2SendToServer
 _d2net_D2SendToServer:
     ROUTINE "D2Net::D2SendToServer", C_STDCALL, 3
