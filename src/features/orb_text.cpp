@@ -5,6 +5,7 @@
 #include "features/game_text.h"
 #include "host/installers.h"
 #include "host/modules.h"
+#include "patch/game_version.h"
 #include "patch/patch_records.h"
 
 std::uint8_t OrbTextMode = 2;
@@ -115,5 +116,9 @@ extern "C" DWORD __stdcall DrawManaText(DWORD returnAddress, int current, int ma
 
 void InstallLifeTextRecord()
 {
+    // The stubs are written for the 1.13c sites. The record's 1.13d column names the place where the
+    // value and level records already put their calls, which this one would overwrite.
+    if (GetGameVersionIndex() != 0)
+        return;
     LifeTextRecord->Apply();
 }

@@ -38,5 +38,5 @@ int CountColour(int count);
 // whose location is 0xFF and whose storage node is 2. Other slot numbers are not counted.
 std::array<int, 4> CountBeltColumns(UnitAny* unit);
 
-// Applies LifeTextRecord.
+// Applies LifeTextRecord on a 1.13c game; on 1.13d it writes nothing.
 void InstallLifeTextRecord();

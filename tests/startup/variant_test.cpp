@@ -76,6 +76,31 @@ TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothing
     EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
 }
 
+TEST(VariantStartup, OnA113dGameTheLifeTextRecordLeavesTheSharedRecordSiteToTheValueRecord)
+{
+    GameFolderOptions d;
+    d.version = "1.0.13.64";
+    GameRun run = RunVariantIn("variant_version_64", {"--startup-report"}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.boxes.empty());
+
+    // As Velmora.dll on 1.13d, plus the two cursor-based dormant sites; nothing at the 1.13c life site.
+    std::set<Site> expected = VariantSites();
+    for (const Site& s : kRecordSites) expected.erase(s);
+    expected.erase({"D2Client.dll", 0x276B5});
+    expected.insert({"D2Client.dll", 0xB254C});
+    EXPECT_EQ(SitesOf(run.changes), expected);
+
+    // The shared site still calls what the value record calls on 1.13c, from the plug-in's load address.
+    GameRun c = RunVariantIn("variant_version_64_ref", {"--startup-report"});
+    const CodeChange* shared = ChangeAt(run.changes, "D2Client.dll", 0xB254C);
+    const CodeChange* value = ChangeAt(c.changes, "D2Client.dll", 0x5BBE0);
+    ASSERT_TRUE(shared && value);
+    ASSERT_EQ(shared->after.size(), 7u) << HexBytes(shared->after);
+    EXPECT_EQ(CallDestination(*shared, BoundAt(run, "D2Client")) - PluginAt(run),
+              CallDestination(*value, BoundAt(c, "D2Client")) - PluginAt(c));
+}
+
 TEST(VariantStartup, AThreadAndTheUnloadKeepEveryChangeOfTheVariant)
 {
     GameRun run = RunVariantIn("variant_lifecycle", {"--report-changes", "--thread", "--report-changes", "--unload"});
