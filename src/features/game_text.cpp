@@ -89,7 +89,9 @@ wchar_t* FormatNarrowAsWide(wchar_t* buffer, std::size_t capacity, const char* f
     va_start(args, format);
     int written = std::vsnprintf(narrow, capacity, format, args);
     va_end(args);
-    std::size_t length = written < 0 ? 0 : static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written) : capacity - 1;
+    std::size_t length = written < 0 ? 0 : static_cast<std::size_t>(written);
+    if (length >= capacity)
+        length = capacity - 1;
     narrow[length] = 0;
     // From the terminator back, so that no byte is overwritten before it is read.
     for (std::size_t i = length + 1; i-- > 0;)

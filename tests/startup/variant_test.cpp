@@ -15,7 +15,8 @@ std::uint32_t ImageSize(const std::string& folder, const std::string& file)
     HMODULE image = LoadLibraryExA((folder + "\\" + file).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     if (!image) return 0;
     const BYTE* base = reinterpret_cast<const BYTE*>(image);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const LONG at = reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + at);
     std::uint32_t size = nt->OptionalHeader.SizeOfImage;
     FreeLibrary(image);
     return size;
