@@ -10,6 +10,3 @@ void InstallDamageCapture()
 {
 }
 
-void InstallLifeTextRecord()
-{
-}

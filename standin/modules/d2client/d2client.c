@@ -15,6 +15,7 @@ void __cdecl d2client_item_text_a(void* item) SD_SYMBOL(d2client_item_text_a);
 void __cdecl d2client_item_text_b(void* item) SD_SYMBOL(d2client_item_text_b);
 void __cdecl d2client_draw_animated_image(void) SD_SYMBOL(d2client_draw_animated_image);
 void __cdecl d2client_floor_value(int value) SD_SYMBOL(d2client_floor_value);
+void __cdecl d2client_draw_globe_text(int life, int max_life, int mana, int max_mana) SD_SYMBOL(d2client_draw_globe_text);
 
 /* The draw descriptor of the game's own globe sprites (frame at 0, cell file at 52). */
 uint8_t d2client_globe_image[68] SD_SYMBOL(d2client_globe_image);
@@ -42,6 +43,23 @@ void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
     void* unit = standin_find_unit(id, (uint32_t)type);
     standin_record_call("D2Client::D2GetClientUnitFromGUID", "ui=p", id, type, unit);
     return unit;
+}
+
+void* __stdcall d2client_GetPlayerUnit(void) SD_SYMBOL(d2client_GetPlayerUnit);
+void* __stdcall d2client_GetPlayerUnit(void)
+{
+    void* player = standin_player();
+    standin_record_call("D2Client::GetPlayerUnit", "=p", player);
+    return player;
+}
+
+/* The game's own globe text, where the plug-in's globe value texts are not drawn. */
+void __fastcall d2client_own_globe_text(uint32_t text_id, uint32_t unused, int current, int maximum)
+    SD_SYMBOL(d2client_own_globe_text);
+void __fastcall d2client_own_globe_text(uint32_t text_id, uint32_t unused, int current, int maximum)
+{
+    (void)unused;
+    standin_record_call("D2Client+0x27800", "uii", text_id, current, maximum);
 }
 
 /* Bound as both D2Client::D2ClientMsgTop and D2Client::D2PrintGameString (one routine at one offset);
@@ -95,6 +113,15 @@ static int run_item_text_b(uintptr_t arg) { d2client_item_text_b((void*)arg); re
 static int run_animated_image(uintptr_t arg) { (void)arg; d2client_draw_animated_image(); return 0; }
 static int run_floor_value(uintptr_t arg) { d2client_floor_value((int)arg); return 0; }
 
+/* The globes' values in points, from the world's player (stats 6 to 9, in 1/256 of a point); 0 without. */
+static int run_globe_text(uintptr_t arg)
+{
+    void* p = arg ? (void*)arg : standin_player();
+    d2client_draw_globe_text(standin_stat(p, 6, 0) >> 8, standin_stat(p, 7, 0) >> 8, standin_stat(p, 8, 0) >> 8,
+                             standin_stat(p, 9, 0) >> 8);
+    return 0;
+}
+
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
     {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
@@ -106,6 +133,8 @@ static const standin_entry kEntries[] = {
     {"item_text_b", run_item_text_b},             /* row 11; arg: the item */
     {"draw_animated_image", run_animated_image},  /* InstallAnimatedImage's call at +0x6B6B2 */
     {"floor_value", run_floor_value},             /* InstallValueFloorPatch's site at +0xBD929; arg: the value */
+    {"draw_globe_text", run_globe_text},          /* the globe texts at +0x276B5 and +0x27767; arg: the unit
+                                                     whose stats they show (0: the player) */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])
