@@ -2,14 +2,6 @@
 // them at start-up.
 #include "host/installers.h"
 
-void InstallCustomPackets()
-{
-}
-
-void InstallDamageCapture()
-{
-}
-
 void InstallLifeTextRecord()
 {
 }

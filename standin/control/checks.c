@@ -19,6 +19,10 @@ enum {
     CHECK_DEREF = 6,     /* a = register, b = register: a holds the dword that b pointed to before the site */
     CHECK_STACKREF = 7,  /* a = register, b = offset: a holds the dword at that offset from the stack pointer */
     CHECK_COPY = 8,      /* a = register, b = register: a holds what b held before the site */
+    CHECK_STACKCOPY = 9, /* a = offset from the stack pointer after the site, b = register: that dword holds
+                          * what b held before the site */
+    CHECK_SHIFTED = 10,  /* a = register, b = register | shift << 8 | bits << 16: a holds what b held before
+                          * the site shifted right (logical) by shift, its low `bits` bits kept (0: all) */
 };
 
 static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
@@ -88,6 +92,17 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
         case CHECK_COPY:
             if (regs[a] != before[b]) FAIL("%s %08X, wanted %s %08X; ", kRegName[a], regs[a], kRegName[b], before[b]);
             break;
+        case CHECK_STACKCOPY:
+            if (!readable((void*)(esp + a), 4) || *(uint32_t*)(esp + a) != before[b & 7])
+                FAIL("[esp+%X] %08X, wanted %s %08X; ", a, readable((void*)(esp + a), 4) ? *(uint32_t*)(esp + a) : 0,
+                     kRegName[b & 7], before[b & 7]);
+            break;
+        case CHECK_SHIFTED: {
+            uint32_t bits = (b >> 16) & 0xFF, want = before[b & 7] >> ((b >> 8) & 31);
+            if (bits && bits < 32) want &= (1u << bits) - 1;
+            if (regs[a] != want) FAIL("%s %08X, wanted %08X from %s; ", kRegName[a], regs[a], want, kRegName[b & 7]);
+            break;
+        }
         default:
             FAIL("unknown check %u; ", d[0]);
         }

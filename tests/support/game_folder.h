@@ -21,6 +21,7 @@ struct GameRun {
     std::vector<RecordedCall> calls;
     std::vector<Verdict> verdicts;
     std::vector<Observation> observations;
+    std::vector<NetMessage> messages;
     std::vector<CodeChange> changes;  // the last code-change report (--report-changes, --startup-report, --unload)
     std::string output;
 
