@@ -54,12 +54,21 @@ enum class ActionKind {
     draw_value_text,     // the value number of a game record
     fill_area,           // one fill of D2Win's through the fill-area site
     hover,               // the game builds the hover text of an item
+    hit,                 // the game server applies a damage record to a unit
+};
+
+// A hit's amounts in the game's life scale (256 per point), as the server's damage record holds them.
+struct Hit {
+    std::uint32_t unit = 0;  // the id of a unit of Scenario::units
+    std::int32_t physical = 0, fire = 0, lightning = 0, magic = 0, cold = 0, poison = 0;
+    std::int32_t total = 0;  // default: the sum of the amounts
 };
 
 struct Action {
     ActionKind kind = ActionKind::draw_control_panel;
     std::size_t item = 0;     // hover: index into Scenario::items
     std::string routine;      // hover: "item_text_a" or "item_text_b"
+    Hit hit;                  // hit
 };
 
 struct Frame {
@@ -75,6 +84,7 @@ struct Scenario {
     std::optional<std::string> version = std::string("1.0.13.60");  // Game.exe's file version; none: no version block
     std::uint32_t width = 800, height = 600;
     std::vector<std::string> renderers;  // "D2Gdi.dll", "D2Glide.dll"
+    std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
     std::vector<Item> items;
     std::vector<Unit> units;
