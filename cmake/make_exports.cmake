@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Writes the module-definition file of Velmora.dll: every static member of the classes that touch the
 # game is exported under its qualified C++ name ("D2Client::ptPlayerClient", "Library<D2Client>::Offset",
 # "Memory::ChangeByte"), so the exported names never depend on the compiler's name mangling.
-# Run as: cmake -DNM=... -DCXXFILT=... -DLIBRARY=libvelmora_core.a -DOUTPUT=Velmora.def -P make_exports.cmake
+# Run as: cmake -DNM=... -DCXXFILT=... -DLIBRARY=libvelmora_core.a -DOUTPUT=Velmora.def [-DDLL_NAME=Velmora.dll]
+#         -P make_exports.cmake
 set(classes "Library<[A-Za-z0-9]+>|D2Client|D2Common|D2Game|D2Gfx|D2Win|D2Lang|D2Net|Fog|Storm|D2Cmp|D2Launch|D2DDraw|D2Direct3D|D2Gdi|D2Glide|TDAgg3|Memory|D2String")
 
 execute_process(COMMAND ${NM} -g --defined-only ${LIBRARY} OUTPUT_VARIABLE nm_out RESULT_VARIABLE rc)
@@ -34,7 +35,10 @@ if(NOT rc EQUAL 0)
 endif()
 string(REPLACE "\n" ";" demangled "${demangled}")
 
-set(def "LIBRARY Velmora.dll\nEXPORTS\n")
+if(NOT DLL_NAME)
+  set(DLL_NAME Velmora.dll)
+endif()
+set(def "LIBRARY ${DLL_NAME}\nEXPORTS\n")
 set(seen "")
 list(LENGTH symbols count)
 if(count GREATER 0)

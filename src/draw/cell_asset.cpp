@@ -32,9 +32,12 @@ void CellAsset::Load()
 {
     if (IsLoaded())
         return;
-    SetCellFile(D2Win::D2LoadCellFile(path.c_str(), 0));
-    if (GetCellFile() == nullptr || GetCellFile() == LoadFailedMarker)
+    CellFile* loaded = D2Win::D2LoadCellFile(path.c_str(), 0);
+    // A failure answer is no cell file: the descriptor never holds it, so the release that the exit
+    // below still runs (the assets' destructors) hands the game's free routines nothing.
+    if (loaded == nullptr || loaded == LoadFailedMarker)
         FailLoad();
+    SetCellFile(loaded);
 }
 
 void CellAsset::Release()

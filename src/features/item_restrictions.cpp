@@ -4,6 +4,7 @@
 
 #include "host/modules.h"
 #include "host/switches.h"
+#include "messages/text_cut.h"
 #include "patch/site_changes.h"
 
 namespace {
@@ -45,16 +46,18 @@ bool IsCharm(UnitAny* item)
     return D2Common::D2CheckItemType(item, CharmType) != 0;
 }
 
-// Appends as much of line as fits in the game's buffer, always leaving it terminated. A text that
-// already fills the buffer gets nothing.
+// Appends as much of line as fits in the game's buffer, always leaving it terminated, and cut, as the
+// chat lines are, never inside a colour escape. A text that already fills the buffer gets nothing.
 void AppendWithinBuffer(wchar_t* text, const wchar_t* line)
 {
     std::size_t length = wcsnlen(text, HoverTextCapacity);
     if (length >= HoverTextCapacity)
         return;
-    for (; *line != L'\0' && length + 1 < HoverTextCapacity; ++line)
-        text[length++] = *line;
-    text[length] = L'\0';
+    std::size_t keep = wcslen(line);
+    if (length + keep >= HoverTextCapacity)
+        keep = SafeCutLength(line, HoverTextCapacity - 1 - length);
+    wmemcpy(text + length, line, keep);
+    text[length + keep] = L'\0';
 }
 
 // One warning: the message and a line break, coloured by the game in place, then appended.

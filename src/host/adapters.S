@@ -263,3 +263,9 @@ ADAPTER Adapter_D2Game_D2GetPlayerFromPet
     pop edi
     pop ebx
     ret 4
+
+// D2Game::ADDR53260(a1 inventory): eax = a1 (the adapter jumps; the count comes back in eax). Keeps
+// nothing; the game routine returns to the caller.
+ADAPTER Adapter_D2Game_ADDR53260
+    mov eax, ecx
+    jmp dword ptr [__ZN6D2Game10VADDR53260E]

@@ -31,6 +31,7 @@ void Adapter_D2Game_D2VerifIfNotCarry1();
 void Adapter_D2Game_D2SendPacket21ToUpdateSkills();
 void Adapter_D2Game_D2GetPlayerPet();
 void Adapter_D2Game_D2GetPlayerFromPet();
+void Adapter_D2Game_ADDR53260();
 }
 
 LevelTxt* __fastcall TableAdapter_D2GetLevelTxt(DWORD index);

@@ -47,7 +47,7 @@ public:
     static void (__stdcall* D2AddUnitStat)(UnitAny* unit, DWORD statId, int value, DWORD index);
     static DWORD (__stdcall* D2GetUnitBaseStat)(UnitAny* unit, DWORD statId, DWORD index);
     static DWORD (__stdcall* D2GetUniqueID)(UnitAny* item);
-    static void* (__stdcall* D2GetSkill)(UnitAny* unit, DWORD skillId, DWORD flag);
+    static void* (__fastcall* D2GetSkill)(UnitAny* unit, DWORD skillId, DWORD ownerId);  // ownerId -1: any
     static void* (__stdcall* D2GetSkillInfo)(void* skill);
     static void* (__stdcall* UNITS_GetLeftSkill)(UnitAny* unit);
     static void* (__stdcall* UNITS_GetRightSkill)(UnitAny* unit);
@@ -57,8 +57,8 @@ public:
     static DWORD (__stdcall* DATATBLS_GetLevelThreshold)(DWORD charClass, DWORD level);
     static DWORD (__stdcall* DATATBLS_GetMaxLevel)(DWORD charClass);
     static UnitAny* (__stdcall* D2InvRemoveItem)(Inventory* inventory, UnitAny* item);
-    static DWORD (__stdcall* D2GetFreeCoords)(Inventory* inventory, UnitAny* item, DWORD* x, DWORD* y,
-            DWORD page);
+    static DWORD (__stdcall* D2GetFreeCoords)(Inventory* inventory, UnitAny* item, DWORD inventoryRecord,
+            DWORD* x, DWORD* y, BYTE page);
     static ItemBIN* (__stdcall* D2GetItemTxt)(DWORD classId);
     static int (__stdcall* D2GetItemNodePage)(UnitAny* item);
     static int (__stdcall* D2CheckItemType)(UnitAny* item, int type);
@@ -77,8 +77,8 @@ public:
     static DWORD (__stdcall* D2GetUnitPosX)(UnitAny* unit);
     static void (__stdcall* D2MapToAbsScreen)(int* x, int* y);
     static void (__stdcall* D2SetAnimMode)(UnitAny* unit, DWORD mode);
-    static DWORD (__stdcall* D2InvAddItem)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD,
-            DWORD onClient, BYTE page);
+    static DWORD (__stdcall* D2InvAddItem)(Inventory* inventory, UnitAny* item, DWORD x, DWORD y,
+            DWORD inventoryRecord, DWORD onClient, BYTE page);
     static DWORD (__stdcall* D2GetClassSkillCount)(DWORD charClass);
     static UnitAny* (__stdcall* D2GetItemByBodyLoc)(Inventory* inventory, DWORD bodyLocation);
     static UnitAny* (__stdcall* D2UnitIsItem)(UnitAny* unit);
@@ -95,7 +95,7 @@ public:
             DWORD unitId);
     static StatsList* (__stdcall* D2GetStatListFromUnitAndState)(UnitAny* unit, DWORD stateId);
     static DWORD (__stdcall* D2GetExpireFrame)(StatsList* list);
-    static void* (__stdcall* D2GetSkillsTxtRecordFromSkill)(void* skill);
+    static void* (__fastcall* D2GetSkillsTxtRecordFromSkill)(void* skill);
     static DWORD VD2GetCharStatsBIN;  // raw game routine, register convention of its own
     static DWORD VD2GetItemStatCostBIN;  // raw game routine, register convention of its own
     static DWORD* nWeaponsTxt;

@@ -16,9 +16,11 @@ constexpr TableField Levels{0xC5C, 0xC58, 0x220};
 constexpr TableField Skills{0xBA0, 0xB98, 0x23C};
 
 // Null for an index outside the table: the count bounds it above and a negative index (an index that
-// went through a signed field) below.
+// went through a signed field) below. Null too while the game has not loaded its tables (no block yet).
 void* TableRecord(const TableField& table, DWORD index)
 {
+    if (D2Common::SgptDataTables == nullptr || *D2Common::SgptDataTables == nullptr)
+        return nullptr;
     const BYTE* block = reinterpret_cast<const BYTE*>(*D2Common::SgptDataTables);
     int count = *reinterpret_cast<const int*>(block + table.countOffset);
     int signedIndex = static_cast<int>(index);

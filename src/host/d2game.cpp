@@ -35,7 +35,7 @@ decltype(D2Game::D2EVENTS_RegenerationHPSMMP) D2Game::D2EVENTS_RegenerationHPSMM
 decltype(D2Game::D2SKILLITEM_pSpell03_Potion) D2Game::D2SKILLITEM_pSpell03_Potion = nullptr;
 decltype(D2Game::ptClientTable) D2Game::ptClientTable = nullptr;
 decltype(D2Game::ADDR06820) D2Game::ADDR06820 = 0;
-decltype(D2Game::ADDR53260) D2Game::ADDR53260 = nullptr;
+decltype(D2Game::VADDR53260) D2Game::VADDR53260 = 0;
 decltype(D2Game::D2GetFreeCoords) D2Game::D2GetFreeCoords = nullptr;
 decltype(D2Game::D2CreateUnit) D2Game::D2CreateUnit = nullptr;
 decltype(D2Game::D2SpawnMonster) D2Game::D2SpawnMonster = nullptr;
@@ -51,6 +51,7 @@ decltype(D2Game::D2VerifIfNotCarry1) D2Game::D2VerifIfNotCarry1 = nullptr;
 decltype(D2Game::D2SendPacket21ToUpdateSkills) D2Game::D2SendPacket21ToUpdateSkills = nullptr;
 decltype(D2Game::D2GetPlayerPet) D2Game::D2GetPlayerPet = nullptr;
 decltype(D2Game::D2GetPlayerFromPet) D2Game::D2GetPlayerFromPet = nullptr;
+decltype(D2Game::ADDR53260) D2Game::ADDR53260 = nullptr;
 
 void D2Game::Init()
 {
@@ -94,7 +95,7 @@ void D2Game::SetFunctions()
         &D2SKILLITEM_pSpell03_Potion,
         &ptClientTable,
         &ADDR06820,
-        &ADDR53260,
+        &VADDR53260,
     };
     FillBindings<D2Game>(D2GameRows, variables);
     const AdapterBinding adapters[] = {
@@ -113,6 +114,7 @@ void D2Game::SetFunctions()
         {&D2SendPacket21ToUpdateSkills, AdapterAddress(Adapter_D2Game_D2SendPacket21ToUpdateSkills)},
         {&D2GetPlayerPet, AdapterAddress(Adapter_D2Game_D2GetPlayerPet)},
         {&D2GetPlayerFromPet, AdapterAddress(Adapter_D2Game_D2GetPlayerFromPet)},
+        {&ADDR53260, AdapterAddress(Adapter_D2Game_ADDR53260)},
     };
     FillAdapters(adapters);
 }

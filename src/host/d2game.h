@@ -42,7 +42,7 @@ public:
             UnitAny* unit, DWORD, DWORD, DWORD);
     static NetClient** ptClientTable;
     static DWORD ADDR06820;
-    static DWORD (__fastcall* ADDR53260)(Inventory* inventory);
+    static DWORD VADDR53260;  // raw game routine, register convention of its own
     // adapter (Velmora)
     static Room* (__fastcall* D2GetFreeCoords)(Room* room, D2Point* wanted, D2Point* found, DWORD);
     // adapter (Velmora)
@@ -52,7 +52,7 @@ public:
     static UnitAny* (__fastcall* D2SpawnMonster)(GameStruct* game, Room* room, DWORD, DWORD, DWORD, DWORD,
             DWORD, DWORD);
     // adapter (Velmora)
-    static void (__fastcall* D2DropTreasureClass)(UnitAny* unit, DWORD tc, DWORD, DWORD, DWORD, DWORD, DWORD,
+    static void (__fastcall* D2DropTreasureClass)(GameStruct* game, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
             DWORD, DWORD, DWORD);
     // adapter (Velmora)
     static void (__fastcall* D2SendPacketToClient)(NetClient* client, const void* data, DWORD size);
@@ -80,6 +80,8 @@ public:
     static UnitAny* (__fastcall* D2GetPlayerPet)(UnitAny* unit, DWORD type, DWORD, GameStruct* game);
     // adapter (Velmora)
     static UnitAny* (__fastcall* D2GetPlayerFromPet)(GameStruct* game, UnitAny* unit, UnitAny* pet);
+    // adapter (Velmora): the number of items an inventory would save
+    static DWORD (__fastcall* ADDR53260)(Inventory* inventory);
 
 private:
     static void SetFunctions();

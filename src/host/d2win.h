@@ -12,8 +12,8 @@ public:
     static void (__fastcall* D2PrintPopup)(const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode);
     static CellFile* (__fastcall* D2LoadCellFile)(const char* path, int type);
     static void (__fastcall* D2PrintString)(const wchar_t* text, int x, int y, int colour, int flag);
-    static void (__fastcall* D2DisplayBlendedText)(const wchar_t* text, int x, int y, DWORD colour,
-            DWORD mode, DWORD);
+    static void (__fastcall* D2DisplayBlendedText)(const wchar_t* text, int x, int y, DWORD rectColour,
+            DWORD rectMode, DWORD colour);
     static int (__fastcall* D2SetFontSize)(int size);
     static void* (__fastcall* D2CreateTextBox)(DWORD* boxTemplate);
     static void (__fastcall* D2PrintLineOnTextBox)(void* box, const char* text, DWORD colour);

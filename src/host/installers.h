@@ -1,13 +1,16 @@
 #pragma once
 // Every feature installer of the library. Each takes no arguments and returns nothing.
 
+using Installer = void (*)();
+
 // Live: called at process attach, in this order, after the code sections are opened.
 void InstallInterfaceHooks();       // damage-drawing hook, interface load and release hooks, fill-area hook
 void InstallOrbs();                 // the globe changes (ShowAnimatedOrbs)
 void ApplyStartupRecords();         // LevelTextRecord, then ValueTextRecord
 void InstallItemRestrictionText();  // the two item hover-text hooks
 
-// Dormant: built complete, called by nothing.
+// Dormant: built complete; Velmora.dll calls none of them, VelmoraDormant.dll those chosen at build time
+// (VELMORA_MODULES), after the live ones and in this order.
 void InstallMultiPageStash();   // ActiveMultiPageStash
 void ApplyGameRulePatches();    // one switch per group
 void ApplyClientBytePatches();

@@ -40,13 +40,6 @@ constexpr BoundModule AlwaysBound[] = {
     Module<D2Launch>(), Module<D2DDraw>(), Module<D2Direct3D>(),
 };
 
-// The dormant installers: built with everything they install, called by nothing here.
-[[maybe_unused]] constexpr void (*DormantInstallers[])() = {
-    InstallMultiPageStash, ApplyGameRulePatches, ApplyClientBytePatches, InstallItemTypeRules,
-    InstallItemUseHandlers, InstallValueFloorPatch, InstallCustomPackets, InstallDamageCapture,
-    InstallLifeTextRecord, InstallLaunchInfo, InstallAnimatedImage,
-};
-
 }  // namespace
 
 void InitializeModules()
@@ -83,7 +76,7 @@ void RestoreCodeSections()
         Library<D2Glide>::UnhookLibrary();
 }
 
-void OnLibraryNotification(std::uint32_t reason)
+void OnLibraryNotification(std::uint32_t reason, std::span<const Installer> dormant)
 {
     // Every notification refreshes the bindings, so threads started later see the same addresses.
     InitializeModules();
@@ -93,6 +86,9 @@ void OnLibraryNotification(std::uint32_t reason)
         InstallOrbs();
         ApplyStartupRecords();
         InstallItemRestrictionText();
+        // The library's chosen dormant modules, in the order of the installer table.
+        for (Installer install : dormant)
+            install();
     } else if (reason == DLL_PROCESS_DETACH) {
         // The game keeps every change; only its code goes back to execute-read.
         RestoreCodeSections();

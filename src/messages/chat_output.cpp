@@ -9,6 +9,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "messages/text_cut.h"
 
 namespace {
 
@@ -33,22 +34,6 @@ int PrintLabelled(const char* prefix, const char* text, int (*print)(const char*
     std::vector<char> line(std::strlen(prefix) + std::strlen(text) + 5);
     std::snprintf(line.data(), line.size(), LabelledLineFormat, prefix, text);
     return print(line.data());
-}
-
-// Where a line cut to `keep` characters may end: never inside a colour escape (U+00FF, "c", digit)
-// nor between the halves of a surrogate pair, or the game would read past the line.
-std::size_t SafeCutLength(const wchar_t* text, std::size_t keep)
-{
-    if (keep > 0 && IS_HIGH_SURROGATE(text[keep - 1]))
-        --keep;
-    for (;;) {
-        if (keep >= 1 && text[keep - 1] == ColorEscape)
-            keep -= 1;
-        else if (keep >= 2 && text[keep - 2] == ColorEscape && text[keep - 1] == L'c')
-            keep -= 2;
-        else
-            return keep;
-    }
 }
 
 } // namespace

@@ -4,18 +4,21 @@
     .text
 
 // D2Client+0x5B582, 7 bytes replaced (LevelTextRecord): the game's `mov edx, ebx` and the byte 0 at site
-// stack + 0x52. Keeps esi and the game's ecx; calls DrawUnitLevelText(ecx, ebx); then does both replaced
-// instructions, so the game goes on with edx = ebx as before, and resumes behind the 7 replaced bytes
-// (2 past the return address).
+// stack + 0x52. Keeps esi, eax and the game's ecx (neither replaced instruction touches eax or ecx, so the
+// game may still use them); calls DrawUnitLevelText(ecx, ebx); then does both replaced instructions, so
+// the game goes on with edx = ebx as before, and resumes behind the 7 replaced bytes (2 past the return
+// address).
     .globl _LevelTextStub
     .def _LevelTextStub; .scl 2; .type 32; .endef
     .p2align 4
 _LevelTextStub:
     push esi
+    push eax
     push ecx
     mov edx, ebx
     call @DrawUnitLevelText@8
     pop ecx
+    pop eax
     pop esi
     mov edx, ebx
     mov byte ptr [esp + 4 + 0x52], 0

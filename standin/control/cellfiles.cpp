@@ -149,10 +149,43 @@ STANDIN_API const standin_cellfile* standin_cellfile_of(const void* cell_file)
     return found;
 }
 
+namespace {
+
+// A release of something the loader never handed out (a failure answer such as 1, a stray pointer) or
+// of a cell file already given back: what a real game would fault on. Recorded as a failed verdict.
+bool CheckRelease(const char* check, const char* what, void* cell_file, uint8_t standin_cellfile::*released)
+{
+    char detail[160];
+    detail[0] = 0;
+    sd_lock();
+    standin_cellfile* found = nullptr;
+    for (standin_cellfile* c : Records())
+        if (c == cell_file) found = c;
+    if (!found)
+        std::snprintf(detail, sizeof detail, "%s of %08X, which is not a cell file the loader handed out", what,
+                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(cell_file)));
+    else if (found->*released)
+        std::snprintf(detail, sizeof detail, "%s of %08X, a cell file already given back", what,
+                      static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(cell_file)));
+    else
+        found->*released = 1;
+    sd_unlock();
+    if (detail[0]) standin_record_verdict(check, 0, detail);
+    return !detail[0];
+}
+
+}  // namespace
+
 STANDIN_API void standin_release_cellfile(void* cell_file)
 {
+    if (!CheckRelease("d2cmp.free_image", "image release", cell_file, &standin_cellfile::image_released)) return;
     sd_lock();
     for (standin_cellfile* c : Records())
         if (c == cell_file) FreeFrames(c);
     sd_unlock();
+}
+
+STANDIN_API void standin_dealloc_cellfile(void* cell_file)
+{
+    CheckRelease("fog.mem_dealloc", "memory release", cell_file, &standin_cellfile::memory_released);
 }

@@ -19,9 +19,11 @@ enum {
     CHECK_DEREF = 6,     /* a = register, b = register: a holds the dword that b pointed to before the site */
     CHECK_STACKREF = 7,  /* a = register, b = offset: a holds the dword at that offset from the stack pointer */
     CHECK_COPY = 8,      /* a = register, b = register: a holds what b held before the site */
-    CHECK_STACKCOPY = 9, /* a = offset from the stack pointer after the site, b = register: that dword holds
+    CHECK_KEPT = 9,      /* a = mask of registers (bit = pushad index): each as before the site, and the
+                          * site's frame filled with markers (standin_markers) */
+    CHECK_STACKCOPY = 10, /* a = offset from the stack pointer after the site, b = register: that dword holds
                           * what b held before the site */
-    CHECK_SHIFTED = 10,  /* a = register, b = register | shift << 8 | bits << 16: a holds what b held before
+    CHECK_SHIFTED = 11,  /* a = register, b = register | shift << 8 | bits << 16: a holds what b held before
                           * the site shifted right (logical) by shift, its low `bits` bits kept (0: all) */
 };
 
@@ -29,12 +31,33 @@ static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx"
 
 #define SD_MAX_FRAMES 32
 static uint32_t g_frames[SD_MAX_FRAMES][9];
+static int g_marked[SD_MAX_FRAMES];
 static int g_depth;
+static int g_markers_laid;     /* markers filled since the last site began */
+static uint32_t g_marker_serial;
+
+/* Fills every register of the pushad block but esp and those in `except` with a marker of its own:
+ * 0x4D000000 | register index << 20 | a serial fresh for each fill, so that a register a check finds
+ * "as before" was kept, not refilled by chance with the same value. The next site to begin takes the
+ * fill as its own. */
+STANDIN_API void standin_markers(uint32_t* regs, uint32_t except)
+{
+    sd_lock();
+    uint32_t serial = ++g_marker_serial & 0xFFFFF;
+    g_markers_laid = 1;
+    sd_unlock();
+    for (uint32_t i = 0; i < 8; ++i)
+        if (i != 3 && !(except & (1u << i))) regs[i] = 0x4D000000u | (i << 20) | serial;
+}
 
 STANDIN_API void standin_site_begin(const uint32_t* regs)
 {
     sd_lock();
-    if (g_depth < SD_MAX_FRAMES) memcpy(g_frames[g_depth], regs, sizeof g_frames[0]);
+    if (g_depth < SD_MAX_FRAMES) {
+        memcpy(g_frames[g_depth], regs, sizeof g_frames[0]);
+        g_marked[g_depth] = g_markers_laid;
+    }
+    g_markers_laid = 0;
     ++g_depth;
     sd_unlock();
 }
@@ -44,11 +67,15 @@ static int readable(const void* p, size_t n) { return !IsBadReadPtr(p, n); }
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
 {
     uint32_t before[9] = {0};
-    int have = 0;
+    int have = 0, marked = 0;
     sd_lock();
     if (g_depth > 0) {
         --g_depth;
-        if (g_depth < SD_MAX_FRAMES) { memcpy(before, g_frames[g_depth], sizeof before); have = 1; }
+        if (g_depth < SD_MAX_FRAMES) {
+            memcpy(before, g_frames[g_depth], sizeof before);
+            marked = g_marked[g_depth];
+            have = 1;
+        }
     }
     sd_unlock();
     if (!sd_recording()) return;
@@ -92,6 +119,12 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
         case CHECK_COPY:
             if (regs[a] != before[b]) FAIL("%s %08X, wanted %s %08X; ", kRegName[a], regs[a], kRegName[b], before[b]);
             break;
+        case CHECK_KEPT:
+            if (!marked) FAIL("no markers before the site; ");
+            for (int r = 0; r < 8; ++r)
+                if (r != 3 && (a & (1u << r)) && regs[r] != before[r])
+                    FAIL("%s %08X, wanted %08X; ", kRegName[r], regs[r], before[r]);
+            break;
         case CHECK_STACKCOPY:
             if (!readable((void*)(esp + a), 4) || *(uint32_t*)(esp + a) != before[b & 7])
                 FAIL("[esp+%X] %08X, wanted %s %08X; ", a, readable((void*)(esp + a), 4) ? *(uint32_t*)(esp + a) : 0,
@@ -108,7 +141,7 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
         }
     }
 #undef FAIL
-    standin_record_verdict((const char*)desc[0], ok, detail);
+    sd_record_site_verdict((const char*)desc[0], ok, detail, marked);
 }
 
 /* A probe's description, laid down by the PROBE macro of the modules' assembly. */

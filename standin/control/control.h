@@ -21,6 +21,10 @@ void sd_text_free(sd_text* t);
 /* Appends the finished line to memory and to the record file; takes ownership of t's buffer. */
 void sd_record_line(sd_text* t);
 
+/* An after-site check's verdict; markers tells whether the site's registers were filled with markers
+ * before it ("markers" in the record). */
+void sd_record_site_verdict(const char* check, int ok, const char* detail, int markers);
+
 /* Whether records are written (standin_set_recording); the record builders return early when not, so a
  * benchmarked frame spends nothing on them. */
 int sd_recording(void);

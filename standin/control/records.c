@@ -210,15 +210,27 @@ STANDIN_API void standin_record_probe(const char* routine, const uint32_t* r, ui
     sd_record_line(&t);
 }
 
-STANDIN_API void standin_record_verdict(const char* check, int ok, const char* detail)
+static void record_verdict(const char* check, int ok, const char* detail, int markers)
 {
     if (!sd_recording()) return;
     sd_text t = {0};
     sd_text_printf(&t, "{\"verdict\":\"%s\",\"ok\":%s,\"detail\":", check, ok ? "true" : "false");
     sd_text_put(&t, "\"");
     for (const char* d = detail ? detail : ""; *d; ++d) put_unit(&t, (unsigned char)*d);
-    sd_text_put(&t, "\"}");
+    sd_text_put(&t, "\"");
+    if (markers >= 0) sd_text_put(&t, markers ? ",\"markers\":true" : ",\"markers\":false");
+    sd_text_put(&t, "}");
     sd_record_line(&t);
+}
+
+STANDIN_API void standin_record_verdict(const char* check, int ok, const char* detail)
+{
+    record_verdict(check, ok, detail, -1);
+}
+
+void sd_record_site_verdict(const char* check, int ok, const char* detail, int markers)
+{
+    record_verdict(check, ok, detail, markers);
 }
 
 STANDIN_API void standin_record_observation(const char* name, const uint16_t* wide_text)

@@ -13,7 +13,8 @@
  *       a probe of a raw routine: the registers it received, its return address, its stack arguments
  *       from the top, and for some the bytes behind a pointer argument.
  *   {"box":{"api":"A","text":{"a":"..."},"title":{"a":"..."},"flags":48},"changes":[CHANGE...]}
- *   {"verdict":"d2client.control_panel","ok":true,"detail":""}
+ *   {"verdict":"d2client.control_panel","ok":true,"detail":"","markers":true}
+ *       "markers" (after-site checks only): the site's registers were filled with markers before it
  *   {"observe":"d2client.item_text_b","text":{"w":"..."}}
  *   {"changes":[CHANGE...]}
  *   {"mark":"frame-2"}   (Game.exe's --mark)
@@ -111,6 +112,9 @@ STANDIN_API const standin_site* standin_find_site(const char* name, void** modul
 /* regs: pushad order plus flags, esp being the site's stack pointer. */
 STANDIN_API void standin_site_begin(const uint32_t* regs);
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc);
+/* The modules' MARKERS macro: fills the registers of the pushad block, but esp and those in except
+ * (bit = pushad index), with markers of their own for the next site to begin. */
+STANDIN_API void standin_markers(uint32_t* pushad_regs, uint32_t except);
 /* A probe of a raw routine (the modules' PROBE macro): records it and sets the registers it gives back. */
 struct sd_probe_desc;
 STANDIN_API void standin_probe(uint32_t* pushad_regs, const struct sd_probe_desc* desc);
@@ -180,12 +184,18 @@ typedef struct standin_cellfile {
     uint32_t directions;
     uint32_t frame_count;        /* 0 without a file and after release */
     standin_cell_frame* frames;  /* frame_count frames, direction after direction */
+    uint8_t image_released;      /* D2Cmp::VD2FreeImage had it */
+    uint8_t memory_released;     /* Fog::D2FogMemDeAlloc had it */
 } standin_cellfile;
 /* What D2LoadCellFile answers for the path, by the rules above. */
 STANDIN_API void* standin_load_cellfile(const char* path);
 /* The stand-in's record behind a CellFile pointer; NULL when the pointer is not one of its records. */
 STANDIN_API const standin_cellfile* standin_cellfile_of(const void* cell_file);
+/* D2Cmp::VD2FreeImage and Fog::D2FogMemDeAlloc: the first frees the frames, the second marks the memory
+ * given back. Each records a failed verdict ("d2cmp.free_image", "fog.mem_dealloc") for a pointer that
+ * is not a cell file the loader handed out (null, 1, anything else) or that it was given before. */
 STANDIN_API void standin_release_cellfile(void* cell_file);
+STANDIN_API void standin_dealloc_cellfile(void* cell_file);
 /* The game folder files are read from; NULL or "": the folder of D2Win.dll (else of the program). */
 STANDIN_API void standin_set_data_folder(const char* folder);
 STANDIN_API size_t standin_data_folder(char* buf, size_t cap); /* returns the length needed */

@@ -50,7 +50,7 @@ enum {
     D2CLIENT_SCREEN_W = 0xDBC48,
     D2CLIENT_SCREEN_H = 0xDBC4C,
     D2CLIENT_IMAGE = 0xD0800,       /* the stand-in's animated image descriptor (frame 0, count 48) */
-    D2GAME_STACK_VALUE = 0xF0440,   /* the stand-in's value beside the item at D2Game+0xAD291 */
+    D2GAME_STACK_VALUE = 0x100440,  /* the stand-in's value beside the item at D2Game+0xAD291 */
     PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
 };
 

@@ -64,10 +64,18 @@ static void load_plugin(game_state* g)
     fflush(stdout);
 }
 
+/* Runs when the process ends through the C runtime's exit (main's return, or exit() from anywhere, the
+ * plug-in's fatal paths included), not when it is cut short by ExitProcess or TerminateProcess. */
+static void record_exit_handlers(void)
+{
+    standin_record_raw("{\"exit_handlers\":\"Game.exe\"}");
+}
+
 int main(int argc_in, char** argv_in)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
     standin_install_hooks();
+    atexit(record_exit_handlers);
 
     /* The whole command line, with command files expanded in place. */
     int argc = 0;

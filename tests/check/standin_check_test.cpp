@@ -239,7 +239,7 @@ TEST(MissingModule, ASiteInAMissingModuleIsNotReadable)
     EXPECT_EQ(ExitCodeOf(report), 1);
 }
 
-TEST(MissingExport, AGivenOrdinalCountsAnUnverifiedOneIsReportedForSettling)
+TEST(MissingExport, AGivenOrPublicOrdinalCountsAnUnverifiedOneIsReportedForSettling)
 {
     struct Case {
         const char* file;
@@ -250,7 +250,9 @@ TEST(MissingExport, AGivenOrdinalCountsAnUnverifiedOneIsReportedForSettling)
     } cases[] = {
         {"D2Common.dll", GameModule::D2Common, 10973, "D2GetUnitStat", 1},         // given
         {"D2gfx.dll", GameModule::D2Gfx, 10014, "D2FillArea", 1},                  // given
-        {"D2Common.dll", GameModule::D2Common, 10719, "D2SetItemPage", 0},         // unverified
+        {"D2Common.dll", GameModule::D2Common, 10331, "D2GetRoomFromUnit", 1},     // public
+        {"D2Common.dll", GameModule::D2Common, 10012, "D2SetItemPage", 1},         // public, single source
+        {"D2Common.dll", GameModule::D2Common, 10129, "D2GetItemSize", 0},         // unverified
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = CopyGameFolder("no-ordinal-" + std::to_string(c.ordinal));

@@ -161,7 +161,8 @@ TEST_F(CellAssetTest, StaticAssetsHaveTheirPaths)
         EXPECT_EQ(OrbAssets[i], group[i]) << i;
 }
 
-// The loader's two failure answers end the game after the error box, with exit code 0.
+// The loader's two failure answers end the game after the error box, with exit code 0. The failed
+// answer is no cell file: the release at exit (the assets' destructors) hands it to no free routine.
 TEST_F(CellAssetTest, ASpriteThatFailsToLoadEndsTheGame)
 {
     const struct {
@@ -175,6 +176,7 @@ TEST_F(CellAssetTest, ASpriteThatFailsToLoadEndsTheGame)
         });
         SCOPED_TRACE(c.name);
         EXPECT_EQ(child.exitCode, 0);
+        EXPECT_TRUE(child.exitHandlersRan) << "the process ended without the C runtime's exit";
         ASSERT_EQ(child.boxes.size(), 1u);
         EXPECT_EQ(child.boxes[0].text, "CellFile asset failed to load.");
         EXPECT_EQ(child.boxes[0].title, "Diablo II Error");
@@ -183,6 +185,11 @@ TEST_F(CellAssetTest, ASpriteThatFailsToLoadEndsTheGame)
         auto loads = child.callsTo("D2Win::D2LoadCellFile");
         ASSERT_FALSE(loads.empty());
         EXPECT_EQ(loads.back().text(0), "Sources\\WR_PATH\\Orb\\LifeOrb");
+        for (const char* routine : {"D2Cmp::VD2FreeImage", "Fog::D2FogMemDeAlloc"})
+            for (const RecordedCall& call : child.callsTo(routine))
+                EXPECT_GT(call.arg(0), 1u) << routine << " was handed the failed answer";
+        for (const Verdict& verdict : child.verdicts)
+            EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
     }
 }
 

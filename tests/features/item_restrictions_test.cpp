@@ -168,6 +168,36 @@ TEST_F(HoverTextBufferTest, AppendsOnlyWhatFitsWithItsTerminator)
     }
 }
 
+// A nearly full hover text, through the game's description site: the warning is cut where it no longer
+// fits, but never inside its colour escape (U+00FF, "c", digit), which the game would read into
+// whatever follows the text.
+TEST_F(ItemTextTest, ANearlyFullTextNeverEndsInHalfAColourEscape)
+{
+    UnitAny* charm = AddItem(ItemAt(InventoryPage, 4));
+    const struct {
+        std::size_t length;  // pre-filled
+        std::size_t added;
+    } cases[] = {
+        {HoverTextCapacity - 6, 5},  // the escape and "Es"
+        {HoverTextCapacity - 5, 4},
+        {HoverTextCapacity - 4, 3},  // the whole escape, nothing of the text
+        {HoverTextCapacity - 3, 0},  // U+00FF, "c" would fit: left out
+        {HoverTextCapacity - 2, 0},  // U+00FF would fit: left out
+        {HoverTextCapacity - 1, 0},  // full
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::u16string start(c.length, u'x');
+        standin_set_hover_text(reinterpret_cast<const std::uint16_t*>(start.c_str()));
+        const std::u16string text = HoverText("item_text_b", charm);
+        EXPECT_EQ(text, start + MisplacedLine.substr(0, c.added));
+        for (std::size_t i = text.find(u'\u00FF'); i != std::u16string::npos; i = text.find(u'\u00FF', i + 1))
+            EXPECT_TRUE(i + 2 < text.size() && text[i + 1] == u'c' && text[i + 2] >= u'0' && text[i + 2] <= u'9')
+                << "escape cut at " << i;
+    }
+    standin_set_hover_text(nullptr);
+}
+
 TEST_F(HoverTextBufferTest, AnUnterminatedBufferGetsNothing)
 {
     UnitAny* charm = AddItem(ItemAt(InventoryPage, 4));

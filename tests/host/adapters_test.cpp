@@ -80,6 +80,8 @@ std::vector<AdapterCase> Cases()
          1, {{Eax, A(1)}}, {}, KeepsNone},
         {"D2Common::D2GetItemStatCostBIN", &D2Common::VD2GetItemStatCostBIN,
          Entry(Adapter_D2Common_D2GetItemStatCostBIN), 1, {{Eax, A(1)}}, {}, KeepsNone},
+        {"D2Game::ADDR53260", &D2Game::VADDR53260, Entry(Adapter_D2Game_ADDR53260), 1, {{Eax, A(1)}}, {},
+         KeepsNone},
         {"D2Game::D2CreateUnit", &D2Game::VD2CreateUnit, Entry(Adapter_D2Game_D2CreateUnit), 9,
          {{Ecx, A(4)}, {Edx, A(3)}}, {A(5), A(6), A(1), A(2), A(7), A(8), A(9)}, KeepsNone},
         {"D2Game::D2DeleteItem", &D2Game::VD2DeleteItem, Entry(Adapter_D2Game_D2DeleteItem), 3,

@@ -172,8 +172,8 @@ TEST(BindingRows, EveryRowIsWhatItsVariableHoldsOnceBound)
     const ChildResult result = RunChild("compare", CompareInChild);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output.find("drift:"), std::string::npos) << result.output;
-    // The adapters: 7 of D2Client, 5 of D2Common, 15 of D2Game.
-    const std::string counts = "compared " + std::to_string(RowCount()) + " adapters 27";
+    // The adapters: 7 of D2Client, 5 of D2Common, 16 of D2Game.
+    const std::string counts = "compared " + std::to_string(RowCount()) + " adapters 28";
     EXPECT_NE(result.output.find(counts), std::string::npos) << result.output;
 }
 

@@ -64,11 +64,11 @@ const std::vector<ClassNames> Variables = {
         "D2SavePlayerServer", "D2SaveGame", "VD2GameGetObject", "VD2VerifIfNotCarry1",
         "VD2SendPacket21ToUpdateSkills", "VD2ProduceCubeItem", "VD2SaveItemToStream", "VD2SaveUnitToStream",
         "VD2GetPlayerPet", "VD2GetPlayerFromPet", "VD2CheckTwoUnitIsFriendly", "D2EVENTS_RegenerationHPSMMP",
-        "D2SKILLITEM_pSpell03_Potion", "ptClientTable", "ADDR06820", "ADDR53260", "D2GetFreeCoords",
+        "D2SKILLITEM_pSpell03_Potion", "ptClientTable", "ADDR06820", "VADDR53260", "D2GetFreeCoords",
         "D2CreateUnit", "D2SpawnMonster", "D2DropTreasureClass", "D2SendPacketToClient",
         "D2StartActPlayerStats", "D2DeleteItem", "D2UpdateClientItemStat", "D2SpawnItem", "D2LoadInventory",
         "D2GameGetObject", "D2VerifIfNotCarry1", "D2SendPacket21ToUpdateSkills", "D2GetPlayerPet",
-        "D2GetPlayerFromPet",
+        "D2GetPlayerFromPet", "ADDR53260",
     }},
     {"D2Gfx", {
         "D2GetResolution", "D2DrawLine", "D2FillArea", "D2DrawImage", "D2DrawVerticalCropImage",
@@ -170,7 +170,7 @@ TEST(Exports, EveryPointerVariableAndAdapter)
             ++count;
         }
     }
-    EXPECT_EQ(count, 55u + 7 + 86 + 5 + 32 + 15 + 8 + 11 + 1 + 2 + 10 + 3 + 1 + 1 + 2 + 1 + 3);
+    EXPECT_EQ(count, 55u + 7 + 86 + 5 + 32 + 16 + 8 + 11 + 1 + 2 + 10 + 3 + 1 + 1 + 2 + 1 + 3);
 }
 
 TEST(Exports, TheServiceRoutines)

@@ -145,6 +145,7 @@ TEST(LibraryBinding, AModuleThatCannotBeLoadedEndsTheProcessSilently)
         std::printf("went on\n");
     });
     EXPECT_EQ(result.exitCode, -1);
+    EXPECT_TRUE(result.exitHandlersRan) << "the process ended without the C runtime's exit";
     EXPECT_TRUE(result.boxes.empty());
     EXPECT_EQ(result.output.find("went on"), std::string::npos);
 }
@@ -157,6 +158,7 @@ TEST(LibraryBinding, ACodeSectionThatCannotBeOpenedEndsTheProcessAfterABox)
         std::printf("went on\n");
     });
     EXPECT_EQ(result.exitCode, -1);
+    EXPECT_TRUE(result.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].text, "Failed to hook library");
     EXPECT_EQ(result.boxes[0].title, "Locked.dll");

@@ -240,6 +240,21 @@ TEST(D2CommonTableAdapters, AnswerTheRecordBelowTheCountAndNullFromTheCountOn)
     }
 }
 
+// Before the game has loaded its tables the block pointer is null (and, unbound, so is its variable).
+TEST(D2CommonTableAdapters, NoBlockYetMeansNoRecord)
+{
+    DataTables* none = nullptr;
+    for (DataTables** variable : {static_cast<DataTables**>(nullptr), &none}) {
+        D2Common::SgptDataTables = variable;
+        for (DWORD index : {0u, 1u}) {
+            EXPECT_EQ(TableAdapter_D2GetItemTypeBin(index), nullptr);
+            EXPECT_EQ(TableAdapter_D2GetLevelTxt(index), nullptr);
+            EXPECT_EQ(TableAdapter_D2GetSkillsTxt(index), nullptr);
+        }
+    }
+    D2Common::SgptDataTables = nullptr;
+}
+
 TEST(D2CommonTableAdapters, AnEmptyTableHasNoRecord)
 {
     DataTableBlock tables(0);

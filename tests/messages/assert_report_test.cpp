@@ -26,6 +26,7 @@ TEST(AssertReport, FailedCheckShowsTheBoxAndEndsWithOne)
         std::exit(7);
     });
     EXPECT_EQ(child.exitCode, 1);
+    EXPECT_TRUE(child.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(child.boxes.size(), 1u);
     EXPECT_EQ(child.boxes[0].text, "m_MultiPages_D2StashFunctions\n120\nToo much stash");
     EXPECT_EQ(child.boxes[0].title, "Assert Error");

@@ -67,6 +67,7 @@ std::string DwordMismatch(unsigned wanted, unsigned found, unsigned address)
 void ExpectWarning(const ChildResult& result, const std::string& text)
 {
     EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(result.boxes.size(), 1u);
     EXPECT_EQ(result.boxes[0].text, text);
     EXPECT_EQ(result.boxes[0].title, "Memory Warning");

@@ -71,6 +71,8 @@ const AdapterCase kCases[] = {
      {{EAX, A(1)}}, {}, CalleeSaved, true},
     {"D2Common::D2GetItemStatCostBIN", [] { return Address(D2Common::D2GetItemStatCostBIN); },
      "D2Common::VD2GetItemStatCostBIN", 1, {{EAX, A(1)}}, {}, CalleeSaved, true},
+    {"D2Game::ADDR53260", [] { return Address(D2Game::ADDR53260); }, "D2Game::VADDR53260", 1,
+     {{EAX, A(1)}}, {}, CalleeSaved, true},
     {"D2Game::D2CreateUnit", [] { return Address(D2Game::D2CreateUnit); }, "D2Game::VD2CreateUnit", 9,
      {{ECX, A(4)}, {EDX, A(3)}}, {A(5), A(6), A(1), A(2), A(7), A(8), A(9)}, CalleeSaved, false},
     {"D2Game::D2DeleteItem", [] { return Address(D2Game::D2DeleteItem); }, "D2Game::VD2DeleteItem", 3,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game_folder.h"
+#include "records.h"
 #include "host/modules.h"
 #include "process.h"
 #include "standin.h"
@@ -23,6 +24,7 @@ protected:
     {
         D2Win::Init();
         D2Cmp::Init();
+        Fog::Init();
     }
     void SetUp() override { standin_reset_world(); }
     void TearDown() override { standin_set_data_folder(nullptr); }
@@ -100,6 +102,34 @@ TEST_F(CellFileTest, TheImageReleaseFreesTheFramesAndKeepsTheRecord)
 
     int other = 0;
     EXPECT_EQ(standin_cellfile_of(&other), nullptr);
+}
+
+// A real game's free routines may fault on what its loader never handed out: the stand-in's fail a
+// verdict for such a pointer, and for a cell file given back twice, and pass a first release silently.
+TEST_F(CellFileTest, TheReleaseRoutinesFailAVerdictForWhatTheLoaderNeverHandedOut)
+{
+    void* cell = D2Win::D2LoadCellFile(kManaOrb, 0);
+    int other = 0;
+    ClearInProcessRecords();
+    D2Cmp::VD2FreeImage(cell);
+    Fog::D2FogMemDeAlloc(cell, "D2DrawCell", 45, 0);
+    EXPECT_TRUE(InProcessRecords().verdicts.empty());
+
+    const struct {
+        const char* name;
+        void* pointer;
+    } cases[] = {{"one", reinterpret_cast<void*>(1)}, {"null", nullptr}, {"stray", &other}, {"twice", cell}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearInProcessRecords();
+        D2Cmp::VD2FreeImage(c.pointer);
+        Fog::D2FogMemDeAlloc(c.pointer, "D2DrawCell", 45, 0);
+        std::vector<Verdict> verdicts = InProcessRecords().verdicts;
+        ASSERT_EQ(verdicts.size(), 2u);
+        EXPECT_EQ(verdicts[0].check, "d2cmp.free_image");
+        EXPECT_EQ(verdicts[1].check, "fog.mem_dealloc");
+        for (const Verdict& v : verdicts) EXPECT_FALSE(v.ok);
+    }
 }
 
 } // namespace

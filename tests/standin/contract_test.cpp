@@ -226,6 +226,14 @@ TEST_F(ContractTest, DataTableBlockHoldsCountsAndRecordsForTheTableAdapters)
     EXPECT_EQ(D2Common::D2GetSkillsTxt(2), nullptr);
     EXPECT_NE(D2Common::D2GetItemTypeBin(3), nullptr);
     EXPECT_EQ(D2Common::D2GetItemTypeBin(4), nullptr);
+
+    // A game that has not loaded its tables yet holds null there: no record at all.
+    const std::uint32_t block = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(*D2Common::SgptDataTables));
+    standin_set_var32("D2Common.dll", 0x99E1C, 0);
+    EXPECT_EQ(D2Common::D2GetLevelTxt(0), nullptr);
+    EXPECT_EQ(D2Common::D2GetSkillsTxt(0), nullptr);
+    EXPECT_EQ(D2Common::D2GetItemTypeBin(0), nullptr);
+    standin_set_var32("D2Common.dll", 0x99E1C, block);
 }
 
 } // namespace

@@ -64,4 +64,57 @@ TEST(DamageSites, TheDefaultPluginLeavesAHitWithoutMessageOrNumber)
     EXPECT_TRUE(run.callsTo("D2Win::D2PrintString").empty());
 }
 
+// The road of a hit through Game.exe with the variant that runs the dormant capture and custom messages:
+// the server's damage routine, one message per client, the client's dispatch, the number drawn above the
+// monster in the next frame in fire's colour, rising over the frames after.
+TEST(DamageSites, TheVariantDrawsAHitAboveItsMonsterOnTheNextFrame)
+{
+    std::vector<std::string> commands = {"--plugin", "VelmoraDormant.dll"};
+    commands.insert(commands.end(), kHitWorld.begin(), kHitWorld.end());
+    commands.insert(commands.end(),
+                    {"--set", "tick", "5000", "--run", "receive_messages", "--run", "hit", "unit:7", "--run",
+                     "draw_control_panel", "--mark", "frame-2", "--set", "tick", "5100", "--run", "receive_messages",
+                     "--run", "draw_control_panel", "--mark", "frame-3", "--set", "tick", "5200", "--run",
+                     "receive_messages", "--run", "draw_control_panel", "--report-changes"});
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraDormant.dll";
+    GameRun run = RunGameIn("damage_sites_variant", commands, options);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.boxes.empty());
+    std::vector<std::string> checks;
+    for (const Verdict& v : run.verdicts) {
+        EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+        if (v.check.rfind("d2client.globe", 0) != 0) checks.push_back(v.check);
+    }
+    EXPECT_EQ(checks, (std::vector<std::string>{"d2game.damage", "d2client.control_panel", "d2client.custom_message",
+                                                "d2client.control_panel", "d2client.control_panel"}));
+    std::vector<std::string> sites;
+    for (const CodeChange& c : run.changes)
+        if (c.module == "D2Game.dll" || c.offset == 0xAE895) sites.push_back(c.site);
+    EXPECT_EQ(sites, (std::vector<std::string>{"d2client.custom_message_jump", "d2game.command_call",
+                                               "d2game.damage_epilogue"}));
+
+    ASSERT_EQ(run.messages.size(), 3u);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(run.messages[i].client, i + 1);
+        ASSERT_EQ(run.messages[i].bytes.size(), 36u);
+        EXPECT_EQ(run.messages[i].bytes[0x0C], i + 1);
+        EXPECT_EQ(run.messages[i].bytes[0x20], 1) << "fire";
+        EXPECT_EQ(run.messages[i].bytes[0x21], 1) << "a monster";
+    }
+    auto handled = run.callsTo("D2Client+0xAE800");
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].result, 1u);
+
+    auto prints = run.callsTo("D2Win::D2PrintString");
+    ASSERT_EQ(prints.size(), 2u) << "nothing in the frame of the hit, then one number a frame";
+    for (const RecordedCall& p : prints) {
+        EXPECT_EQ(p.wide(0), u"6");
+        EXPECT_EQ(p.arg(3), 1u) << "fire's colour";
+        EXPECT_NE(p.arg(1), 390u) << "above the monster, not the player";
+        EXPECT_EQ(p.arg(1), prints[0].arg(1));
+    }
+    EXPECT_EQ(static_cast<std::int32_t>(prints[0].arg(2) - prints[1].arg(2)), 10) << "rising 10 pixels in 100 ms";
+}
+
 }  // namespace

@@ -94,18 +94,35 @@ TEST(Scenario, ACommandFilePlaysTheFramesInOrder)
     EXPECT_GT(LineOf(lines, "{\"call\":\"D2Cmp::VD2FreeImage\""), second);
 }
 
+// A sprite the loader cannot give (a missing file answers null; the loader may also answer 1) ends the
+// game through the runtime's exit, whose release of the loaded sprites hands the game's free routines
+// only the cell files the loader gave.
 TEST(Scenario, AMissingSpriteFileStopsTheInterfaceLoad)
 {
     GameFolderOptions options;
     options.withoutSprites = {"Sources\\WR_PATH\\Orb\\LifeOrbPoi.dc6"};
-    GameRun run = RunGameIn("scenario_missing_sprite", {"--run", "load_interface"}, options);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "CellFile asset failed to load.");
-    auto loads = run.callsTo("D2Win::D2LoadCellFile");
-    ASSERT_FALSE(loads.empty());
-    EXPECT_EQ(loads.back().text(0), "Sources\\WR_PATH\\Orb\\LifeOrbPoi");
-    EXPECT_EQ(loads.back().result, 0u);
+    const struct {
+        const char* name;
+        std::vector<std::string> commands;
+        std::uint32_t answer;
+    } cases[] = {
+        {"missing file", {"--run", "load_interface"}, 0},
+        {"loader answers 1", {"--set", "cellfile", "LifeOrbPoi", "one", "--run", "load_interface"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run = RunGameIn("scenario_missing_sprite", c.commands, options);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, "CellFile asset failed to load.");
+        auto loads = run.callsTo("D2Win::D2LoadCellFile");
+        ASSERT_FALSE(loads.empty());
+        EXPECT_EQ(loads.back().text(0), "Sources\\WR_PATH\\Orb\\LifeOrbPoi");
+        EXPECT_EQ(loads.back().result, c.answer);
+        EXPECT_EQ(run.callsTo("D2Cmp::VD2FreeImage").size(), loads.size() - 1) << "each sprite loaded is given back";
+        for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+    }
 
     // A rule still forces a record without the file.
     GameRun forced = RunGameIn("scenario_missing_sprite", {"--set", "cellfile", "LifeOrbPoi", "ok", "--run", "load_interface"},

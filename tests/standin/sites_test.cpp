@@ -36,6 +36,8 @@ const struct {
     {{"item_stack", "item"}, {"d2game.item_stack"}},
 };
 
+const std::vector<std::string> kDormantChecks = {"d2client.animated_image", "d2client.value_floor", "d2game.item_stack"};
+
 std::vector<std::string> Commands(bool plugin)
 {
     std::vector<std::string> c = kWorld;
@@ -69,6 +71,13 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
     EXPECT_EQ(CheckNames(with), expected);
     for (const GameRun* run : {&without, &with})
         for (const Verdict& v : run->verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+    // Every live site (rows 1 to 14) is reached with each register holding a marker of its own, so its
+    // check tells what the stub kept from what it merely left with an equal value.
+    for (const Verdict& v : with.verdicts) {
+        if (std::find(kDormantChecks.begin(), kDormantChecks.end(), v.check) == kDormantChecks.end()) {
+            EXPECT_TRUE(v.markers) << v.check;
+        }
+    }
 
     // The fill reaches D2gfx with the same arguments and D2Win's own return address.
     ASSERT_EQ(without.callsTo("D2Gfx::D2FillArea").size(), 1u);
@@ -93,7 +102,8 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
 }
 
 // The checks catch a change that loses what the game uses after the site: here `mov edx, ebx` of the
-// level text site becomes `mov edx, ecx`, and a push of 0x100 becomes a push of 0x101.
+// level text site becomes `mov edx, ecx`, a push of 0x100 becomes a push of 0x101, and the interface
+// load's return loses the routine's result (`xor eax, eax` before it).
 TEST(Sites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
 {
     const struct {
@@ -105,6 +115,7 @@ TEST(Sites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
     } cases[] = {
         {"0x5B582", "8BD1", {"draw_level_text", "player"}, "d2client.level_text", "edx "},
         {"0x92FE3", "6801010000", {"item_text_a", "item"}, "d2client.item_text_a", "[esp+0] 00000101"},
+        {"0x27EE2", "31C0C3", {"load_interface"}, "d2client.load_interface", "eax 00000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.check);
@@ -143,6 +154,7 @@ TEST(Sites, ABoxRecordsTheSitesAlreadyWrittenWhenItCame)
     // mismatch after rows 1 to 3 are written.
     GameRun run = RunGameIn("sites_box", {"--poke", "D2Win.dll", "0x134EF", "1D010000", "--report-changes"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].title, "Memory Warning");
     std::vector<std::string> written;
@@ -175,6 +187,7 @@ TEST(GameCommands, ALockedCodeSectionCannotBeOpened)
 {
     GameRun run = RunGameIn("commands_lock", {"--lock-code", "D2Common.dll"});
     EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "Failed to hook library");
     EXPECT_EQ(run.boxes[0].title, "D2Common.dll");

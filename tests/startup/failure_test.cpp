@@ -66,6 +66,7 @@ TEST_P(SiteMismatch, ShowsTheMemoryWarningAndStopsWithOneBeforeAnyLaterSite)
     commands.push_back("--report-changes");
     GameRun run = RunGameIn(std::string("startup_mismatch_") + c.name, commands);
     EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u) << run.output;
     EXPECT_EQ(run.boxes[0].title, "Memory Warning");
     EXPECT_EQ(run.boxes[0].text, c.text(ref));
@@ -88,6 +89,7 @@ TEST_P(MissingModule, EndsTheProcessWithMinusOneAndNoBox)
     std::string name = GetParam();
     GameRun run = RunGameIn("startup_without_" + name.substr(0, name.find('.')), {"--report-changes"}, o);
     EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(PluginAt(run), 0u) << run.output;
 }
@@ -118,6 +120,7 @@ TEST_P(LockedCode, ShowsFailedToHookLibraryTitledWithTheModuleAndEndsWithMinusOn
     std::string name = c.module;
     GameRun run = RunGameIn("startup_locked_" + name.substr(0, name.find('.')), commands);
     EXPECT_EQ(run.exitCode, -1) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u) << run.output;
     EXPECT_EQ(run.boxes[0].text, "Failed to hook library");
     EXPECT_EQ(run.boxes[0].title, c.module);

@@ -63,11 +63,35 @@ std::uint32_t BoundAt(const GameRun& run, const std::string& binding)
 
 std::uint32_t PluginAt(const GameRun& run)
 {
-    for (const std::string& line : LinesStartingWith(run, "plugin Velmora.dll loaded at ")) {
+    for (const std::string& line : LinesStartingWith(run, "plugin ")) {
+        std::size_t at = line.find(" loaded at ");
         unsigned value = 0;
-        if (std::sscanf(line.c_str() + std::strlen("plugin Velmora.dll loaded at "), "0x%X", &value) == 1) return value;
+        if (at != std::string::npos && std::sscanf(line.c_str() + at + 11, "0x%X", &value) == 1) return value;
     }
     return 0;
+}
+
+const std::set<Site> kVariantSites = {
+    {"D2Client.dll", 0xBD929},  // InstallValueFloorPatch
+    {"D2Client.dll", 0x6B6B2},  // InstallAnimatedImage
+    {"D2Client.dll", 0xAE895},  // InstallCustomPackets: the jump of the client's message 0x9D
+    {"D2Game.dll", 0xCC983},    // InstallCustomPackets: the server's handler of message 0x3A
+    {"D2Game.dll", 0xDE36C},    // InstallDamageCapture: the damage routine's epilogue
+};
+
+std::set<Site> VariantSites()
+{
+    std::set<Site> all = AllSites();
+    all.insert(kVariantSites.begin(), kVariantSites.end());
+    return all;
+}
+
+GameRun RunVariantIn(const std::string& name, const std::vector<std::string>& commands, GameFolderOptions options)
+{
+    options.pluginFile = kVariantFile;
+    std::vector<std::string> all = {"--plugin", kVariantFile};
+    all.insert(all.end(), commands.begin(), commands.end());
+    return RunGame(MakeGameFolder(name, options), all);
 }
 
 const GameRun& ReferenceRun()

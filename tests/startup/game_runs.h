@@ -31,6 +31,14 @@ std::vector<std::string> LinesStartingWith(const GameRun& run, const std::string
 
 // The load address of "bound NAME at 0x..." in a start-up report, 0 when there is no such line.
 std::uint32_t BoundAt(const GameRun& run, const std::string& binding);
+// The sites the variant's dormant installers add, and every site its start-up changes on a 1.13c game.
+extern const std::set<Site> kVariantSites;
+std::set<Site> VariantSites();
+
+// Game.exe with the variant build of the plug-in in place of Velmora.dll.
+inline const char* const kVariantFile = "VelmoraDormant.dll";
+GameRun RunVariantIn(const std::string& name, const std::vector<std::string>& commands, GameFolderOptions options = {});
+
 // Where Game.exe reported the plug-in loaded, 0 when it was not.
 std::uint32_t PluginAt(const GameRun& run);
 

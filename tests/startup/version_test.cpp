@@ -74,6 +74,7 @@ TEST_P(UnsupportedVersion, StopsWithTheVersionBoxAfterTheInterfaceAndOrbHooks)
     std::string name = std::string("startup_version_") + (o.version.empty() ? "none" : o.version);
     GameRun run = RunGameIn(name, {"--report-changes"}, o);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
     ASSERT_EQ(run.boxes.size(), 1u) << run.output;
     EXPECT_EQ(run.boxes[0].text, "Game version not detected or is unsupported!");
     EXPECT_EQ(run.boxes[0].title, "Failed to Detect Game Version");

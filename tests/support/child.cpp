@@ -52,6 +52,7 @@ ChildResult ReadResult(const std::string& dir, const std::string& name)
     r.verdicts = std::move(rec.verdicts);
     r.observations = std::move(rec.observations);
     r.messages = std::move(rec.messages);
+    r.exitHandlersRan = rec.exitHandlersRan;
     r.output = ReadFileText(base + ".out");
     return r;
 }
@@ -98,7 +99,10 @@ ChildResult RunChild(const char* name, std::function<void()> body)
     if (mode.active) {
         if (mode.name == name) {
             // Also when the body, or the plug-in under it, ends the process through the runtime's exit.
-            std::atexit([] { standin_record_code_changes(); });
+            std::atexit([] {
+                standin_record_code_changes();
+                standin_record_raw("{\"exit_handlers\":\"child\"}");
+            });
             body();
             std::fflush(stdout);
             std::fflush(stderr);

@@ -21,6 +21,7 @@ struct ChildResult {
     std::vector<Observation> observations;
     std::vector<NetMessage> messages;     // on the stand-in's network, in order
     std::vector<CodeChange> changes;     // stand-in code changed when the child ended (or at its last report)
+    bool exitHandlersRan = false;        // the child ended through the C runtime's exit: its handlers ran
     std::string output;                  // what the child printed (stdout and stderr)
 
     std::vector<RecordedCall> callsTo(const std::string& routine) const;

@@ -90,7 +90,8 @@ std::string MakeGameFolder(const std::string& name, const GameFolderOptions& opt
         if (!skip) CopyFileA((build + "\\" + m).c_str(), (dir + "\\" + m).c_str(), FALSE);
     }
     CopyFileA((build + "\\standin.dll").c_str(), (dir + "\\standin.dll").c_str(), FALSE);
-    if (options.plugin) CopyFileA((build + "\\Velmora.dll").c_str(), (dir + "\\Velmora.dll").c_str(), FALSE);
+    if (options.plugin)
+        CopyFileA((build + "\\" + options.pluginFile).c_str(), (dir + "\\" + options.pluginFile).c_str(), FALSE);
     RemoveTree(dir + "\\Sources");
     if (options.sprites) CopyTree(build, dir, "Sources", options.withoutSprites);
     return dir;
@@ -112,6 +113,7 @@ GameRun RunGame(const std::string& folder, const std::vector<std::string>& comma
     run.observations = std::move(r.observations);
     run.messages = std::move(r.messages);
     run.changes = std::move(r.changes);
+    run.exitHandlersRan = r.exitHandlersRan;
     run.output = p.output;
     return run;
 }

@@ -10,7 +10,8 @@
 struct GameFolderOptions {
     std::string version = "1.0.13.60";  // Game.exe's file version; "" for a Game.exe without version block
     std::vector<std::string> without;   // module files left out of the folder ("D2Net.dll")
-    bool plugin = true;                 // copy Velmora.dll
+    bool plugin = true;                 // copy the plug-in
+    std::string pluginFile = "Velmora.dll";  // which build of it: Velmora.dll or VelmoraDormant.dll
     bool sprites = true;                // copy the build's sprite files (the Sources folder of the game build)
     std::vector<std::string> withoutSprites;  // sprite files left out ("Sources\WR_PATH\Orb\LifeOrb.dc6")
 };
@@ -23,6 +24,7 @@ struct GameRun {
     std::vector<Observation> observations;
     std::vector<NetMessage> messages;
     std::vector<CodeChange> changes;  // the last code-change report (--report-changes, --startup-report, --unload)
+    bool exitHandlersRan = false;     // the process ended through the C runtime's exit: its handlers ran
     std::string output;
 
     std::vector<RecordedCall> callsTo(const std::string& routine) const;

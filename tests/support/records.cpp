@@ -101,6 +101,7 @@ void AddLine(Records& r, const std::string& line)
         d.check = check->narrow();
         if (const JsonValue* ok = v.get("ok")) d.ok = ok->boolean;
         if (const JsonValue* det = v.get("detail")) d.detail = det->narrow();
+        if (const JsonValue* markers = v.get("markers")) d.markers = markers->boolean;
         r.verdicts.push_back(std::move(d));
     } else if (const JsonValue* obs = v.get("observe")) {
         Observation o;
@@ -117,6 +118,8 @@ void AddLine(Records& r, const std::string& line)
         r.messages.push_back(std::move(m));
     } else if (const JsonValue* changes = v.get("changes")) {
         r.changes = ToChanges(changes);
+    } else if (v.get("exit_handlers")) {
+        r.exitHandlersRan = true;
     }
 }
 

@@ -54,6 +54,7 @@ struct Verdict {
     std::string check;
     bool ok = false;
     std::string detail;
+    bool markers = false;  // the site's registers were filled with markers before it
 };
 
 // A text that a stand-in routine observed in the game's own memory (for instance the item hover text
@@ -79,6 +80,7 @@ struct Records {
     std::vector<Verdict> verdicts;
     std::vector<Observation> observations;
     std::vector<CodeChange> changes;  // the last code-change report in the records, if any
+    bool exitHandlersRan = false;     // Game.exe's exit handler left its record: the runtime's exit ran
 
     std::vector<RecordedCall> callsTo(const std::string& routine) const;
     std::size_t countOf(const std::string& routine) const;

@@ -175,7 +175,8 @@ bool IsDifference(const ModuleCheck& check)
 
 bool IsDifference(const BindingCheck& check)
 {
-    // A missing module is counted once, as a module; the unverified bindings are what reports settle.
+    // A missing module is counted once, as a module; the unverified bindings are what reports settle. A
+    // public value, single source or not, is the real game's as far as anyone knows: missing, it counts.
     return check.state == BindingState::NotFound && check.row->status != Unverified;
 }
 

@@ -63,7 +63,7 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder);
 int GameVersionIndex(const std::string& version);
 
 // What stops the plug-in or leaves it without what its live features use: an unsupported Game.exe, a
-// missing or unreadable module that is always bound, a given or verified binding not found, a live site
+// missing or unreadable module that is always bound, a given or public binding not found, a live site
 // that differs. Unverified bindings and dormant sites are reported but not counted.
 bool IsDifference(const VersionCheck& check);
 bool IsDifference(const ModuleCheck& check);

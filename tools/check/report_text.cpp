@@ -34,7 +34,8 @@ std::string StatusName(ValueStatus status)
 {
     switch (status) {
     case Given: return "given";
-    case Verified: return "verified";
+    case Public: return "public";
+    case PublicSingleSource: return "public, single source";
     case Unverified: return "unverified";
     }
     return "";

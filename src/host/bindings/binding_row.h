@@ -11,9 +11,10 @@ enum BindKind : unsigned char {
 };
 
 enum ValueStatus : unsigned char {
-    Given,       // fixed by the design (a value the features depend on)
-    Verified,    // the real 1.13c value
-    Unverified,  // chosen; the real module may differ
+    Given,               // fixed by the design (a value the features depend on)
+    Public,              // confirmed by public 1.13c pointer tables (docs/bindings.md names them)
+    PublicSingleSource,  // given by one public 1.13c source only
+    Unverified,          // chosen; the real module may differ
 };
 
 struct BindingRow {

@@ -5,5 +5,5 @@
 
 inline constexpr BindingRow D2DDrawRows[] = {
     // name          value    kind      status
-    {"WindowHeight", 0x20400, ByOffset, Unverified},
+    {"WindowHeight", 0x101CC, ByOffset, PublicSingleSource},
 };

@@ -5,6 +5,6 @@
 
 inline constexpr BindingRow D2Direct3DRows[] = {
     // name          value    kind      status
-    {"WindowWidth",  0x20400, ByOffset, Unverified},
-    {"WindowHeight", 0x20440, ByOffset, Unverified},
+    {"WindowWidth",  0x1AB44, ByOffset, PublicSingleSource},
+    {"WindowHeight", 0x1AFD4, ByOffset, PublicSingleSource},
 };

@@ -5,5 +5,5 @@
 
 inline constexpr BindingRow D2GdiRows[] = {
     // name                   value    kind      status
-    {"ForegroundRenderWidth", 0x20400, ByOffset, Unverified},
+    {"ForegroundRenderWidth", 0xCA80, ByOffset, PublicSingleSource},
 };

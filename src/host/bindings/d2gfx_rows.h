@@ -5,8 +5,8 @@
 
 inline constexpr BindingRow D2GfxRows[] = {
     // name                     value    kind       status
-    {"D2GetResolution",         10031,   ByOrdinal, Unverified},
-    {"D2DrawLine",              10010,   ByOrdinal, Unverified},
+    {"D2GetResolution",         10031,   ByOrdinal, Public},
+    {"D2DrawLine",              10010,   ByOrdinal, Public},
     {"D2FillArea",              10014,   ByOrdinal, Given},
     {"D2DrawImage",             10041,   ByOrdinal, Given},
     {"D2DrawVerticalCropImage", 10074,   ByOrdinal, Given},

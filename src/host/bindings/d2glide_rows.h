@@ -5,7 +5,7 @@
 
 inline constexpr BindingRow D2GlideRows[] = {
     // name           value    kind      status
-    {"WindowWidth",   0x20400, ByOffset, Unverified},
-    {"WindowHeight",  0x20440, ByOffset, Unverified},
+    {"WindowWidth",   0x15A68, ByOffset, PublicSingleSource},
+    {"WindowHeight",  0x15B04, ByOffset, PublicSingleSource},
     {"SpritesInited", 0x20480, ByOffset, Unverified},
 };

@@ -5,5 +5,5 @@
 
 inline constexpr BindingRow D2LangRows[] = {
     // name                  value  kind       status
-    {"D2GetStringFromIndex", 10004, ByOrdinal, Unverified},
+    {"D2GetStringFromIndex", 10003, ByOrdinal, Public},
 };

@@ -5,6 +5,6 @@
 
 inline constexpr BindingRow D2NetRows[] = {
     // name                     value  kind       status
-    {"D2NetSendPacketToClient", 10002, ByOrdinal, Unverified},
-    {"D2SendToServer",          10024, ByOrdinal, Unverified},
+    {"D2NetSendPacketToClient", 10002, ByOrdinal, PublicSingleSource},
+    {"D2SendToServer",          10024, ByOrdinal, Public},
 };

@@ -5,7 +5,7 @@
 
 inline constexpr BindingRow StormRows[] = {
     // name                valuekind       status
-    {"D2StormMPQOpenFile", 268, ByOrdinal, Unverified},
+    {"D2StormMPQOpenFile", 268, ByOrdinal, PublicSingleSource},
     {"D2Storm503",         503, ByOrdinal, Unverified},
     {"D2FreeWinMessage",   511, ByOrdinal, Given},
 };

@@ -18,6 +18,21 @@ sd_site_begin:
     popfd
     ret
 
+# push except; call sd_markers: every register but esp and those in except (a pushad-index mask) becomes a
+# marker; the flags are kept and the except argument removed.
+    .globl sd_markers
+sd_markers:
+    pushfd
+    pushad
+    mov eax, esp
+    push dword ptr [esp + 40]           # except: above 32 pushad + 4 flags + 4 return
+    push eax
+    call dword ptr [__imp__standin_markers]
+    add esp, 8
+    popad
+    popfd
+    ret 4
+
 # push desc; call sd_check: everything kept, desc removed.
     .globl sd_check
 sd_check:

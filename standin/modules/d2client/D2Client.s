@@ -21,16 +21,10 @@ _d2client_draw_image_stub:
     PROBE "D2Client::VD2SendPacket26ToServer", 0, M_ECX | M_EDX, 0, 0
 
     AT 0x143e0
-    # D2Client+0x143E0: the client's send to the server (1.13c's D2SendToServer3 entry): ebx = the message's
-    # length; stack: the message; removes 4 bytes; keeps ebx, esi, edi, ebp. Puts the message on the
-    # stand-in's network, which hands it to the server's receive path.
+    # D2Client::VD2SendToServer3 (public, single source), the client's send to the server: raw routine; ebx = the message's length (3 for the adapter's message); stack: pointer to the message (the adapter's: a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`). Records the first 3 bytes and puts the whole message on the stand-in's network, which hands it to the server's receive path.
     .globl _d2client_send_to_server
 _d2client_send_to_server:
-    push ebx
-    push dword ptr [esp + 8]
-    call _d2client_deliver_to_server
-    add esp, 8
-    ret 4
+    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, _d2client_deliver_to_server, (3 << 8) | 1
 
     # (the stand-in's own) a client message sent as the game sends one, __cdecl (message, length)
     .globl _d2client_send_message
@@ -42,10 +36,6 @@ _d2client_send_message:
     pop ebx
     ret
 
-    AT 0x20d80
-    # D2Client::D2GetPlayerYOffest (chosen): int __fastcall ()
-    ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
-
     AT 0x26f00
     # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
     # table: `mov ecx, 12` at +0x26F8D, after which the game uses ecx = 12 and its callee-saved registers.
@@ -55,18 +45,14 @@ _d2client_release_interface:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB1B1B1B1
-    mov esi, 0x51515151
-    mov edi, 0xD1D1D1D1
-    mov ebp, 0xE1E1E1E1
-    xor ecx, ecx
+    MARKERS
     SITE_BEGIN
     jmp 1f
     AT 0x26F8D
 1:  SITE "d2client.release_interface_ecx", 5
     .byte 0xB9                          # mov ecx, 0x0000000C
     .long 0x0000000C
-    CHECK_CALLEE "d2client.release_interface", 0, K_CONST,R_ECX,12
+    CHECK_KEEPS "d2client.release_interface", 0, 0, K_CONST,R_ECX,12
     pop ebp
     pop edi
     pop esi
@@ -84,10 +70,7 @@ _d2client_draw_client:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB2B2B2B2
-    mov esi, 0x52525252
-    mov edi, 0xD2D2D2D2
-    mov ebp, 0xE2E2E2E2
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -103,7 +86,8 @@ _d2client_draw_client:
     .if (((0x27340 + 5 + 0xfffe5d51) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 1 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_1", 24
+    CHECK_KEEPS "d2client.globe_draw_1", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -119,7 +103,8 @@ _d2client_draw_client:
     .if (((0x273ee + 5 + 0xfffe5ca3) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 2 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_2", 24
+    CHECK_KEEPS "d2client.globe_draw_2", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -135,7 +120,8 @@ _d2client_draw_client:
     .if (((0x27459 + 5 + 0xfffe5c38) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 3 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_3", 24
+    CHECK_KEEPS "d2client.globe_draw_3", 24, 0
+    MARKERS
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
@@ -151,7 +137,7 @@ _d2client_draw_client:
     .if (((0x27536 + 5 + 0xfffe5b5b) & 0xFFFFFFFF) != 0xD096)
     .error "globe draw 4 does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.globe_draw_4", 24
+    CHECK_KEEPS "d2client.globe_draw_4", 24, 0
     pop ebp
     pop edi
     pop esi
@@ -174,7 +160,8 @@ _d2client_draw_life_globe:
 
     AT 0x27d00
     # D2Client+0x27D00: interface load, where the game builds its interface. Row 2 of the hook table:
-    # its return at +0x27EE2, followed by filler; its caller goes on with its callee-saved registers.
+    # its return at +0x27EE2, followed by filler; its caller goes on with the routine's result in eax
+    # (here the marker eax holds) and its callee-saved registers.
     .globl _d2client_load_interface
 _d2client_load_interface:
     NOTE "D2Client+0x27D00"
@@ -182,11 +169,11 @@ _d2client_load_interface:
     push esi
     push edi
     push ebp
+    MARKERS
     pop ebp
     pop edi
     pop esi
     pop ebx
-    mov eax, 1
     SITE_BEGIN
     jmp 1f
     AT 0x27EE2
@@ -207,7 +194,7 @@ _d2client_init_interface:
     mov edi, 0xD3D3D3D3
     mov ebp, 0xE3E3E3E3
     call _d2client_load_interface
-    CHECK_CALLEE "d2client.load_interface", 4
+    CHECK_KEEPS "d2client.load_interface", 4, M_EAX
     pop ebp
     pop edi
     pop esi
@@ -224,10 +211,7 @@ _d2client_draw_control_panel:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB4B4B4B4
-    mov esi, 0x54545454
-    mov edi, 0xD4D4D4D4
-    mov ebp, 0xE4E4E4E4
+    MARKERS
     mov ecx, 0xC4C4C4C4
     SITE_BEGIN
     jmp 1f
@@ -244,31 +228,35 @@ _d2client_draw_control_panel:
     .if ((0x29299 + 0xFFFFDFF7) & 0xFFFFFFFF) != 0x27290 || ((0x2929E + 0xFFFFE932) & 0xFFFFFFFF) != 0x27BD0 || ((0x292A3 + 0xFFFFE7ED) & 0xFFFFFFFF) != 0x27A90
     .error "control-panel calls do not lead to their callees"
     .endif
-    CHECK_CALLEE "d2client.control_panel"
+    CHECK_KEEPS "d2client.control_panel", 0, 0
     pop ebp
     pop edi
     pop esi
     pop ebx
     ret
 
+    AT 0x2b420
+    # D2Client::VD2LoadImage (public): raw routine; eax = a1 path; stack: a2 type; callee removes 4 bytes; result CellFile* in eax (adapter `D2LoadImage`)
+    PROBE "D2Client::VD2LoadImage", 1, M_EAX, 0, 0
+
     AT 0x30c40
     # D2Client::D2PrintStatsPage (chosen): void __stdcall ()
     ROUTINE "D2Client::D2PrintStatsPage", C_STDCALL, 0
 
     AT 0x3f6c0
-    # D2Client::D2GetPlayerXOffest (chosen): int __fastcall ()
+    # D2Client::D2GetPlayerXOffest (public): int __fastcall ()
     ROUTINE "D2Client::D2GetPlayerXOffest", C_FASTCALL, 0
 
-    AT 0x40b00
-    # D2Client::VD2LoadImage (chosen): raw routine; eax = a1 path; stack: a2 type; callee removes 4 bytes; result CellFile* in eax (adapter `D2LoadImage`)
-    PROBE "D2Client::VD2LoadImage", 1, M_EAX, 0, 0
+    AT 0x3f6d0
+    # D2Client::D2GetPlayerYOffest (public): int __fastcall ()
+    ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
 
     AT 0x509c0
     # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall ()
     ROUTINE "D2Client::D2LoadBuySelBtn", C_STDCALL, 0
 
     AT 0x51a80
-    # D2Client::D2GetSelectedUnit (chosen): UnitAny* __stdcall ()
+    # D2Client::D2GetSelectedUnit (public): UnitAny* __stdcall ()
     ROUTINE "D2Client::D2GetSelectedUnit", C_STDCALL, 0
 
     AT 0x54e10
@@ -289,16 +277,14 @@ _d2client_draw_level_text:
     mov ecx, [esp + 24]                 # x
     sub esp, 0x60
     mov byte ptr [esp + 0x52], 0xAA
-    mov esi, 0x55555555
-    mov edi, 0xD5D5D5D5
-    mov ebp, 0xE5E5E5E5
+    MARKERS M_EBX|M_ECX
     SITE_BEGIN
     jmp 1f
     AT 0x5B582
 1:  SITE "d2client.level_text", 7
     .byte 0x8B, 0xD3                    # mov edx, ebx
     .byte 0xC6, 0x44, 0x24, 0x52, 0x00  # mov byte ptr [esp+0x52], 0
-    CHECK_CALLEE "d2client.level_text", 0, K_STACK8,0x52,0, K_SAME,R_ECX,0, K_COPY,R_EDX,R_EBX
+    CHECK_KEEPS "d2client.level_text", 0, M_EAX | M_ECX, K_STACK8,0x52,0, K_COPY,R_EDX,R_EBX
     add esp, 0x60
     pop ebp
     pop edi
@@ -320,27 +306,20 @@ _d2client_draw_value_text:
     mov eax, [esp + 24]                 # the record
     sub esp, 0x20
     mov [esp + 8], eax
-    mov eax, 0xA6A6A6A6
-    mov esi, 0x56565656
-    mov edi, 0xD6D6D6D6
-    mov ebp, 0xE6E6E6E6
+    MARKERS M_EBX
     SITE_BEGIN
     jmp 1f
     AT 0x5BBE0
 1:  SITE "d2client.value_text", 6
     .byte 0x8B, 0x0B                    # mov ecx, [ebx]
     .byte 0x8B, 0x54, 0x24, 0x08        # mov edx, [esp+8]
-    CHECK_CALLEE "d2client.value_text", 0, K_SAME,R_EAX,0, K_DEREF,R_ECX,R_EBX, K_STACKREF,R_EDX,8
+    CHECK_KEEPS "d2client.value_text", 0, M_EAX, K_DEREF,R_ECX,R_EBX, K_STACKREF,R_EDX,8
     add esp, 0x20
     pop ebp
     pop edi
     pop esi
     pop ebx
     ret
-
-    AT 0x60880
-    # D2Client::VD2SendToServer3 (chosen): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
-    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
 
     AT 0x6b600
     # D2Client+0x6B600: an animated interface image, __cdecl (). Its draw descriptor (68 bytes, a copy of
@@ -391,12 +370,8 @@ _d2client_draw_animated_image:
     # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y)
     ROUTINE "D2Client::D2ClickOnStashButton", C_STDCALL, 2
 
-    AT 0x78a90
-    # D2Client::GetMercUnit (chosen): UnitAny* __fastcall ()
-    ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
-
     AT 0x7d610
-    # D2Client::D2ClientMsgBottom (chosen): void __stdcall (const wchar_t* text, int colour)
+    # D2Client::D2ClientMsgBottom (public): void __stdcall (const wchar_t* text, int colour)
     ROUTINE "D2Client::D2ClientMsgBottom", C_STDCALL, 2
 
     AT 0x7d850
@@ -408,7 +383,7 @@ _d2client_draw_animated_image:
     ROUTINE "D2Client::D2DisplaySocketImage", C_STDCALL, 4
 
     AT 0x88a70
-    # D2Client::VD2PlaySound (chosen): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
+    # D2Client::VD2PlaySound (public): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
     PROBE "D2Client::VD2PlaySound", 4, M_EBX, 0, 0
 
     AT 0x904c0
@@ -431,19 +406,15 @@ _d2client_item_text_a:
     push eax
     call _d2client_item_text_begin
     add esp, 4
-    mov ecx, ebp
-    mov edx, 0x0D0D0D0D
-    mov ebx, 0xB7B7B7B7
-    mov esi, 0x57575757
-    mov edi, 0xD7D7D7D7
-    mov ebp, 0xE7E7E7E7
+    mov ecx, ebp                        # the item
+    MARKERS M_ECX
     SITE_BEGIN
     jmp 1f
     AT 0x92fe3
 1:  SITE "d2client.item_text_a", 5
     .byte 0x68                          # push 0x100
     .long 0x00000100
-    CHECK_CALLEE "d2client.item_text_a", -4, K_SAME,R_ECX,0, K_SAME,R_EDX,0, K_STACK32,0,0x100
+    CHECK_KEEPS "d2client.item_text_a", -4, M_ECX | M_EDX, K_STACK32,0,0x100
     add esp, 4
     lea eax, [esp + 0x1948]
     push eax
@@ -476,19 +447,15 @@ _d2client_item_text_b:
     push eax
     call _d2client_item_text_begin
     add esp, 4
-    mov eax, ebp
-    mov ecx, 0x0C0C0C0C
-    mov ebx, 0xB7B7B7B7
-    mov esi, 0x57575757
-    mov edi, 0xD7D7D7D7
-    mov ebp, 0xE7E7E7E7
+    mov eax, ebp                        # the item
+    MARKERS M_EAX
     SITE_BEGIN
     jmp 1f
     AT 0x941c0
 1:  SITE "d2client.item_text_b", 5
     .byte 0x68                          # push 0x100
     .long 0x00000100
-    CHECK_CALLEE "d2client.item_text_b", -4, K_SAME,R_EAX,0, K_SAME,R_ECX,0, K_STACK32,0,0x100
+    CHECK_KEEPS "d2client.item_text_b", -4, M_EAX | M_ECX, K_STACK32,0,0x100
     add esp, 4
     lea eax, [esp + 0x1e60]
     push eax
@@ -505,12 +472,16 @@ _d2client_item_text_b:
 .Lname_item_text_b: .asciz "d2client.item_text_b"
     SD_BACK
 
+    AT 0x97cd0
+    # D2Client::GetMercUnit (public): UnitAny* __fastcall ()
+    ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
+
     AT 0xa0380
     # D2Client::D2CloseInventory (chosen): void __fastcall ()
     ROUTINE "D2Client::D2CloseInventory", C_FASTCALL, 0
 
     AT 0xa4d60
-    # D2Client::GetPlayerUnit (chosen): UnitAny* __stdcall ()
+    # D2Client::GetPlayerUnit (public): UnitAny* __stdcall ()
     ROUTINE "D2Client::GetPlayerUnit", C_STDCALL, 0
 
     AT 0xa5b40
@@ -639,65 +610,12 @@ _d2client_use_value:
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0xd0400
-    # D2Client::ptAutomapPos (chosen): D2Point*
-    .globl _d2client_ptAutomapPos
-_d2client_ptAutomapPos:
-    .long 0, 0
-
-    VAR 0xd0440
-    # D2Client::ptAutoMapSize (chosen): D2Point*
-    .globl _d2client_ptAutoMapSize
-_d2client_ptAutoMapSize:
-    .long 0, 0
-
-    VAR 0xd0480
-    # D2Client::ptMinmapType (chosen): DWORD*
-    .globl _d2client_ptMinmapType
-_d2client_ptMinmapType:
-    .long 0
-
-    VAR 0xd04c0
-    # D2Client::ptMinimapOffset (chosen): D2Point*
-    .globl _d2client_ptMinimapOffset
-_d2client_ptMinimapOffset:
-    .long 0, 0
-
-    VAR 0xd0500
-    # D2Client::ptNegWindowStartY (chosen): int*
-    .globl _d2client_ptNegWindowStartY
-_d2client_ptNegWindowStartY:
-    .long 0
-
-    VAR 0xd0540
-    # D2Client::ptWindowStartX (chosen): int*
-    .globl _d2client_ptWindowStartX
-_d2client_ptWindowStartX:
-    .long 0
-
-    VAR 0xd0580
-    # D2Client::InventoryArrangeMode (chosen): DWORD*
-    .globl _d2client_InventoryArrangeMode
-_d2client_InventoryArrangeMode:
-    .long 0
-
     VAR 0xd05c0
     # D2Client::VideoOptionCellFileStart (chosen): CellFile**
     .globl _d2client_VideoOptionCellFileStart
 _d2client_VideoOptionCellFileStart:
     .long 0
 
-    VAR 0xd0600
-    # D2Client::PanelOpenMode (chosen): DWORD*
-    .globl _d2client_PanelOpenMode
-_d2client_PanelOpenMode:
-    .long 0
-
-    VAR 0xd0668
-    # D2Client::EscMenuOpened (chosen): DWORD*
-    .globl _d2client_EscMenuOpened
-_d2client_EscMenuOpened:
-    .long 0
 
     VAR 0xd06a8
     # D2Client::PanelBorderImage (chosen): CellFile**
@@ -705,29 +623,6 @@ _d2client_EscMenuOpened:
 _d2client_PanelBorderImage:
     .long 0
 
-    VAR 0xd06e8
-    # D2Client::InvGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_InvGrid
-_d2client_InvGrid:
-    .long 0
-
-    VAR 0xd0728
-    # D2Client::CubeGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_CubeGrid
-_d2client_CubeGrid:
-    .long 0
-
-    VAR 0xd0768
-    # D2Client::StashGrid (chosen): InventoryGrid* (opaque)
-    .globl _d2client_StashGrid
-_d2client_StashGrid:
-    .long 0
-
-    VAR 0xd07a8
-    # D2Client::PetUnitList (chosen): UnitAny** (head of the pet list)
-    .globl _d2client_PetUnitList
-_d2client_PetUnitList:
-    .long 0
 
     VAR 0xd0800
     # D2Client+0xD0800 (the stand-in's own): the draw descriptor the animated image routine at +0x6B600
@@ -740,11 +635,13 @@ _d2client_animated_image:
     .long 0
     .fill 3, 4, 0
 
+
     VAR 0xdbc48
     # D2Client::ptScreenSize / D2Client::WindowWidth: D2Point* (screen width, height)
     .globl _d2client_ptScreenSize
 _d2client_ptScreenSize:
     .long 0
+
 
     VAR 0xdbc4c
     # D2Client::WindowHeight: DWORD*
@@ -752,29 +649,83 @@ _d2client_ptScreenSize:
 _d2client_WindowHeight:
     .long 0
 
+
     VAR 0xf16b0
-    # D2Client::ptDivisor (chosen): DWORD*
+    # D2Client::ptDivisor (public): DWORD*
     .globl _d2client_ptDivisor
 _d2client_ptDivisor:
     .long 0
 
+
+    VAR 0xfada4
+    # D2Client::EscMenuOpened (public, single source): DWORD*
+    .globl _d2client_EscMenuOpened
+_d2client_EscMenuOpened:
+    .long 0
+
+
     VAR 0xfada8
-    # D2Client::ptAutomapOn (chosen): DWORD*
+    # D2Client::ptAutomapOn (public): DWORD*
     .globl _d2client_ptAutomapOn
 _d2client_ptAutomapOn:
     .long 0
 
+
+    VAR 0x10b2d0
+    # D2Client::StashGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_StashGrid
+_d2client_StashGrid:
+    .long 0
+
+
+    VAR 0x10b3c8
+    # D2Client::CubeGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_CubeGrid
+_d2client_CubeGrid:
+    .long 0
+
+
+    VAR 0x10b3e0
+    # D2Client::InvGrid (public): InventoryGrid* (opaque)
+    .globl _d2client_InvGrid
+_d2client_InvGrid:
+    .long 0
+
+
     VAR 0x11b824
-    # D2Client::ptMouseY (chosen): DWORD*
+    # D2Client::ptMouseY (public): DWORD*
     .globl _d2client_ptMouseY
 _d2client_ptMouseY:
     .long 0
 
+
     VAR 0x11b828
-    # D2Client::ptMouseX (chosen): DWORD*
+    # D2Client::ptMouseX (public): DWORD*
     .globl _d2client_ptMouseX
 _d2client_ptMouseX:
     .long 0
+
+
+    VAR 0x11b99c
+    # D2Client::InventoryArrangeMode (public, single source): DWORD*
+    .globl _d2client_InventoryArrangeMode
+_d2client_InventoryArrangeMode:
+    .long 0
+
+
+    VAR 0x11b9a0
+    # D2Client::ptWindowStartX (public): int*
+    .globl _d2client_ptWindowStartX
+_d2client_ptWindowStartX:
+    .long 0
+
+
+    VAR 0x11b9a4
+    # D2Client::ptNegWindowStartY (public): int*
+    .globl _d2client_ptNegWindowStartY
+_d2client_ptNegWindowStartY:
+    .long 0
+
 
     VAR 0x11bbfc
     # D2Client::ptPlayerClient: UnitAny** (the local player's unit)
@@ -782,17 +733,48 @@ _d2client_ptMouseX:
 _d2client_ptPlayerClient:
     .long 0
 
+
+    VAR 0x11c1b0
+    # D2Client::ptMinmapType (public, single source): DWORD*
+    .globl _d2client_ptMinmapType
+_d2client_ptMinmapType:
+    .long 0
+
+
+    VAR 0x11c1e8
+    # D2Client::ptAutomapPos (public, single source): D2Point*
+    .globl _d2client_ptAutomapPos
+_d2client_ptAutomapPos:
+    .long 0, 0
+
+
     VAR 0x11c1f8
-    # D2Client::ptOffset (chosen): D2Point* (x, y: signed 32 each)
+    # D2Client::ptOffset (public): D2Point* (x, y: signed 32 each)
     .globl _d2client_ptOffset
 _d2client_ptOffset:
     .long 0, 0
 
+
+    VAR 0x11c228
+    # D2Client::ptMinimapOffset (public, single source): D2Point*
+    .globl _d2client_ptMinimapOffset
+_d2client_ptMinimapOffset:
+    .long 0, 0
+
+
+    VAR 0x11c230
+    # D2Client::ptAutoMapSize (public, single source): D2Point*
+    .globl _d2client_ptAutoMapSize
+_d2client_ptAutoMapSize:
+    .long 0, 0
+
+
     VAR 0x11c390
-    # D2Client::ptDifficulty (chosen): DWORD* (difficulty 0..2)
+    # D2Client::ptDifficulty (public): DWORD* (difficulty 0..2)
     .globl _d2client_ptDifficulty
 _d2client_ptDifficulty:
     .long 0
+
 
     VAR 0x11c3dc
     # D2Client::StatMouse1: DWORD*
@@ -800,11 +782,13 @@ _d2client_ptDifficulty:
 _d2client_StatMouse1:
     .long 0
 
+
     VAR 0x11c3e0
     # D2Client::StatMouse2: DWORD*
     .globl _d2client_StatMouse2
 _d2client_StatMouse2:
     .long 0
+
 
     VAR 0x11c3f8
     # D2Client::StatMouse3: DWORD*
@@ -812,10 +796,25 @@ _d2client_StatMouse2:
 _d2client_StatMouse3:
     .long 0
 
+
     VAR 0x11c3fc
     # D2Client::StatMouse4: DWORD*
     .globl _d2client_StatMouse4
 _d2client_StatMouse4:
     .long 0
+
+    VAR 0x11c414
+    # D2Client::PanelOpenMode (public): DWORD*
+    .globl _d2client_PanelOpenMode
+_d2client_PanelOpenMode:
+    .long 0
+
+
+    VAR 0x11c4d4
+    # D2Client::PetUnitList (public, single source): UnitAny** (head of the pet list)
+    .globl _d2client_PetUnitList
+_d2client_PetUnitList:
+    .long 0
+
 
     SITES_END

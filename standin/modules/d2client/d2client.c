@@ -18,11 +18,12 @@ void __cdecl d2client_floor_value(int value) SD_SYMBOL(d2client_floor_value);
 uint32_t __cdecl d2client_receive_9d(const uint8_t* message) SD_SYMBOL(d2client_receive_9d);
 void __cdecl d2client_send_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_send_message);
 
-/* D2Client+0x143E0's work: the message on the network to the server. */
-void __cdecl d2client_deliver_to_server(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_deliver_to_server);
-void __cdecl d2client_deliver_to_server(const uint8_t* message, uint32_t length)
+/* VD2SendToServer3 (D2Client+0x143E0): ebx = the length; stack: the message. On the network to the server. */
+uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2client_deliver_to_server);
+uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack)
 {
-    standin_net_send_to_server(message, length);
+    standin_net_send_to_server((const void*)stack[0], regs[4]);
+    return 0;
 }
 
 /* D2Client+0xAE900: the game's own handling of a 0x9D message, given the frame's copy. */

@@ -1,5 +1,5 @@
 /* D2Cmp.dll: the image release that the sprite release calls: recorded, and the frames of a stand-in
- * cell-file record freed (the record itself stays). */
+ * cell-file record freed (the record itself stays); anything else fails a verdict. */
 #include "module.h"
 
 int __stdcall d2cmp_VD2FreeImage(void* cell_file) SD_SYMBOL(d2cmp_VD2FreeImage);

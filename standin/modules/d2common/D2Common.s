@@ -19,39 +19,39 @@
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0x90400
-    # D2Common::nWeaponsTxt (chosen): DWORD* (number of weapon records)
-    .globl _d2common_nWeaponsTxt
-_d2common_nWeaponsTxt:
-    .long 0
-
-    VAR 0x90440
-    # D2Common::nArmorTxt (chosen): DWORD* (number of armor records)
-    .globl _d2common_nArmorTxt
-_d2common_nArmorTxt:
-    .long 0
-
-    VAR 0x90480
-    # D2Common::pInventoryTxt (chosen): void** (inventory.txt records)
-    .globl _d2common_pInventoryTxt
-_d2common_pInventoryTxt:
-    .long 0
-
     VAR 0x99e1c
     # D2Common::SgptDataTables: DataTables** (the data-table block pointer)
     .globl _d2common_SgptDataTables
 _d2common_SgptDataTables:
     .long 0
 
+    VAR 0x9fa5c
+    # D2Common::pInventoryTxt (public, single source): void** (inventory.txt records)
+    .globl _d2common_pInventoryTxt
+_d2common_pInventoryTxt:
+    .long 0
+
+    VAR 0x9fba0
+    # D2Common::nWeaponsTxt (public, single source): DWORD* (number of weapon records)
+    .globl _d2common_nWeaponsTxt
+_d2common_nWeaponsTxt:
+    .long 0
+
+    VAR 0x9fba8
+    # D2Common::nArmorTxt (public): DWORD* (number of armor records)
+    .globl _d2common_nArmorTxt
+_d2common_nArmorTxt:
+    .long 0
+
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Common::D2GetSkillLevel, ordinal 10007 (chosen): int __stdcall (UnitAny* unit, void* skill, DWORD includeBonus)
+    # D2Common::D2GetSkillLevel, ordinal 10306 (public): int __stdcall (UnitAny* unit, void* skill, DWORD includeBonus)
     .globl _d2common_D2GetSkillLevel
 _d2common_D2GetSkillLevel:
     ROUTINE "D2Common::D2GetSkillLevel", C_STDCALL, 3
 
-    # D2Common::D2GetItemLevel, ordinal 10016 (chosen): DWORD __stdcall (UnitAny* item)
+    # D2Common::D2GetItemLevel, ordinal 10086 (public, single source): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetItemLevel
 _d2common_D2GetItemLevel:
     ROUTINE "D2Common::D2GetItemLevel", C_STDCALL, 1
@@ -66,17 +66,12 @@ _d2common_ADDD10061:
 _d2common_D2InventoryAddToContainer:
     ROUTINE "D2Common::D2InventoryAddToContainer", C_STDCALL, 7
 
-    # D2Common::D2GetItemType, ordinal 10082 (chosen): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetItemType
-_d2common_D2GetItemType:
-    ROUTINE "D2Common::D2GetItemType", C_STDCALL, 1
-
     # D2Common::D2GetItemQuality, ordinal 10106 (chosen): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetItemQuality
 _d2common_D2GetItemQuality:
     ROUTINE "D2Common::D2GetItemQuality", C_STDCALL, 1
 
-    # D2Common::SKILLS_GetQuantity, ordinal 10109 (chosen): DWORD __stdcall (void* skill)
+    # D2Common::SKILLS_GetQuantity, ordinal 10353 (public, single source): DWORD __stdcall (void* skill)
     .globl _d2common_SKILLS_GetQuantity
 _d2common_SKILLS_GetQuantity:
     ROUTINE "D2Common::SKILLS_GetQuantity", C_STDCALL, 1
@@ -91,17 +86,17 @@ _d2common_D2GetItemSize:
 _d2common_D2GetMaxStack:
     ROUTINE "D2Common::D2GetMaxStack", C_STDCALL, 1
 
-    # D2Common::SKILLS_GetSkillIdFromSkill, ordinal 10170 (chosen): DWORD __stdcall (void* skill, const char* file, DWORD line)
+    # D2Common::SKILLS_GetSkillIdFromSkill, ordinal 10601 (public, single source): DWORD __stdcall (void* skill, const char* file, DWORD line)
     .globl _d2common_SKILLS_GetSkillIdFromSkill
 _d2common_SKILLS_GetSkillIdFromSkill:
     ROUTINE "D2Common::SKILLS_GetSkillIdFromSkill", C_STDCALL, 3
 
-    # D2Common::D2GetCursorItem, ordinal 10191 (chosen): UnitAny* __stdcall (Inventory* inventory)
+    # D2Common::D2GetCursorItem, ordinal 11017 (public): UnitAny* __stdcall (Inventory* inventory)
     .globl _d2common_D2GetCursorItem
 _d2common_D2GetCursorItem:
     ROUTINE "D2Common::D2GetCursorItem", C_STDCALL, 1
 
-    # D2Common::D2SetAnimMode, ordinal 10193 (chosen): void __stdcall (UnitAny* unit, DWORD mode)
+    # D2Common::D2SetAnimMode, ordinal 11090 (public, single source): void __stdcall (UnitAny* unit, DWORD mode)
     .globl _d2common_D2SetAnimMode
 _d2common_D2SetAnimMode:
     ROUTINE "D2Common::D2SetAnimMode", C_STDCALL, 2
@@ -116,22 +111,22 @@ _d2common_D2GetStatsFromListflag:
 _d2common_D2GetUnitXY:
     ROUTINE "D2Common::D2GetUnitXY", C_STDCALL, 2
 
-    # D2Common::D2GetClassSkillCount, ordinal 10226 (chosen): DWORD __stdcall (DWORD charClass)
+    # D2Common::D2GetClassSkillCount, ordinal 11120 (public, single source): DWORD __stdcall (DWORD charClass)
     .globl _d2common_D2GetClassSkillCount
 _d2common_D2GetClassSkillCount:
     ROUTINE "D2Common::D2GetClassSkillCount", C_STDCALL, 1
 
-    # D2Common::IsRoomInTown, ordinal 10227 (chosen): DWORD __stdcall (Room* room)
+    # D2Common::IsRoomInTown, ordinal 10057 (public): DWORD __stdcall (Room* room)
     .globl _d2common_IsRoomInTown
 _d2common_IsRoomInTown:
     ROUTINE "D2Common::IsRoomInTown", C_STDCALL, 1
 
-    # D2Common::D2InvRemoveItem, ordinal 10243 (chosen): UnitAny* __stdcall (Inventory* inventory, UnitAny* item)
+    # D2Common::D2InvRemoveItem, ordinal 10646 (public, single source): UnitAny* __stdcall (Inventory* inventory, UnitAny* item)
     .globl _d2common_D2InvRemoveItem
 _d2common_D2InvRemoveItem:
     ROUTINE "D2Common::D2InvRemoveItem", C_STDCALL, 2
 
-    # D2Common::D2InvAddItem, ordinal 10249 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD onClient, BYTE page)
+    # D2Common::D2InvAddItem, ordinal 11107 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD inventoryRecord, DWORD onClient, BYTE page)
     .globl _d2common_D2InvAddItem
 _d2common_D2InvAddItem:
     ROUTINE "D2Common::D2InvAddItem", C_STDCALL, 7
@@ -141,7 +136,7 @@ _d2common_D2InvAddItem:
 _d2common_LeftActiveSkill:
     ROUTINE "D2Common::LeftActiveSkill", C_STDCALL, 1
 
-    # D2Common::D2GetItemByBodyLoc, ordinal 10292 (chosen): UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation)
+    # D2Common::D2GetItemByBodyLoc, ordinal 11139 (public, single source): UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation)
     .globl _d2common_D2GetItemByBodyLoc
 _d2common_D2GetItemByBodyLoc:
     ROUTINE "D2Common::D2GetItemByBodyLoc", C_STDCALL, 2
@@ -151,12 +146,12 @@ _d2common_D2GetItemByBodyLoc:
 _d2common_D2GetItemFlags:
     ROUTINE "D2Common::D2GetItemFlags", C_STDCALL, 1
 
-    # D2Common::D2UnitIsItem, ordinal 10304 (chosen): UnitAny* __stdcall (UnitAny* unit)
+    # D2Common::D2UnitIsItem, ordinal 11147 (public, single source): UnitAny* __stdcall (UnitAny* unit)
     .globl _d2common_D2UnitIsItem
 _d2common_D2UnitIsItem:
     ROUTINE "D2Common::D2UnitIsItem", C_STDCALL, 1
 
-    # D2Common::D2GetItemIndexFromCode, ordinal 10322 (chosen): DWORD __stdcall (DWORD itemCode, DWORD* index)
+    # D2Common::D2GetItemIndexFromCode, ordinal 10450 (public, single source): DWORD __stdcall (DWORD itemCode, DWORD* index)
     .globl _d2common_D2GetItemIndexFromCode
 _d2common_D2GetItemIndexFromCode:
     ROUTINE "D2Common::D2GetItemIndexFromCode", C_STDCALL, 2
@@ -181,22 +176,22 @@ _d2common_D2GetItemSockets:
 _d2common_D2GetSuffixId:
     ROUTINE "D2Common::D2GetSuffixId", C_STDCALL, 2
 
-    # D2Common::D2GetStatListFromUnitAndState, ordinal 10375 (chosen): StatsList* __stdcall (UnitAny* unit, DWORD stateId)
+    # D2Common::D2GetStatListFromUnitAndState, ordinal 10871 (public, single source): StatsList* __stdcall (UnitAny* unit, DWORD stateId)
     .globl _d2common_D2GetStatListFromUnitAndState
 _d2common_D2GetStatListFromUnitAndState:
     ROUTINE "D2Common::D2GetStatListFromUnitAndState", C_STDCALL, 2
 
-    # D2Common::DATATBLS_GetLevelThreshold, ordinal 10399 (chosen): DWORD __stdcall (DWORD charClass, DWORD level)
+    # D2Common::DATATBLS_GetLevelThreshold, ordinal 10399 (public): DWORD __stdcall (DWORD charClass, DWORD level)
     .globl _d2common_DATATBLS_GetLevelThreshold
 _d2common_DATATBLS_GetLevelThreshold:
     ROUTINE "D2Common::DATATBLS_GetLevelThreshold", C_STDCALL, 2
 
-    # D2Common::D2GetBodyloc, ordinal 10409 (chosen): DWORD __stdcall (UnitAny* item)
+    # D2Common::D2GetBodyloc, ordinal 10417 (public, single source): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetBodyloc
 _d2common_D2GetBodyloc:
     ROUTINE "D2Common::D2GetBodyloc", C_STDCALL, 1
 
-    # D2Common::D2GetUnitPosXFromPath, ordinal 10411 (chosen): DWORD __stdcall (void* path)
+    # D2Common::D2GetUnitPosXFromPath, ordinal 10750 (public): DWORD __stdcall (void* path)
     .globl _d2common_D2GetUnitPosXFromPath
 _d2common_D2GetUnitPosXFromPath:
     ROUTINE "D2Common::D2GetUnitPosXFromPath", C_STDCALL, 1
@@ -206,12 +201,12 @@ _d2common_D2GetUnitPosXFromPath:
 _d2common_D2EvalItemCalc:
     ROUTINE "D2Common::D2EvalItemCalc", C_STDCALL, 3
 
-    # D2Common::D2GetPlayerData, ordinal 10424 (chosen): void* __stdcall (UnitAny* player)
+    # D2Common::D2GetPlayerData, ordinal 10920 (public, single source): void* __stdcall (UnitAny* player)
     .globl _d2common_D2GetPlayerData
 _d2common_D2GetPlayerData:
     ROUTINE "D2Common::D2GetPlayerData", C_STDCALL, 1
 
-    # D2Common::D2GetInventoryGoldLimit, ordinal 10439 (chosen): DWORD __stdcall (UnitAny* unit)
+    # D2Common::D2GetInventoryGoldLimit, ordinal 10049 (public, single source): DWORD __stdcall (UnitAny* unit)
     .globl _d2common_D2GetInventoryGoldLimit
 _d2common_D2GetInventoryGoldLimit:
     ROUTINE "D2Common::D2GetInventoryGoldLimit", C_STDCALL, 1
@@ -221,12 +216,12 @@ _d2common_D2GetInventoryGoldLimit:
 _d2common_D2CheckItemFlag:
     ROUTINE "D2Common::D2CheckItemFlag", C_STDCALL, 4
 
-    # D2Common::D2GetFirstInventoryItem, ordinal 10460 (chosen): UnitAny* __stdcall (Inventory* inventory)
+    # D2Common::D2GetFirstInventoryItem, ordinal 10460 (public): UnitAny* __stdcall (Inventory* inventory)
     .globl _d2common_D2GetFirstInventoryItem
 _d2common_D2GetFirstInventoryItem:
     ROUTINE "D2Common::D2GetFirstInventoryItem", C_STDCALL, 1
 
-    # D2Common::D2GetNextInventoryItem, ordinal 10464 (chosen): UnitAny* __stdcall (UnitAny* item)
+    # D2Common::D2GetNextInventoryItem, ordinal 10464 (public): UnitAny* __stdcall (UnitAny* item)
     .globl _d2common_D2GetNextInventoryItem
 _d2common_D2GetNextInventoryItem:
     ROUTINE "D2Common::D2GetNextInventoryItem", C_STDCALL, 1
@@ -256,17 +251,17 @@ _d2common_D2RefreshInventory:
 _d2common_D2GetAdjacentRoomsListFromRoom:
     ROUTINE "D2Common::D2GetAdjacentRoomsListFromRoom", C_STDCALL, 3
 
-    # D2Common::D2GetSkillsTxtRecordFromSkill, ordinal 10534 (chosen): void* __stdcall (void* skill)
+    # D2Common::D2GetSkillsTxtRecordFromSkill, ordinal 10858 (public, single source): void* __fastcall (void* skill)
     .globl _d2common_D2GetSkillsTxtRecordFromSkill
 _d2common_D2GetSkillsTxtRecordFromSkill:
-    ROUTINE "D2Common::D2GetSkillsTxtRecordFromSkill", C_STDCALL, 1
+    ROUTINE "D2Common::D2GetSkillsTxtRecordFromSkill", C_FASTCALL, 1
 
-    # D2Common::D2GetUnitBaseStat, ordinal 10550 (chosen): DWORD __stdcall (UnitAny* unit, DWORD statId, DWORD index)
+    # D2Common::D2GetUnitBaseStat, ordinal 10587 (public): DWORD __stdcall (UnitAny* unit, DWORD statId, DWORD index)
     .globl _d2common_D2GetUnitBaseStat
 _d2common_D2GetUnitBaseStat:
     ROUTINE "D2Common::D2GetUnitBaseStat", C_STDCALL, 3
 
-    # D2Common::D2AddUnitStat, ordinal 10551 (chosen): void __stdcall (UnitAny* unit, DWORD statId, int value, DWORD index)
+    # D2Common::D2AddUnitStat, ordinal 10551 (public, single source): void __stdcall (UnitAny* unit, DWORD statId, int value, DWORD index)
     .globl _d2common_D2AddUnitStat
 _d2common_D2AddUnitStat:
     ROUTINE "D2Common::D2AddUnitStat", C_STDCALL, 4
@@ -281,7 +276,7 @@ _d2common_D2CanPutItemInInv:
 _d2common_D2GetUniqueID:
     ROUTINE "D2Common::D2GetUniqueID", C_STDCALL, 1
 
-    # D2Common::D2GetExpireFrame, ordinal 10617 (chosen): DWORD __stdcall (StatsList* list)
+    # D2Common::D2GetExpireFrame, ordinal 10412 (public, single source): DWORD __stdcall (StatsList* list)
     .globl _d2common_D2GetExpireFrame
 _d2common_D2GetExpireFrame:
     ROUTINE "D2Common::D2GetExpireFrame", C_STDCALL, 1
@@ -291,7 +286,7 @@ _d2common_D2GetExpireFrame:
 _d2common_D2GetSkillInfo:
     ROUTINE "D2Common::D2GetSkillInfo", C_STDCALL, 1
 
-    # D2Common::DATATBLS_GetMaxLevel, ordinal 10628 (chosen): DWORD __stdcall (DWORD charClass)
+    # D2Common::DATATBLS_GetMaxLevel, ordinal 10591 (public, single source): DWORD __stdcall (DWORD charClass)
     .globl _d2common_DATATBLS_GetMaxLevel
 _d2common_DATATBLS_GetMaxLevel:
     ROUTINE "D2Common::DATATBLS_GetMaxLevel", C_STDCALL, 1
@@ -306,32 +301,32 @@ _d2common_D2GetDifficultyLevelsBIN:
 _d2common_SKILLS_RemoveSkill:
     ROUTINE "D2Common::SKILLS_RemoveSkill", C_STDCALL, 2
 
-    # D2Common::D2AllocStatList, ordinal 10678 (chosen): StatsList* __stdcall (void* pool, DWORD flags, DWORD, DWORD unitType, DWORD unitId)
+    # D2Common::D2AllocStatList, ordinal 11013 (public, single source): StatsList* __stdcall (void* pool, DWORD flags, DWORD, DWORD unitType, DWORD unitId)
     .globl _d2common_D2AllocStatList
 _d2common_D2AllocStatList:
     ROUTINE "D2Common::D2AllocStatList", C_STDCALL, 5
 
-    # D2Common::D2GetLevelNoFromRoom, ordinal 10691 (chosen): DWORD __stdcall (Room* room)
+    # D2Common::D2GetLevelNoFromRoom, ordinal 10826 (public): DWORD __stdcall (Room* room)
     .globl _d2common_D2GetLevelNoFromRoom
 _d2common_D2GetLevelNoFromRoom:
     ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
 
-    # D2Common::D2SetItemPage, ordinal 10719 (chosen): void __stdcall (UnitAny* item, BYTE page)
+    # D2Common::D2SetItemPage, ordinal 10012 (public, single source): void __stdcall (UnitAny* item, BYTE page)
     .globl _d2common_D2SetItemPage
 _d2common_D2SetItemPage:
     ROUTINE "D2Common::D2SetItemPage", C_STDCALL, 2
 
-    # D2Common::D2GetFreeCoords, ordinal 10760 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD* x, DWORD* y, DWORD page)
+    # D2Common::D2GetFreeCoords, ordinal 10956 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD inventoryRecord, DWORD* x, DWORD* y, BYTE page)
     .globl _d2common_D2GetFreeCoords
 _d2common_D2GetFreeCoords:
-    ROUTINE "D2Common::D2GetFreeCoords", C_STDCALL, 5
+    ROUTINE "D2Common::D2GetFreeCoords", C_STDCALL, 6
 
     # D2Common::D2GetTotalMaxStack, ordinal 10789 (chosen): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetTotalMaxStack
 _d2common_D2GetTotalMaxStack:
     ROUTINE "D2Common::D2GetTotalMaxStack", C_STDCALL, 1
 
-    # D2Common::D2GetRoomFromUnit, ordinal 10846 (chosen): Room* __stdcall (UnitAny* unit)
+    # D2Common::D2GetRoomFromUnit, ordinal 10331 (public): Room* __stdcall (UnitAny* unit)
     .globl _d2common_D2GetRoomFromUnit
 _d2common_D2GetRoomFromUnit:
     ROUTINE "D2Common::D2GetRoomFromUnit", C_STDCALL, 1
@@ -346,44 +341,44 @@ _d2common_D2CompileTxtFile:
 _d2common_D2GetActFromLevel:
     ROUTINE "D2Common::D2GetActFromLevel", C_STDCALL, 1
 
-    # D2Common::D2SaveItem, ordinal 10881 (chosen): int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD)
+    # D2Common::D2SaveItem, ordinal 10987 (public, single source): int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD)
     .globl _d2common_D2SaveItem
 _d2common_D2SaveItem:
     ROUTINE "D2Common::D2SaveItem", C_STDCALL, 6
 
-    # D2Common::D2SetUnitStat, ordinal 10887 (chosen): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
+    # D2Common::D2SetUnitStat, ordinal 10887 (public, single source): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
     .globl _d2common_D2SetUnitStat
 _d2common_D2SetUnitStat:
     ROUTINE "D2Common::D2SetUnitStat", C_STDCALL, 4
 
-    # D2Common::D2GetUnitPosYFromPath, ordinal 10893 (chosen): DWORD __stdcall (void* path)
+    # D2Common::D2GetUnitPosYFromPath, ordinal 10867 (public, single source): DWORD __stdcall (void* path)
     .globl _d2common_D2GetUnitPosYFromPath
 _d2common_D2GetUnitPosYFromPath:
     ROUTINE "D2Common::D2GetUnitPosYFromPath", C_STDCALL, 1
 
-    # D2Common::UNITS_GetLeftSkill, ordinal 10909 (chosen): void* __stdcall (UnitAny* unit)
+    # D2Common::UNITS_GetLeftSkill, ordinal 10926 (public, single source): void* __stdcall (UnitAny* unit)
     .globl _d2common_UNITS_GetLeftSkill
 _d2common_UNITS_GetLeftSkill:
     ROUTINE "D2Common::UNITS_GetLeftSkill", C_STDCALL, 1
 
-    # D2Common::D2GetStashGoldLimit, ordinal 10933 (chosen): DWORD __stdcall (UnitAny* unit)
+    # D2Common::D2GetStashGoldLimit, ordinal 11060 (public, single source): DWORD __stdcall (UnitAny* unit)
     .globl _d2common_D2GetStashGoldLimit
 _d2common_D2GetStashGoldLimit:
     ROUTINE "D2Common::D2GetStashGoldLimit", C_STDCALL, 1
 
-    # D2Common::UNITS_GetRightSkill, ordinal 10942 (chosen): void* __stdcall (UnitAny* unit)
+    # D2Common::UNITS_GetRightSkill, ordinal 10557 (public, single source): void* __stdcall (UnitAny* unit)
     .globl _d2common_UNITS_GetRightSkill
 _d2common_UNITS_GetRightSkill:
     ROUTINE "D2Common::UNITS_GetRightSkill", C_STDCALL, 1
 
-    # D2Common::D2GetClassSkillID, ordinal 10943 (chosen): DWORD __stdcall (DWORD charClass, DWORD index)
+    # D2Common::D2GetClassSkillID, ordinal 10044 (public, single source): DWORD __stdcall (DWORD charClass, DWORD index)
     .globl _d2common_D2GetClassSkillID
 _d2common_D2GetClassSkillID:
     ROUTINE "D2Common::D2GetClassSkillID", C_STDCALL, 2
 
-    # D2Common::D2GetSkill, ordinal 10984 (chosen): void* __stdcall (UnitAny* unit, DWORD skillId, DWORD flag)
+    # D2Common::D2GetSkill, ordinal 10708 (public, single source): void* __fastcall (UnitAny* unit, DWORD skillId, DWORD ownerId)
     .globl _d2common_D2GetSkill
 _d2common_D2GetSkill:
-    ROUTINE "D2Common::D2GetSkill", C_STDCALL, 3
+    ROUTINE "D2Common::D2GetSkill", C_FASTCALL, 3
 
     SITES_END

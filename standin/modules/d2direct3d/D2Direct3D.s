@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0x1a000
 
     SITES_BEGIN
 
@@ -11,14 +11,15 @@
     .section .text.fixed, "ax"
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0x20400
-    # D2Direct3D::WindowWidth (chosen): DWORD*
+    VAR 0x1ab44
+    # D2Direct3D::WindowWidth (public, single source): DWORD*
     .globl _d2direct3d_WindowWidth
 _d2direct3d_WindowWidth:
     .long 0
 
-    VAR 0x20440
-    # D2Direct3D::WindowHeight (chosen): DWORD*
+
+    VAR 0x1afd4
+    # D2Direct3D::WindowHeight (public, single source): DWORD*
     .globl _d2direct3d_WindowHeight
 _d2direct3d_WindowHeight:
     .long 0

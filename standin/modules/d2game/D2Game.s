@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0xf0000
+    .set DATA_RVA, 0x100000
 
     SITES_BEGIN
 
@@ -21,21 +21,17 @@
     # D2Game::VD2GetFreeCoords (chosen): raw routine; esi = a2 wanted position; stack (top first): a1 room, a3 found position, a4; callee removes 12 bytes; result Room* in eax; adapter keeps esi (adapter `D2GetFreeCoords`)
     PROBE "D2Game::VD2GetFreeCoords", 3, M_ESI, 0, 0
 
+    AT 0x12d60
+    # D2Game::VD2DropTreasureClass (public, single source): raw routine; edi = a1 game, esi = a2; stack (top first): a3 .. a10; callee removes 32 bytes; adapter keeps all registers (adapter `D2DropTreasureClass`)
+    PROBE "D2Game::VD2DropTreasureClass", 8, M_EDI | M_ESI, 0, 0
+
     AT 0x19b70
     # D2Game::VD2CreateUnit (chosen): raw routine; ecx = a4 unit type, edx = a3 class; stack (top first): a5 x, a6 y, a1 game, a2 room, a7, a8, a9; callee removes 28 bytes; result UnitAny* (adapter `D2CreateUnit`)
     PROBE "D2Game::VD2CreateUnit", 7, M_ECX | M_EDX, 0, 0
 
-    AT 0x21f40
-    # D2Game::VD2SpawnMonster (chosen): raw routine; eax = a3, ecx = a7, edx = a8; stack (top first): a1 game, a2 room, a4, a5, a6; callee removes 20 bytes; result UnitAny* (adapter `D2SpawnMonster`)
-    PROBE "D2Game::VD2SpawnMonster", 5, M_EAX | M_ECX | M_EDX, 0, 0
-
-    AT 0x2a310
-    # D2Game::D2SpawnSuperUniqueMonster (chosen): UnitAny* __fastcall (GameStruct* game, Room* room, DWORD x, DWORD y, DWORD superUniqueId)
+    AT 0x251f0
+    # D2Game::D2SpawnSuperUniqueMonster (public, single source): UnitAny* __fastcall (GameStruct* game, Room* room, DWORD x, DWORD y, DWORD superUniqueId)
     ROUTINE "D2Game::D2SpawnSuperUniqueMonster", C_FASTCALL, 5
-
-    AT 0x326e0
-    # D2Game::VD2DropTreasureClass (chosen): raw routine; edi = a1, esi = a2; stack (top first): a3 .. a10; callee removes 32 bytes; adapter keeps all registers (adapter `D2DropTreasureClass`)
-    PROBE "D2Game::VD2DropTreasureClass", 8, M_EDI | M_ESI, 0, 0
 
     AT 0x3aab0
     # D2Game::D2CreateLinkedPortalInLevel (chosen): UnitAny* __fastcall (GameStruct* game, UnitAny* portal, DWORD levelNo, DWORD)
@@ -45,25 +41,25 @@
     # D2Game::VD2StartActPlayerStats (chosen): raw routine; eax = a3 zero-extended byte, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2StartActPlayerStats`)
     PROBE "D2Game::VD2StartActPlayerStats", 1, M_EAX | M_ECX, 0, 0
 
-    AT 0x4b250
-    # D2Game::VD2ApplyDamage (chosen): raw routine; stub use; assumed: eax = damage record, stack (top first): game, attacker, target, 32; callee removes 16 bytes
-    PROBE "D2Game::VD2ApplyDamage", 4, M_EAX, 0, 0
-
     AT 0x53260
-    # D2Game::ADDR53260 (chosen): DWORD __fastcall (Inventory* inventory) (item count)
-    ROUTINE "D2Game::ADDR53260", C_FASTCALL, 1
+    # D2Game::VADDR53260 (public, single source): raw routine; eax = a1 inventory; no stack arguments; result the number of items the inventory would save, in eax (the adapter jumps; adapter `ADDR53260`)
+    PROBE "D2Game::VADDR53260", 0, M_EAX, 0, 0
+
+    AT 0x53470
+    # D2Game::VD2SaveItemToStream (public, single source): raw routine; stub use (dormant save hooks): eax = item, edx = room in bytes; stack: destination; callee removes 4 bytes; result bytes written in eax
+    PROBE "D2Game::VD2SaveItemToStream", 1, M_EAX | M_EDX, 0, 0
 
     AT 0x53620
     # D2Game::VD2DeleteItem (chosen): raw routine; eax = a3 item, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2DeleteItem`)
     PROBE "D2Game::VD2DeleteItem", 1, M_EAX | M_ECX, 0, 0
 
+    AT 0x537d0
+    # D2Game::VD2SaveUnitToStream (public, single source): raw routine; stub use (dormant save hooks): ecx = buffer, edx = inventory, stack: six 32-bit words (the third is the room in bytes); callee removes 24 bytes; result bytes written or -1
+    PROBE "D2Game::VD2SaveUnitToStream", 6, M_ECX | M_EDX, 0, 0
+
     AT 0x5b9f0
     # D2Game::D2UpdateClientItem (chosen): void __fastcall (NetClient* client, UnitAny* item)
     ROUTINE "D2Game::D2UpdateClientItem", C_FASTCALL, 2
-
-    AT 0x63dc0
-    # D2Game::D2UpdateInventoryItems (chosen): void __fastcall (GameStruct* game, UnitAny* unit)
-    ROUTINE "D2Game::D2UpdateInventoryItems", C_FASTCALL, 2
 
     AT 0x6c190
     # D2Game::VD2SpawnItem (chosen): raw routine; eax = a4, ecx = a3 item code, edx = a2 unit; stack (top first): a1 game, a5, a6; callee removes 12 bytes; result UnitAny* (adapter `D2SpawnItem`)
@@ -89,17 +85,13 @@
     # D2Game::VD2UpdateClientItemStat: raw routine; eax = a2 unit; stack (top first): a1 client, a3, a4 stat, a5 value; callee removes 16 bytes (adapter `D2UpdateClientItemStat`)
     PROBE "D2Game::VD2UpdateClientItemStat", 4, M_EAX, 0, 0
 
-    AT 0x8d240
-    # D2Game::VD2GameGetObject (chosen): raw routine; eax = a2 type, ecx = a1 game, edx = a3 id; no stack arguments; result UnitAny* (adapter `D2GameGetObject`)
-    PROBE "D2Game::VD2GameGetObject", 0, M_EAX | M_ECX | M_EDX, 0, 0
+    AT 0x8d5f0
+    # D2Game::VD2SendPacket21ToUpdateSkills (public, single source): raw routine; eax = a1 client, esi = a2 unit, ebx = a3; stack (top first): a4, a5; callee removes 8 bytes; adapter keeps all registers (adapter `D2SendPacket21ToUpdateSkills`)
+    PROBE "D2Game::VD2SendPacket21ToUpdateSkills", 2, M_EAX | M_ESI | M_EBX, 0, 0
 
     AT 0x95610
     # D2Game::VD2VerifIfNotCarry1 (chosen): raw routine; eax = a3 unit, ebx = a2 item record; stack: a1 unit; callee removes 4 bytes; adapter keeps ebx (adapter `D2VerifIfNotCarry1`)
     PROBE "D2Game::VD2VerifIfNotCarry1", 1, M_EAX | M_EBX, 0, 0
-
-    AT 0x9d9e0
-    # D2Game::VD2SendPacket21ToUpdateSkills (chosen): raw routine; eax = a1 client, esi = a2 unit, ebx = a3; stack (top first): a4, a5; callee removes 8 bytes; adapter keeps all registers (adapter `D2SendPacket21ToUpdateSkills`)
-    PROBE "D2Game::VD2SendPacket21ToUpdateSkills", 2, M_EAX | M_ESI | M_EBX, 0, 0
 
     AT 0xa5db0
     # D2Game::VD2ProduceCubeItem (chosen): raw routine; stub use; assumed: eax = game, stack (top first): player, cube recipe; callee removes 8 bytes
@@ -108,7 +100,7 @@
     AT 0xad200
     # D2Game+0xAD200: server-side item handling, __cdecl (item). At +0xAD291 it calls +0xAD3A0, __cdecl
     # (item, value), with the item on top of its stack and the value second (the value from
-    # D2Game+0xF0440); after the call it takes both off again and goes on with its callee-saved registers.
+    # D2Game+0x100440); after the call it takes both off again and goes on with its callee-saved registers.
     .globl _d2game_item_stack
 _d2game_item_stack:
     push ebx
@@ -141,14 +133,6 @@ _d2game_item_stack:
     AT 0xad3a0
     # D2Game+0xAD3A0 (chosen): the game's own handling of the item at +0xAD291, __cdecl (item, value); recorded
     ROUTINE "D2Game+0xAD3A0", C_CDECL, 2
-
-    AT 0xae180
-    # D2Game::VD2SaveItemToStream (chosen): raw routine; stub use (dormant save hooks); assumed: ecx = item, edx = destination, stack (top first): room in bytes, 32, 32, 32; callee removes 16 bytes; result bytes written in eax
-    PROBE "D2Game::VD2SaveItemToStream", 4, M_ECX | M_EDX, 0, 0
-
-    AT 0xb6550
-    # D2Game::VD2SaveUnitToStream (chosen): raw routine; stub use (dormant save hooks): ecx = buffer, edx = inventory, stack: six 32-bit words (the third is the room in bytes); callee removes 24 bytes; result bytes written or -1
-    PROBE "D2Game::VD2SaveUnitToStream", 6, M_ECX | M_EDX, 0, 0
 
     AT 0xbe920
     # D2Game::VD2GetPlayerPet (chosen): raw routine; eax = a1 unit, esi = a2 type, ebx = a3, edi = a4 game; no stack arguments; result UnitAny*; adapter keeps ebp, ebx, edi, esi (adapter `D2GetPlayerPet`)
@@ -201,18 +185,24 @@ _d2game_own_command:
     # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax
     PROBE "D2Game::VD2CheckTwoUnitIsFriendly", 0, M_EAX | M_ECX, 0, 0
 
+    AT 0xd51a0
+    # D2Game::D2UpdateInventoryItems (public, single source): void __fastcall (GameStruct* game, UnitAny* unit)
+    ROUTINE "D2Game::D2UpdateInventoryItems", C_FASTCALL, 2
+
     AT 0xd7490
     # D2Game::D2EVENTS_RegenerationHPSMMP (chosen): void __fastcall (GameStruct* game, UnitAny* unit)
     ROUTINE "D2Game::D2EVENTS_RegenerationHPSMMP", C_FASTCALL, 2
 
     AT 0xde0c0
-    # D2Game+0xDE0C0: the game's damage routine (1.13c SUNITDMG_ApplyDamage): eax = the unit that takes the
-    # damage; stack (top first): game, attacker, apply-resistances flag, damage record; removes 16 bytes.
+    # D2Game::VD2ApplyDamage (public, single source), the game's damage routine (1.13c SUNITDMG_ApplyDamage):
+    # eax = the unit that takes the damage; stack (top first): game, attacker, apply-resistances flag,
+    # damage record; removes 16 bytes. Records the registers it is reached with.
     # It takes the record's total off the unit's life (d2game_apply_damage). Its epilogue at +0xDE36C,
     # 5F 5E 5D 5B 59 C2 10 00, is reached with ebp = the record, esi = the unit, ebx = 1 when the damage
     # was applied, edi = the game.
     .globl _d2game_damage_routine
 _d2game_damage_routine:
+    NOTE "D2Game::VD2ApplyDamage"
     push ecx
     push ebx
     push ebp
@@ -270,18 +260,27 @@ _d2game_hit:
     # D2Game::D2SKILLITEM_pSpell03_Potion (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, UnitAny* item, UnitAny* unit, DWORD, DWORD, DWORD)
     ROUTINE "D2Game::D2SKILLITEM_pSpell03_Potion", C_FASTCALL, 7
 
+    AT 0xe03a0
+    # D2Game::VD2GameGetObject (public, single source): raw routine; eax = a2 type, ecx = a1 game, edx = a3 id; no stack arguments; result UnitAny* (adapter `D2GameGetObject`)
+    PROBE "D2Game::VD2GameGetObject", 0, M_EAX | M_ECX | M_EDX, 0, 0
+
+    AT 0xef650
+    # D2Game::VD2SpawnMonster (public, single source): raw routine; eax = a3, ecx = a7, edx = a8; stack (top first): a1 game, a2 room, a4, a5, a6; callee removes 20 bytes; result UnitAny* (adapter `D2SpawnMonster`)
+    PROBE "D2Game::VD2SpawnMonster", 5, M_EAX | M_ECX | M_EDX, 0, 0
+
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0xf0400
-    # D2Game::ptClientTable (chosen): NetClient** (the game's client table)
+    VAR 0x100440
+    # D2Game+0x100440 (the stand-in's own): the value the item handling at +0xAD200 passes with the item (world: standin_set_stack_value; 1 at load)
+    .globl _d2game_stack_value
+_d2game_stack_value:
+    .long 1
+
+    VAR 0x1107b8
+    # D2Game::ptClientTable (public, single source): NetClient** (the game's client table)
     .globl _d2game_ptClientTable
 _d2game_ptClientTable:
     .long 0
 
-    VAR 0xf0440
-    # D2Game+0xF0440 (the stand-in's own): the value the item handling at +0xAD200 passes with the item (world: standin_set_stack_value; 1 at load)
-    .globl _d2game_stack_value
-_d2game_stack_value:
-    .long 1
 
     SITES_END

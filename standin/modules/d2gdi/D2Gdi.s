@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0xc000
 
     SITES_BEGIN
 
@@ -11,8 +11,8 @@
     .section .text.fixed, "ax"
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0x20400
-    # D2Gdi::ForegroundRenderWidth (chosen): DWORD*
+    VAR 0xca80
+    # D2Gdi::ForegroundRenderWidth (public, single source): DWORD*
     .globl _d2gdi_ForegroundRenderWidth
 _d2gdi_ForegroundRenderWidth:
     .long 0

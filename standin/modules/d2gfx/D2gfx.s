@@ -31,12 +31,12 @@ _d2gfx_WindowHeight:
 _d2gfx_D2GetRenderMode:
     ROUTINE "D2Gfx::D2GetRenderMode", C_STDCALL, 0
 
-    # D2Gfx::D2DrawLine, ordinal 10010 (chosen): void __stdcall (int x1, int y1, int x2, int y2, DWORD colour, DWORD alpha)
+    # D2Gfx::D2DrawLine, ordinal 10010 (public): void __stdcall (int x1, int y1, int x2, int y2, DWORD colour, DWORD alpha)
     .globl _d2gfx_D2DrawLine
 _d2gfx_D2DrawLine:
     ROUTINE "D2Gfx::D2DrawLine", C_STDCALL, 6
 
-    # D2Gfx::D2GetResolution, ordinal 10031 (chosen): DWORD __stdcall ()
+    # D2Gfx::D2GetResolution, ordinal 10031 (public): DWORD __stdcall ()
     .globl _d2gfx_D2GetResolution
 _d2gfx_D2GetResolution:
     ROUTINE "D2Gfx::D2GetResolution", C_STDCALL, 0

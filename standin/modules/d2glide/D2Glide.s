@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0x15000
 
     SITES_BEGIN
 
@@ -11,17 +11,19 @@
     .section .text.fixed, "ax"
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
-    VAR 0x20400
-    # D2Glide::WindowWidth (chosen): DWORD*
+    VAR 0x15a68
+    # D2Glide::WindowWidth (public, single source): DWORD*
     .globl _d2glide_WindowWidth
 _d2glide_WindowWidth:
     .long 0
 
-    VAR 0x20440
-    # D2Glide::WindowHeight (chosen): DWORD*
+
+    VAR 0x15b04
+    # D2Glide::WindowHeight (public, single source): DWORD*
     .globl _d2glide_WindowHeight
 _d2glide_WindowHeight:
     .long 0
+
 
     VAR 0x20480
     # D2Glide::SpritesInited (chosen): DWORD*

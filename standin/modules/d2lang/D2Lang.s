@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0x10000
 
     SITES_BEGIN
 
@@ -14,7 +14,7 @@
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Lang::D2GetStringFromIndex, ordinal 10004 (chosen): wchar_t* __fastcall (WORD index)
+    # D2Lang::D2GetStringFromIndex, ordinal 10003 (public): wchar_t* __fastcall (WORD index)
     .globl _d2lang_D2GetStringFromIndex
 _d2lang_D2GetStringFromIndex:
     ROUTINE "D2Lang::D2GetStringFromIndex", C_FASTCALL, 1

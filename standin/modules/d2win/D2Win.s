@@ -23,10 +23,7 @@ _d2win_fill_area:
     push esi
     push edi
     push ebp
-    mov ebx, 0xB8B8B8B8
-    mov esi, 0x58585858
-    mov edi, 0xD8D8D8D8
-    mov ebp, 0xE8E8E8E8
+    MARKERS
     push 5                              # mode
     push 0x1F                           # colour
     push 110                            # y2
@@ -38,7 +35,7 @@ _d2win_fill_area:
     AT 0x134EE
 1:  SITE "d2win.fill_area_call", 5
     call _d2win_fill_area_stub
-    CHECK_CALLEE "d2win.fill_area", 24
+    CHECK_KEEPS "d2win.fill_area", 24, 0
     pop ebp
     pop edi
     pop esi
@@ -68,12 +65,12 @@ _d2win_draw_line_stub:
 _d2win_D2CreateTextBox:
     ROUTINE "D2Win::D2CreateTextBox", C_FASTCALL, 1
 
-    # D2Win::D2DisplayBlendedText, ordinal 10047 (chosen): void __fastcall (const wchar_t* text, int x, int y, DWORD colour, DWORD mode, DWORD)
+    # D2Win::D2DisplayBlendedText, ordinal 10013 (public, single source): void __fastcall (const wchar_t* text, int x, int y, DWORD rectColour, DWORD rectMode, DWORD colour)
     .globl _d2win_D2DisplayBlendedText
 _d2win_D2DisplayBlendedText:
     ROUTINE "D2Win::D2DisplayBlendedText", C_FASTCALL, 6
 
-    # D2Win::D2PrintPopup, ordinal 10085 (chosen): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
+    # D2Win::D2PrintPopup, ordinal 10085 (public): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
     .globl _d2win_D2PrintPopup
 _d2win_D2PrintPopup:
     ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
@@ -83,7 +80,7 @@ _d2win_D2PrintPopup:
 _d2win_D2PrintLineOnTextBox:
     ROUTINE "D2Win::D2PrintLineOnTextBox", C_FASTCALL, 3
 
-    # D2Win::D2UnloadCellFile, ordinal 10126 (chosen): void __fastcall (CellFile* cellFile)
+    # D2Win::D2UnloadCellFile, ordinal 10126 (public): void __fastcall (CellFile* cellFile)
     .globl _d2win_D2UnloadCellFile
 _d2win_D2UnloadCellFile:
     ROUTINE "D2Win::D2UnloadCellFile", C_FASTCALL, 1

@@ -14,22 +14,22 @@
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # Fog::D2FogAssert, ordinal 10024 (chosen): void __fastcall (const char* message, const char* file, DWORD line)
+    # Fog::D2FogAssert, ordinal 10024 (public, single source): void __fastcall (const char* message, const char* file, DWORD line)
     .globl _fog_D2FogAssert
 _fog_D2FogAssert:
     ROUTINE "Fog::D2FogAssert", C_FASTCALL, 3
 
-    # Fog::D2FogMemAlloc, ordinal 10042 (chosen): void* __fastcall (DWORD size, const char* file, DWORD line, DWORD)
+    # Fog::D2FogMemAlloc, ordinal 10042 (public): void* __fastcall (DWORD size, const char* file, DWORD line, DWORD)
     .globl _fog_D2FogMemAlloc
 _fog_D2FogMemAlloc:
     ROUTINE "Fog::D2FogMemAlloc", C_FASTCALL, 4
 
-    # Fog::D2AllocMem, ordinal 10045 (chosen): void* __fastcall (void* pool, DWORD size, const char* file, DWORD line, DWORD)
+    # Fog::D2AllocMem, ordinal 10045 (public, single source): void* __fastcall (void* pool, DWORD size, const char* file, DWORD line, DWORD)
     .globl _fog_D2AllocMem
 _fog_D2AllocMem:
     ROUTINE "Fog::D2AllocMem", C_FASTCALL, 5
 
-    # Fog::D2FreeMem, ordinal 10046 (chosen): void __fastcall (void* pool, void* memory, const char* file, DWORD line, DWORD)
+    # Fog::D2FreeMem, ordinal 10046 (public, single source): void __fastcall (void* pool, void* memory, const char* file, DWORD line, DWORD)
     .globl _fog_D2FreeMem
 _fog_D2FreeMem:
     ROUTINE "Fog::D2FreeMem", C_FASTCALL, 5
@@ -39,12 +39,12 @@ _fog_D2FreeMem:
 _fog_D2FogGetSavePath:
     ROUTINE "Fog::D2FogGetSavePath", C_FASTCALL, 2
 
-    # Fog::D2EncodeValue, ordinal 10128 (chosen): void __stdcall (saveBitField* bits, DWORD value, DWORD bitCount)
+    # Fog::D2EncodeValue, ordinal 10128 (public, single source): void __stdcall (saveBitField* bits, DWORD value, DWORD bitCount)
     .globl _fog_D2EncodeValue
 _fog_D2EncodeValue:
     ROUTINE "Fog::D2EncodeValue", C_STDCALL, 3
 
-    # Fog::D2DecodeValue, ordinal 10130 (chosen): DWORD __stdcall (saveBitField* bits, DWORD bitCount)
+    # Fog::D2DecodeValue, ordinal 10130 (public, single source): DWORD __stdcall (saveBitField* bits, DWORD bitCount)
     .globl _fog_D2DecodeValue
 _fog_D2DecodeValue:
     ROUTINE "Fog::D2DecodeValue", C_STDCALL, 2

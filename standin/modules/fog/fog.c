@@ -1,4 +1,5 @@
-/* Fog.dll: the memory release that the sprite release calls, recorded. */
+/* Fog.dll: the memory release that the sprite release calls, recorded; only cell files the loader handed
+ * out reach it here, so anything else fails a verdict. */
 #include "module.h"
 
 void* __fastcall fog_D2FogMemDeAlloc(void* memory, const char* file, uint32_t line, uint32_t unused)
@@ -6,6 +7,7 @@ void* __fastcall fog_D2FogMemDeAlloc(void* memory, const char* file, uint32_t li
 void* __fastcall fog_D2FogMemDeAlloc(void* memory, const char* file, uint32_t line, uint32_t unused)
 {
     standin_record_call("Fog::D2FogMemDeAlloc", "pauu", memory, file, line, unused);
+    standin_dealloc_cellfile(memory);
     return NULL;
 }
 

@@ -14,7 +14,7 @@
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # Storm::D2StormMPQOpenFile, ordinal 268 (chosen): DWORD __stdcall (DWORD mpq, const char* name, DWORD scope, void** file)
+    # Storm::D2StormMPQOpenFile, ordinal 268 (public, single source): DWORD __stdcall (DWORD mpq, const char* name, DWORD scope, void** file)
     .globl _storm_D2StormMPQOpenFile
 _storm_D2StormMPQOpenFile:
     ROUTINE "Storm::D2StormMPQOpenFile", C_STDCALL, 4

@@ -1,0 +1,68 @@
+# The dormant installers and the choice of those the variant library VelmoraDormant.dll runs.
+#
+# VELMORA_DORMANT_INSTALLERS is the order of the start-up's installer table (src/host/installers.h): the
+# variant runs its chosen installers after the live ones in this order, whatever the order of the list.
+set(VELMORA_DORMANT_INSTALLERS
+    InstallMultiPageStash ApplyGameRulePatches ApplyClientBytePatches InstallItemTypeRules
+    InstallItemUseHandlers InstallValueFloorPatch InstallCustomPackets InstallDamageCapture
+    InstallLifeTextRecord InstallLaunchInfo InstallAnimatedImage)
+
+set(VELMORA_MODULES
+    "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture"
+    CACHE STRING "Dormant installers VelmoraDormant.dll runs after the live ones (a list of names, or all)")
+
+# velmora_chosen_installers(OUT): the installers that VELMORA_MODULES names, in table order; a name that
+# is no dormant installer, or a choice whose messages no dispatcher would take, stops the configuration.
+function(velmora_chosen_installers out)
+  set(wanted "")
+  foreach(name IN LISTS VELMORA_MODULES)
+    string(STRIP "${name}" name)
+    if(name STREQUAL "")
+      continue()
+    elseif(name STREQUAL "all")
+      list(APPEND wanted ${VELMORA_DORMANT_INSTALLERS})
+    elseif(name IN_LIST VELMORA_DORMANT_INSTALLERS)
+      list(APPEND wanted ${name})
+    else()
+      list(JOIN VELMORA_DORMANT_INSTALLERS ", " known)
+      message(FATAL_ERROR "VELMORA_MODULES: \"${name}\" is not a dormant installer. Name some of: ${known}; "
+                          "or all.")
+    endif()
+  endforeach()
+  if(NOT "InstallCustomPackets" IN_LIST wanted)
+    foreach(needs InstallDamageCapture InstallMultiPageStash)
+      if(needs IN_LIST wanted)
+        message(FATAL_ERROR "VELMORA_MODULES: ${needs} sends its messages through the library's custom game "
+                            "message, which only InstallCustomPackets dispatches: add InstallCustomPackets "
+                            "to the list, or take ${needs} out.")
+      endif()
+    endforeach()
+  endif()
+  set(chosen "")
+  foreach(name IN LISTS VELMORA_DORMANT_INSTALLERS)
+    if(name IN_LIST wanted)
+      list(APPEND chosen ${name})
+    endif()
+  endforeach()
+  set(${out} "${chosen}" PARENT_SCOPE)
+endfunction()
+
+# velmora_write_chosen_installers(FILE INSTALLERS...): the header that one library's entry point includes.
+function(velmora_write_chosen_installers file)
+  set(installers ${ARGN})
+  if(installers)
+    list(JOIN installers ",\n    " entries)
+    string(CONCAT body "inline constexpr Installer ChosenInstallerList[] = {\n    ${entries},\n};\n"
+           "inline constexpr std::span<const Installer> ChosenDormantInstallers{ChosenInstallerList};\n")
+  else()
+    set(body "inline constexpr std::span<const Installer> ChosenDormantInstallers{};\n")
+  endif()
+  string(JOIN "" content
+    "#pragma once\n"
+    "// Made at configure time from VELMORA_MODULES: the dormant installers this library runs at process\n"
+    "// attach after the live ones, in the order of the installer table.\n"
+    "#include <span>\n\n"
+    "#include \"host/installers.h\"\n\n"
+    "${body}")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}" @ONLY)
+endfunction()

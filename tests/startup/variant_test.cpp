@@ -1,0 +1,127 @@
+// The variant build VelmoraDormant.dll in Game.exe: the live start-up first, then its chosen dormant
+// installers; each site they add holds its new bytes, no other byte of any module changes, and the fatal
+// paths end the game as Velmora.dll's do.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "game_runs.h"
+
+namespace {
+
+// The plug-in's image, from its load address: a changed call must lead into it.
+std::uint32_t ImageSize(const std::string& folder, const std::string& file)
+{
+    HMODULE image = LoadLibraryExA((folder + "\\" + file).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    if (!image) return 0;
+    const BYTE* base = reinterpret_cast<const BYTE*>(image);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    std::uint32_t size = nt->OptionalHeader.SizeOfImage;
+    FreeLibrary(image);
+    return size;
+}
+
+TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothingElse)
+{
+    GameRun run = RunVariantIn("variant_report", {"--startup-report"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_TRUE(run.printed("plugin VelmoraDormant.dll loaded at 0x" + Hex8(PluginAt(run)))) << run.output;
+    EXPECT_TRUE(run.printed("changed sites: " + std::to_string(VariantSites().size()))) << run.output;
+    // Every byte that differs from the modules as loaded lies in one of these sites.
+    EXPECT_EQ(SitesOf(run.changes), VariantSites());
+
+    // The live sites hold what Velmora.dll writes there: the same game bytes before, as many bytes after,
+    // the same bytes but for call displacements, which lead into the variant's own image.
+    const GameRun& ref = ReferenceRun();
+    ASSERT_EQ(ref.exitCode, 0) << ref.output;
+    std::uint32_t client = BoundAt(run, "D2Client");
+    std::uint32_t plugin = PluginAt(run);
+    std::uint32_t size = ImageSize(GameBuildDir(), kVariantFile);
+    ASSERT_NE(size, 0u);
+    for (const CodeChange& live : ref.changes) {
+        const CodeChange* c = ChangeAt(run.changes, live.module, live.offset);
+        ASSERT_NE(c, nullptr) << live.site;
+        EXPECT_EQ(c->before, live.before) << live.site;
+        ASSERT_EQ(c->after.size(), live.after.size()) << live.site;
+        EXPECT_EQ(c->after[0], live.after[0]) << live.site;
+    }
+
+    // InstallValueFloorPatch: cmp/jg/mov become a call into the plug-in and five no-operations.
+    const CodeChange* floor = ChangeAt(run.changes, "D2Client.dll", 0xBD929);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(HexBytes(floor->before), "83 FE 9C 7F 05 BE 9C FF FF FF");
+    ASSERT_EQ(floor->after.size(), 10u);
+    EXPECT_EQ(floor->after[0], 0xE8);
+    EXPECT_EQ(HexBytes(std::vector<std::uint8_t>(floor->after.begin() + 5, floor->after.end())), "90 90 90 90 90");
+    std::uint32_t to = CallDestination(*floor, client);
+    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+
+    // InstallAnimatedImage: the image draw's call leads into the plug-in.
+    const CodeChange* image = ChangeAt(run.changes, "D2Client.dll", 0x6B6B2);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(HexBytes(image->before), "E8 DF 19 FA FF");
+    ASSERT_EQ(image->after.size(), 5u);
+    EXPECT_EQ(image->after[0], 0xE8);
+    to = CallDestination(*image, client);
+    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+}
+
+TEST(VariantStartup, AThreadAndTheUnloadKeepEveryChangeOfTheVariant)
+{
+    GameRun run = RunVariantIn("variant_lifecycle", {"--report-changes", "--thread", "--report-changes", "--unload"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_TRUE(run.printed("plugin unloaded: yes")) << run.output;
+    std::string count = std::to_string(VariantSites().size());
+    EXPECT_EQ(LinesStartingWith(run, "changed sites: " + count).size(), 2u) << run.output;
+    EXPECT_TRUE(run.printed("kept sites: " + count)) << run.output;
+    EXPECT_EQ(SitesOf(run.changes), VariantSites());
+    for (const std::string& line : LinesStartingWith(run, "after-unload code "))
+        EXPECT_EQ(line.substr(line.rfind(": ")), ": PAGE_EXECUTE_READ") << line;
+}
+
+// The fatal paths: each ends the game as with Velmora.dll, and a dormant site with other bytes stops it
+// after all fourteen live sites.
+struct FatalCase {
+    const char* name;
+    std::vector<std::string> commands;
+    std::string version = "1.0.13.60";
+    int exitCode;
+    const char* title;
+    std::set<Site> written;  // the sites already changed at the box
+    bool allLive = false;    // and every live site too
+};
+
+const FatalCase kFatal[] = {
+    {"LiveSiteMismatch", {"--poke", "D2Client.dll", "0x29295", "00E0FFFF"}, "1.0.13.60", 1, "Memory Warning", {}},
+    {"DormantSiteMismatch", {"--poke", "D2Client.dll", "0xBD929", "90"}, "1.0.13.60", 1, "Memory Warning", {}, true},
+    {"LockedCode", {"--lock-code", "D2Net.dll"}, "1.0.13.60", -1, "D2Net.dll", {}},
+    {"UnsupportedVersion", {}, "1.0.13.65", 0, "Failed to Detect Game Version",
+     {{"D2Client.dll", 0x29294}, {"D2Client.dll", 0x27EE2}, {"D2Client.dll", 0x26F8D}, {"D2Win.dll", 0x134EE},
+      {"D2Client.dll", 0x27340}, {"D2Client.dll", 0x273EE}, {"D2Client.dll", 0x27459}, {"D2Client.dll", 0x27536},
+      {"D2Client.dll", 0x2929E}, {"D2Client.dll", 0x29299}}},
+};
+
+class VariantFatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(VariantFatal, EndsTheGameAsTheDefaultBuildDoes)
+{
+    const FatalCase& c = GetParam();
+    GameFolderOptions o;
+    o.version = c.version;
+    std::vector<std::string> commands = c.commands;
+    commands.push_back("--report-changes");
+    GameRun run = RunVariantIn(std::string("variant_fatal_") + c.name, commands, o);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";
+    ASSERT_EQ(run.boxes.size(), 1u) << run.output;
+    EXPECT_EQ(run.boxes[0].title, c.title);
+    EXPECT_EQ(SitesOf(run.boxes[0].changes), c.allLive ? AllSites() : c.written);
+    EXPECT_EQ(PluginAt(run), 0u) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VariantFatal, testing::ValuesIn(kFatal),
+                         [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
