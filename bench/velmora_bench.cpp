@@ -4,6 +4,7 @@
 //    same frame without it, in the same process: the stand-in swaps its modules' code between the bytes
 //    they were loaded with and the plug-in's changes, so both frames run the same routines over the same
 //    world. Recording is off while timing; the median of several repetitions is reported.
+//  - The damage pass with every game routine it calls stubbed: the plug-in's own share of the pass.
 //  - Heap allocations per frame in that steady state, counted twice: by the stand-in's counter of the
 //    process heap, and by this program's own operator new (the plug-in's code is linked in statically, so
 //    its C++ allocations come here).
@@ -193,6 +194,67 @@ Sample OneRepetition()
         DrawRecordValueText(200, record);
     });
     return s;
+}
+
+// ---- the damage pass's own share ----------------------------------------------------------------------
+// The damage pass over the same seven entries with every game routine it calls replaced by a stub that
+// answers at once (units found, everyone at the same place, no panel open): what is left is the plug-in's
+// own work plus one indirect call per game call. Also the seven texts formatted alone.
+namespace damage_stubs {
+alignas(8) unsigned char Unit[0x40];  // a path pointer at 0x2C, never read through
+UnitAny* PlayerUnit = reinterpret_cast<UnitAny*>(Unit);
+D2Point Screen{800, 600};
+UnitAny* __fastcall UnitFromGuid(DWORD, int) { return reinterpret_cast<UnitAny*>(Unit); }
+DWORD __stdcall Position(UnitAny*) { return 5000u << 16; }
+void __stdcall ToScreen(int*, int*) {}
+DWORD __fastcall Toggle(int) { return 0; }
+int __fastcall Font(int size) { return size; }
+void __fastcall Print(const wchar_t*, int, int, int, int) {}
+}  // namespace damage_stubs
+
+struct DamageShare {
+    double stubbedPass, formatting;  // ns per frame (seven numbers)
+};
+
+DamageShare DamagePassOwnShare(int frames)
+{
+    namespace s = damage_stubs;
+    *reinterpret_cast<void**>(s::Unit + 0x2C) = s::Unit;
+    auto unitFromGuid = D2Client::D2GetClientUnitFromGUID;
+    auto posX = D2Common::D2GetUnitPosX, posY = D2Common::D2GetUnitPosY;
+    auto toScreen = D2Common::D2MapToAbsScreen;
+    auto toggle = D2Client::D2GetUIToggle;
+    auto font = D2Win::D2SetFontSize;
+    auto print = D2Win::D2PrintString;
+    auto playerSlot = D2Client::ptPlayerClient;
+    auto screen = D2Client::ptScreenSize;
+    D2Client::D2GetClientUnitFromGUID = s::UnitFromGuid;
+    D2Common::D2GetUnitPosX = D2Common::D2GetUnitPosY = s::Position;
+    D2Common::D2MapToAbsScreen = s::ToScreen;
+    D2Client::D2GetUIToggle = s::Toggle;
+    D2Win::D2SetFontSize = s::Font;
+    D2Win::D2PrintString = s::Print;
+    D2Client::ptPlayerClient = &s::PlayerUnit;
+    D2Client::ptScreenSize = &s::Screen;
+    DamageShare share{};
+    share.stubbedPass = NsPer(frames, DrawDamageNumbers);
+    D2Client::D2GetClientUnitFromGUID = unitFromGuid;
+    D2Common::D2GetUnitPosX = posX;
+    D2Common::D2GetUnitPosY = posY;
+    D2Common::D2MapToAbsScreen = toScreen;
+    D2Client::D2GetUIToggle = toggle;
+    D2Win::D2SetFontSize = font;
+    D2Win::D2PrintString = print;
+    D2Client::ptPlayerClient = playerSlot;
+    D2Client::ptScreenSize = screen;
+    share.formatting = NsPer(frames, [] {
+        wchar_t text[32];
+        for (const DamageEntry& entry : DamageList) {
+            FormatDamageNumber(text, 32, entry.amount);
+            asm volatile("" : : "r"(text) : "memory");
+        }
+    });
+    return share;
 }
 
 // The median of one figure over the samples, with its smallest and largest value.
@@ -397,6 +459,12 @@ int main()
     std::vector<Sample> samples;
     for (int r = 0; r < Repetitions; ++r)
         samples.push_back(OneRepetition());
+    std::vector<double> stubbedPasses, formattings;
+    for (int r = 0; r < Repetitions; ++r) {
+        DamageShare share = DamagePassOwnShare(FramesPerRepetition);
+        stubbedPasses.push_back(share.stubbedPass);
+        formattings.push_back(share.formatting);
+    }
 
     // Allocations in the same steady state, after the timing (the counter hooks the process heap).
     Allocations withAllocations = AllocationsPerFrame(FramesPerRepetition);
@@ -426,6 +494,8 @@ int main()
     std::printf("  its handlers alone: damage pass (%d numbers) %.0f ns, both globes %.0f ns, both level texts %.0f ns\n",
                 DamageNumbers, Of(samples, &Sample::damage).median, Of(samples, &Sample::globes).median,
                 Of(samples, &Sample::texts).median);
+    std::printf("  damage pass with the game's routines stubbed (its own share): %.0f ns, of which formatting the %d texts %.0f ns\n",
+                Median(stubbedPasses), DamageNumbers, Median(formattings));
     for (const auto& [name, a] : {std::pair{"with the plug-in", withAllocations}, std::pair{"without it", withoutAllocations}})
         std::printf("heap allocations %-16s over %d frames: %lu (stand-in heap counter), %lu/%lu (operator new/delete): "
                     "%.4f per frame\n",

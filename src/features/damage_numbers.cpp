@@ -63,15 +63,75 @@ extern "C" void DamageDrawingStep()
         DrawDamageNumbers();
 }
 
-void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
+namespace {
+
+// The wide formatted print, for the values the shortcut below leaves to it.
+void PrintDamageNumber(wchar_t* text, std::size_t capacity, DWORD shown)
 {
-    DWORD shown = amount >> 8;
     if (shown >= 1000000)
         std::swprintf(text, capacity, L"%.1fM", shown / 1000000.0);
     else if (shown >= 1000)
         std::swprintf(text, capacity, L"%.1fK", shown / 1000.0);
     else
         std::swprintf(text, capacity, L"%d", static_cast<int>(shown));
+}
+
+// The longest text: "1000.0K" (999999 rounds up), "16.8M" at most (24 bits shown).
+constexpr std::size_t LongestDamageText = 7;
+
+// Writes value's decimal digits and a NUL at text; returns where the NUL is.
+wchar_t* WriteDigits(wchar_t* text, DWORD value)
+{
+    wchar_t digits[8];
+    wchar_t* first = digits + 8;
+    do {
+        *--first = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (first != digits + 8)
+        *text++ = *first++;
+    *text = L'\0';
+    return text;
+}
+
+// What "%.1f" and the unit's letter write for shown / (10 * PerTenth): the shown value in tenths of the
+// unit, rounded to nearest. The double the formatted print gets lies far closer to the decimal quotient
+// than the 1/100 (K) or 1/100000 (M) of a tenth that separates any other remainder from half a tenth; at
+// exactly half a tenth it lies a hair above, below or on the half, so those values are left to the
+// formatted print (false).
+template <DWORD PerTenth>
+bool WriteTenths(wchar_t* text, DWORD shown, wchar_t unit)
+{
+    DWORD rest = shown % PerTenth;
+    if (rest == PerTenth / 2)
+        return false;
+    DWORD tenths = shown / PerTenth + (rest > PerTenth / 2 ? 1 : 0);
+    text = WriteDigits(text, tenths / 10);
+    text[0] = L'.';
+    text[1] = static_cast<wchar_t>(L'0' + tenths % 10);
+    text[2] = unit;
+    text[3] = L'\0';
+    return true;
+}
+
+}  // namespace
+
+void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
+{
+    // The wide formatted print costs most of the pass, so the digits are written here, exactly as it
+    // writes them; it stays for the values at half a tenth and for buffers too small to be sure of.
+    DWORD shown = amount >> 8;
+    bool written = false;
+    if (capacity > LongestDamageText) {
+        if (shown >= 1000000)
+            written = WriteTenths<100000>(text, shown, L'M');
+        else if (shown >= 1000)
+            written = WriteTenths<100>(text, shown, L'K');
+        else
+            written = WriteDigits(text, shown) != nullptr;
+    }
+    if (!written)
+        PrintDamageNumber(text, capacity, shown);
 }
 
 void DrawDamageNumbers()
@@ -117,7 +177,8 @@ void DrawDamageNumbers()
 
         int rise = static_cast<int>(DamageNumberRise(entry.expiry, GetTickCount()));
         D2Win::D2SetFontSize(DamageFont);
-        wchar_t text[DamageTextCapacity] = {};
+        // Not zero-filled: the text always ends in its own NUL, and the game reads no further.
+        wchar_t text[DamageTextCapacity];
         FormatDamageNumber(text, DamageTextCapacity, entry.amount);
         D2Win::D2PrintString(text, dx + cx - 10, dy + cy + rise - 85, entry.colour, entry.printFlag);
     }

@@ -21,8 +21,8 @@ inline constexpr PatchRecordRow PatchRecordRows[] = {
     {"ValueTextRecord",  0xE8,   0,      0x5BBE0, 0xB254C, 6,    "ValueTextStub",            2},
     {"LevelTextRecord",  0xE8,   0,      0x5B582, 0xB254C, 7,    "LevelTextStub",            1},
     {"GameItemRecord",   0xE8,   6,      0xAD291, 0,       5,    "GameItemStub",             0},
-    {"LifeTextRecord",   0xE8,   0,      0x276B5, 0xB254C, 5,    "LifeTextStubPlaceholder",  0},
-    {"ManaTextRecord",   0xE8,   0,      0x27767, 0xB254C, 5,    "ManaTextStubPlaceholder",  0},
+    {"LifeTextRecord",   0xE8,   0,      0x276B5, 0xB254C, 5,    "LifeTextStub",             0},
+    {"ManaTextRecord",   0xE8,   0,      0x27767, 0xB254C, 5,    "ManaTextStub",             0},
 };
 
 namespace patch_record_rows {

@@ -3,6 +3,7 @@
 
 #include "host/installers.h"
 #include "features/game_item.h"
+#include "features/orb_text.h"
 #include "patch/entry_stubs.h"
 #include "patch/patch_record_rows.h"
 
@@ -23,8 +24,8 @@ PatchRecord* RecordOf(const PatchRecordRow& row, void (*stub)())
 PatchRecord* ValueTextRecord = RecordOf(PatchRecordRowNamed("ValueTextRecord"), ValueTextStub);
 PatchRecord* LevelTextRecord = RecordOf(PatchRecordRowNamed("LevelTextRecord"), LevelTextStub);
 PatchRecord* GameItemRecord = RecordOf(PatchRecordRowNamed("GameItemRecord"), GameItemStub);
-PatchRecord* LifeTextRecord = RecordOf(PatchRecordRowNamed("LifeTextRecord"), LifeTextStubPlaceholder);
-PatchRecord* ManaTextRecord = RecordOf(PatchRecordRowNamed("ManaTextRecord"), ManaTextStubPlaceholder);
+PatchRecord* LifeTextRecord = RecordOf(PatchRecordRowNamed("LifeTextRecord"), LifeTextStub);
+PatchRecord* ManaTextRecord = RecordOf(PatchRecordRowNamed("ManaTextRecord"), ManaTextStub);
 
 void ApplyStartupRecords()
 {

@@ -152,6 +152,12 @@ typedef struct standin_item {
  * answers non-zero for every type listed. */
 STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item);
 STANDIN_API const standin_item* standin_item_of(void* unit);
+/* Every unit has an inventory (UnitAny 0x60: owner at 8, first item at 12, last at 16) whose items are
+ * chained through their data records (next item at 100). An item's data record also holds its page
+ * (byte 69, 0xFF for the body and the belt) and node page (byte 105, 2 for the belt), as given when it
+ * was added; a belt item's slot (0 to 15) is its column. Appends the item to the end of the owner's
+ * chain; an item already given stays where it is. */
+STANDIN_API void standin_give_item(void* owner, void* item);
 
 STANDIN_API void standin_set_panel(uint32_t panel, int open);  /* D2GetUIToggle */
 STANDIN_API int standin_panel(uint32_t panel);

@@ -12,6 +12,7 @@ typedef struct sd_unit {
     uint8_t path[0x40];       /* units: the path record at 0x2C */
     uint8_t data[0x100];      /* the data record at 0x14: item data (unique index at 40) or player data */
     uint8_t position[0x20];   /* items: the position record at 0x2C (column at 12, row at 16) */
+    uint8_t inventory[0x20];  /* the inventory at 0x60: owner at 8, first item at 12, last item at 16 */
     struct { uint32_t stat; int32_t index; int32_t value; } stats[SD_MAX_STATS];
     int nstats;
     uint32_t states[8];
@@ -19,6 +20,7 @@ typedef struct sd_unit {
     int is_item;
     standin_item item;
     int listed;
+    struct sd_unit* owner;    /* items: the unit whose inventory chain holds it */
 } sd_unit;
 
 #define SD_MAX_UNITS 256
@@ -52,6 +54,14 @@ enum {
     D2CLIENT_IMAGE = 0xD0800,       /* the stand-in's animated image descriptor (frame 0, count 48) */
     D2GAME_STACK_VALUE = 0x100440,  /* the stand-in's value beside the item at D2Game+0xAD291 */
     PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
+    UNIT_INVENTORY = 0x60,          /* UnitAny: the unit's inventory */
+    UNIT_GAME = 0x80,               /* UnitAny: the server-side game it belongs to */
+    INVENTORY_OWNER = 8,
+    INVENTORY_FIRST = 12,
+    INVENTORY_LAST = 16,
+    ITEM_LOCATION = 69,             /* item data (byte): the item page D2GetItemPage answers; 0xFF body or belt */
+    ITEM_NEXT = 100,                /* item data: the next item of the same inventory */
+    ITEM_NODE = 105,                /* item data (byte): the node page D2GetItemNodePage answers; 2 the belt */
 };
 
 static sd_unit* unit_of(void* p)
@@ -88,7 +98,9 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
     *(uint32_t*)(u->any + 0x0C) = id;
     *(uint8_t**)(u->any + 0x14) = u->data;
     *(uint8_t**)(u->any + 0x2C) = u->path;
-    *(void**)(u->any + 0x80) = standin_game();
+    *(uint8_t**)(u->any + UNIT_INVENTORY) = u->inventory;
+    *(void**)(u->inventory + INVENTORY_OWNER) = u;
+    *(void**)(u->any + UNIT_GAME) = standin_game();
     u->listed = 1;
     sd_lock();
     if (g_unit_count < SD_MAX_UNITS) g_units[g_unit_count++] = u;
@@ -196,7 +208,23 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     *(uint32_t*)(u->position + 12) = u->item.column;
     *(uint32_t*)(u->position + 16) = u->item.row;
     *(uint32_t*)(u->data + 40) = u->item.unique_index;
+    u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
+    u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
     return u;
+}
+
+STANDIN_API void standin_give_item(void* owner, void* item)
+{
+    sd_unit* o = unit_of(owner);
+    sd_unit* i = unit_of(item);
+    if (!o || !i || !i->is_item || i->owner) return;
+    sd_lock();
+    sd_unit* last = *(sd_unit**)(o->inventory + INVENTORY_LAST);
+    if (last) *(sd_unit**)(last->data + ITEM_NEXT) = i;
+    else *(sd_unit**)(o->inventory + INVENTORY_FIRST) = i;
+    *(sd_unit**)(o->inventory + INVENTORY_LAST) = i;
+    i->owner = o;
+    sd_unlock();
 }
 
 STANDIN_API const standin_item* standin_item_of(void* unit)

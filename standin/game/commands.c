@@ -249,6 +249,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         item.unique_index = number(argv[*i + 6]);
         item.requirements_fail = (int)number(argv[*i + 7]);
         g->last_item = standin_add_item(0, 100 + (uint32_t)g->item_count, &item);
+        /* The player's own items: its inventory chain holds them (the belt counts walk it). */
+        if (standin_player()) standin_give_item(standin_player(), g->last_item);
         if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
         *i += 7;
         return 0;

@@ -1,6 +1,9 @@
 // The damage display's pass: pruning the list and printing the numbers above their units.
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <vector>
+
 #include "features/damage_list.h"
 #include "features/damage_numbers.h"
 #include "features_fixture.h"
@@ -62,6 +65,35 @@ TEST(DamageNumberText, FormatsByTheShownValue)
         FormatDamageNumber(text, 260, c.amount);
         EXPECT_STREQ(text, c.text) << c.amount;
     }
+}
+
+// The texts are written without the wide formatted print; they must be its texts for every value shown:
+// every value below 2^20 (the plain numbers, all of K and the first millions), and above it every value
+// within two of a half or a whole tenth of a million, up to the largest 24-bit value.
+TEST(DamageNumberText, IsTheWideFormattedPrintsText)
+{
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t shown = 0; shown < (1u << 20); ++shown)
+        values.push_back(shown);
+    for (std::uint32_t half = 1050000; half < (1u << 24); half += 50000)
+        for (std::uint32_t shown = half - 2; shown <= half + 2; ++shown)
+            values.push_back(shown);
+    values.push_back((1u << 24) - 1);
+
+    std::uint32_t differing = 0, first = 0;
+    for (std::uint32_t shown : values) {
+        wchar_t expected[260], text[260];
+        if (shown >= 1000000)
+            std::swprintf(expected, 260, L"%.1fM", shown / 1000000.0);
+        else if (shown >= 1000)
+            std::swprintf(expected, 260, L"%.1fK", shown / 1000.0);
+        else
+            std::swprintf(expected, 260, L"%d", static_cast<int>(shown));
+        FormatDamageNumber(text, 260, (shown << 8) | (shown & 0xFF));
+        if (std::wcscmp(text, expected) != 0 && differing++ == 0)
+            first = shown;
+    }
+    EXPECT_EQ(differing, 0u) << "first at shown value " << first;
 }
 
 TEST(DamageNumberRise, FallsFromFortyToZeroAndNeverWraps)

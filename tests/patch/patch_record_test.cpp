@@ -8,6 +8,7 @@
 
 #include "pages.h"
 #include "features/game_item.h"
+#include "features/orb_text.h"
 #include "patch/entry_stubs.h"
 #include "patch/game_version.h"
 #include "patch/patch_record.h"
@@ -196,8 +197,8 @@ TEST(PatchRecords, ThePlugInsRecordsAreRegisteredInTheirOrder)
         {ValueTextRecord, 0, 0x5BBE0, 0xB254C, 6, ValueTextStub},
         {LevelTextRecord, 0, 0x5B582, 0xB254C, 7, LevelTextStub},
         {GameItemRecord, 6, 0xAD291, 0, 5, GameItemStub},
-        {LifeTextRecord, 0, 0x276B5, 0xB254C, 5, LifeTextStubPlaceholder},
-        {ManaTextRecord, 0, 0x27767, 0xB254C, 5, ManaTextStubPlaceholder},
+        {LifeTextRecord, 0, 0x276B5, 0xB254C, 5, LifeTextStub},
+        {ManaTextRecord, 0, 0x27767, 0xB254C, 5, ManaTextStub},
     };
     for (std::size_t i = 0; i < 5; ++i) {
         const Expected& e = table[i];

@@ -24,6 +24,7 @@ const BadScenario kBad[] = {
     {"fraction", R"({"player": {"stats": {"6": 2.5}}})", "player.stats.6", "expected a whole number"},
     {"out_of_range", R"({"game": {"screen": [800, 0]}})", "game.screen[1]", "out of range"},
     {"bad_version", R"({"game": {"version": "1.13c"}})", "game.version", "four numbers"},
+    {"bad_plugin", R"({"game": {"plugin": "Velmora2"}})", "game.plugin", "expected \"Velmora\" or \"VelmoraDormant\""},
     {"unknown_sprite", R"({"missing_sprites": ["Globe"]})", "missing_sprites[0]", "unknown sprite"},
     {"unknown_site", R"({"unexpected_bytes": [{"site": "d2client.nowhere"}]})", "unexpected_bytes[0].site", "unknown site"},
     {"no_such_item", R"({"items": [{"types": [13]}], "frames": [{"tick": 0, "do": [{"hover": 1}]}]})",

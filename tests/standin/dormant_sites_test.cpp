@@ -1,5 +1,5 @@
-// The stand-in's code around the sites of the dormant installers (the animated image draw, the value
-// floor, the server's item stack call), run without the plug-in's changes and with them: the after-site
+// The stand-in's code around the sites of the dormant installers (the globe value texts, the animated
+// image draw, the value floor, the server's item stack call), run without the plug-in's changes and with them: the after-site
 // checks pass both ways, and what the game does after each site shows the change.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "features/animated_image.h"
+#include "features/orb_text.h"
 #include "features/value_floor.h"
 #include "host/modules.h"
 #include "patch/game_version.h"
@@ -45,6 +46,7 @@ void RunDormantRoutines(void* item)
         standin_run("floor_value", static_cast<std::uintptr_t>(value));
     standin_run("item_stack", reinterpret_cast<std::uintptr_t>(item));
     standin_run("item_stack", reinterpret_cast<std::uintptr_t>(item));
+    standin_run("draw_globe_text", 0);
 }
 
 std::vector<std::int32_t> UsedValues(const std::vector<RecordedCall>& uses)
@@ -63,7 +65,7 @@ void ExpectEveryCheckPassed(const std::vector<Verdict>& verdicts)
     }
     const std::vector<std::string> expected = {"d2client.animated_image", "d2client.value_floor", "d2client.value_floor",
                                                "d2client.value_floor",    "d2client.value_floor", "d2game.item_stack",
-                                               "d2game.item_stack"};
+                                               "d2game.item_stack",       "d2client.life_text",   "d2client.mana_text"};
     EXPECT_EQ(names, expected);
 }
 
@@ -89,6 +91,11 @@ TEST(DormantSites, WithoutThePluginTheGameClampsDrawsAndHandlesTheItemItself)
     ASSERT_EQ(handled.size(), 2u);
     EXPECT_EQ(handled[0].arg(1), 1u) << "the value beside the item";
     EXPECT_TRUE(child.callsTo("D2Common::D2SetUnitStat2").empty());
+    auto texts = child.callsTo("D2Client+0x27800");
+    ASSERT_EQ(texts.size(), 2u) << "the game's own globe texts";
+    EXPECT_EQ(texts[0].arg(0), 0x1045u);
+    EXPECT_EQ(texts[1].arg(0), 0x1046u);
+    EXPECT_TRUE(child.callsTo("D2Win::D2PrintString").empty());
 }
 
 TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
@@ -98,6 +105,7 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
         D2Common::Init();
         D2Game::Init();
         D2Gfx::Init();
+        D2Win::Init();
         Library<D2Client>::HookLibrary();
         Library<D2Game>::HookLibrary();
         GameVersion = 0;
@@ -105,13 +113,16 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
         InstallAnimatedImage();
         InstallValueFloorPatch();
         GameItemRecord->Apply();
+        InstallLifeTextRecord();
+        ManaTextRecord->Apply();
         RunDormantRoutines(item);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
     ExpectEveryCheckPassed(child.verdicts);
     std::vector<std::string> changed;
     for (const CodeChange& c : child.changes) changed.push_back(c.site);
-    EXPECT_EQ(changed, (std::vector<std::string>{"d2client.animated_image_call", "d2client.value_floor",
+    EXPECT_EQ(changed, (std::vector<std::string>{"d2client.life_text", "d2client.mana_text",
+                                                 "d2client.animated_image_call", "d2client.value_floor",
                                                  "d2game.item_stack_call"}));
 
     auto draws = child.callsTo("D2Gfx::D2DrawImage");
@@ -134,6 +145,10 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
     ASSERT_EQ(quantities.size(), 2u);
     EXPECT_EQ(quantities[0].result, 20u);
     EXPECT_EQ(quantities[1].result, 0u);
+
+    // The plug-in's globe texts in place of the game's: two texts beside each globe.
+    EXPECT_TRUE(child.callsTo("D2Client+0x27800").empty());
+    EXPECT_EQ(child.callsTo("D2Win::D2PrintString").size(), 4u + 4u) << "and four belt counts";
 }
 
 } // namespace

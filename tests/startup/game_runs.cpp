@@ -72,6 +72,7 @@ std::uint32_t PluginAt(const GameRun& run)
 }
 
 const std::set<Site> kVariantSites = {
+    {"D2Client.dll", 0x276B5},  // InstallLifeTextRecord (a patch record)
     {"D2Client.dll", 0xBD929},  // InstallValueFloorPatch
     {"D2Client.dll", 0x6B6B2},  // InstallAnimatedImage
     {"D2Client.dll", 0xAE895},  // InstallCustomPackets: the jump of the client's message 0x9D

@@ -15,7 +15,8 @@ std::uint32_t ImageSize(const std::string& folder, const std::string& file)
     HMODULE image = LoadLibraryExA((folder + "\\" + file).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     if (!image) return 0;
     const BYTE* base = reinterpret_cast<const BYTE*>(image);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const LONG at = reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + at);
     std::uint32_t size = nt->OptionalHeader.SizeOfImage;
     FreeLibrary(image);
     return size;
@@ -57,6 +58,15 @@ TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothing
     std::uint32_t to = CallDestination(*floor, client);
     EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
 
+    // InstallLifeTextRecord: the game's `mov ecx, 0x1045` becomes a call into the plug-in.
+    const CodeChange* life = ChangeAt(run.changes, "D2Client.dll", 0x276B5);
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(HexBytes(life->before), "B9 45 10 00 00");
+    ASSERT_EQ(life->after.size(), 5u);
+    EXPECT_EQ(life->after[0], 0xE8);
+    to = CallDestination(*life, client);
+    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+
     // InstallAnimatedImage: the image draw's call leads into the plug-in.
     const CodeChange* image = ChangeAt(run.changes, "D2Client.dll", 0x6B6B2);
     ASSERT_NE(image, nullptr);
@@ -65,6 +75,31 @@ TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothing
     EXPECT_EQ(image->after[0], 0xE8);
     to = CallDestination(*image, client);
     EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+}
+
+TEST(VariantStartup, OnA113dGameTheLifeTextRecordLeavesTheSharedRecordSiteToTheValueRecord)
+{
+    GameFolderOptions d;
+    d.version = "1.0.13.64";
+    GameRun run = RunVariantIn("variant_version_64", {"--startup-report"}, d);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.boxes.empty());
+
+    // As Velmora.dll on 1.13d, plus the two cursor-based dormant sites; nothing at the 1.13c life site.
+    std::set<Site> expected = VariantSites();
+    for (const Site& s : kRecordSites) expected.erase(s);
+    expected.erase({"D2Client.dll", 0x276B5});
+    expected.insert({"D2Client.dll", 0xB254C});
+    EXPECT_EQ(SitesOf(run.changes), expected);
+
+    // The shared site still calls what the value record calls on 1.13c, from the plug-in's load address.
+    GameRun c = RunVariantIn("variant_version_64_ref", {"--startup-report"});
+    const CodeChange* shared = ChangeAt(run.changes, "D2Client.dll", 0xB254C);
+    const CodeChange* value = ChangeAt(c.changes, "D2Client.dll", 0x5BBE0);
+    ASSERT_TRUE(shared && value);
+    ASSERT_EQ(shared->after.size(), 7u) << HexBytes(shared->after);
+    EXPECT_EQ(CallDestination(*shared, BoundAt(run, "D2Client")) - PluginAt(run),
+              CallDestination(*value, BoundAt(c, "D2Client")) - PluginAt(c));
 }
 
 TEST(VariantStartup, AThreadAndTheUnloadKeepEveryChangeOfTheVariant)

@@ -40,6 +40,7 @@ std::string hover_argument(const std::string& utf8)
 std::vector<GameCommand> game_commands(const Scenario& s)
 {
     std::vector<GameCommand> c;
+    c.push_back({"--plugin", s.plugin});
     // Set-up: modules and bytes before the plug-in starts.
     for (const std::string& module : s.renderers) c.push_back({"--load", module});
     for (const UnexpectedBytes& u : s.unexpected_bytes) {

@@ -40,7 +40,7 @@ void copy_into(const fs::path& from, const fs::path& to)
 void check_built_game(const fs::path& built)
 {
     std::vector<fs::path> need = {built / "Game.exe", built / "GameNoVersion.exe", built / "standin.dll",
-                                  built / "Velmora.dll"};
+                                  built / "Velmora.dll", built / "VelmoraDormant.dll"};
     for (const char* m : module_files()) need.push_back(built / m);
     for (const SpriteFile& s : sprite_files()) need.push_back(sprite_file(built, s));
     for (const fs::path& p : need) {
@@ -71,7 +71,7 @@ void make_game_folder(const fs::path& built, const fs::path& folder, const Scena
         throw RunError("cannot give " + (folder / "Game.exe").generic_string() + " the file version " + *s.version);
     for (const char* m : module_files()) copy_into(built / m, folder / m);
     copy_into(built / "standin.dll", folder / "standin.dll");
-    copy_into(built / "Velmora.dll", folder / "Velmora.dll");
+    copy_into(built / s.plugin, folder / s.plugin);
     for (const SpriteFile& sprite : sprite_files()) {
         bool missing = false;
         for (const std::string& name : s.missing_sprites) missing = missing || name == sprite.name;

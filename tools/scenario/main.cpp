@@ -31,8 +31,8 @@ using namespace scenario;
 constexpr const char* kHelp =
     "Usage: velmora-scenario [SCENARIO.json] [options]\n"
     "\n"
-    "Plays a scenario in the stand-in game with Velmora.dll: builds the game's world from it, starts\n"
-    "Game.exe, plays its frames, and writes into the output folder\n"
+    "Plays a scenario in the stand-in game with Velmora.dll (or VelmoraDormant.dll, game.plugin): builds\n"
+    "the game's world from it, starts Game.exe, plays its frames, and writes into the output folder\n"
     "  trace.jsonl     one JSON line per event: code changes, calls into the game, message boxes,\n"
     "                  the exit code (docs/trace.md)\n"
     "  frame-N.png     the picture of each frame that drew something, rendered from the trace\n"
@@ -205,7 +205,7 @@ int run(int argc, char** argv)
                                        out / "game-output.txt", o.timeout);
 
     // The plug-in ends the game with -1, 0 or 1; 2 is Game.exe refusing one of its commands.
-    if (result.exit_code == 2 && result.output.find("plugin Velmora.dll loaded") == std::string::npos)
+    if (result.exit_code == 2 && result.plugin_base == 0)
         std::fprintf(stderr, "velmora-scenario: warning: Game.exe refused its commands before the plug-in started (see %s)\n",
                      shown(out / "game-output.txt").c_str());
     else if (result.exit_code == 2)

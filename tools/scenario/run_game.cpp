@@ -53,12 +53,22 @@ std::uint32_t image_size(const fs::path& dll)
     return size;
 }
 
-std::uint32_t plugin_base(const std::string& output)
+// Where Game.exe said it loaded the plug-in ("plugin NAME loaded at 0x..."), and the file's name.
+std::uint32_t plugin_base(const std::string& output, std::string& file)
 {
-    const std::string said = "plugin Velmora.dll loaded at 0x";
-    const std::size_t at = output.find(said);
-    if (at == std::string::npos) return 0;
-    return static_cast<std::uint32_t>(std::strtoul(output.c_str() + at + said.size(), nullptr, 16));
+    const std::string said = " loaded at 0x";
+    for (std::size_t line = 0; line < output.size();) {
+        std::size_t end = output.find('\n', line);
+        if (end == std::string::npos) end = output.size();
+        const std::string l = output.substr(line, end - line);
+        const std::size_t at = l.find(said);
+        if (l.rfind("plugin ", 0) == 0 && at != std::string::npos) {
+            file = l.substr(7, at - 7);
+            return static_cast<std::uint32_t>(std::strtoul(l.c_str() + at + said.size(), nullptr, 16));
+        }
+        line = end + 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -134,8 +144,9 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
         if (!l.empty() && l.back() == '\r') l.pop_back();
         if (!l.empty()) r.records.push_back(l);
     }
-    r.plugin_base = plugin_base(r.output);
-    if (r.plugin_base) r.plugin_size = image_size(folder / "Velmora.dll");
+    std::string plugin_file;
+    r.plugin_base = plugin_base(r.output, plugin_file);
+    if (r.plugin_base) r.plugin_size = image_size(folder / plugin_file);
     return r;
 }
 

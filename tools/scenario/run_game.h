@@ -14,7 +14,7 @@ struct GameResult {
     int exit_code = 0;
     std::string output;                     // what Game.exe printed (stdout and stderr)
     std::vector<std::string> records;       // the stand-in's record lines, in order
-    std::uint32_t plugin_base = 0;          // where Velmora.dll was loaded; 0 when it was not
+    std::uint32_t plugin_base = 0;          // where the plug-in was loaded; 0 when it was not
     std::uint32_t plugin_size = 0;          // its image size
 };
 

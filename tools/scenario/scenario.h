@@ -24,7 +24,7 @@ struct Item {
     std::vector<std::uint32_t> types;       // item types it is of (13 is a charm)
     std::uint32_t page = 0;                 // item page: 0 the inventory
     std::uint32_t node_page = 1;            // node page: 1 the inventory grid
-    std::uint32_t column = 0, row = 0;      // grid cell
+    std::uint32_t column = 0, row = 0;      // grid cell; in the belt (page 255, node page 2) the column is the slot
     std::uint32_t unique = 0;               // unique-item index
     bool fails_requirements = false;        // the game's requirement check answers non-zero
     std::optional<std::string> text;        // UTF-8: the hover text the game has built when the plug-in adds to it
@@ -53,6 +53,7 @@ enum class ActionKind {
     draw_level_text,     // the level number of the player
     draw_value_text,     // the value number of a game record
     fill_area,           // one fill of D2Win's through the fill-area site
+    draw_globe_text,     // the globes' value texts (the plug-in's, with belt counts, once its record is applied)
     hover,               // the game builds the hover text of an item
     hit,                 // the game server applies a damage record to a unit
 };
@@ -84,6 +85,7 @@ struct Scenario {
     std::optional<std::string> version = std::string("1.0.13.60");  // Game.exe's file version; none: no version block
     std::uint32_t width = 800, height = 600;
     std::vector<std::string> renderers;  // "D2Gdi.dll", "D2Glide.dll"
+    std::string plugin = "Velmora.dll";  // or the variant with dormant modules, "VelmoraDormant.dll"
     std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
     std::vector<Item> items;

@@ -316,7 +316,7 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
     static const ActionKind kSimple[] = {ActionKind::load_interface,  ActionKind::release_interface,
                                          ActionKind::draw_control_panel, ActionKind::draw_client,
                                          ActionKind::draw_level_text, ActionKind::draw_value_text,
-                                         ActionKind::fill_area};
+                                         ActionKind::fill_area, ActionKind::draw_globe_text};
     Action a;
     if (value.is_string()) {
         const std::string& name = value.get_ref<const std::string&>();
@@ -366,7 +366,7 @@ Frame read_frame(const Reader& r, const json& value, const std::string& field, s
 
 void read_game(const Reader& r, const json& value, Scenario& s)
 {
-    r.object(value, "game", {"version", "screen", "renderers", "clients"});
+    r.object(value, "game", {"version", "screen", "renderers", "plugin", "clients"});
     if (value.contains("clients"))
         s.clients = static_cast<std::uint32_t>(r.whole(value["clients"], "game.clients", 1, 16));
     if (value.contains("version")) {
@@ -406,6 +406,14 @@ void read_game(const Reader& r, const json& value, Scenario& s)
             s.renderers.push_back(module);
         }
     }
+    if (value.contains("plugin")) {
+        const std::string& name = r.text(value["plugin"], "game.plugin");
+        std::string file = name;
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dll") != 0) file += ".dll";
+        if (file != "Velmora.dll" && file != "VelmoraDormant.dll")
+            r.fail("game.plugin", "expected \"Velmora\" or \"VelmoraDormant\", found \"" + name + "\"");
+        s.plugin = file;
+    }
 }
 
 }  // namespace
@@ -420,6 +428,7 @@ const char* action_name(ActionKind kind)
     case ActionKind::draw_level_text: return "draw_level_text";
     case ActionKind::draw_value_text: return "draw_value_text";
     case ActionKind::fill_area: return "fill_area";
+    case ActionKind::draw_globe_text: return "draw_globe_text";
     case ActionKind::hover: return "hover";
     case ActionKind::hit: return "hit";
     }

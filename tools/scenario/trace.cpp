@@ -272,6 +272,7 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
     e["game_version"] = s.version ? json(*s.version) : json(nullptr);
     e["screen"] = json::array({s.width, s.height});
     e["renderers"] = s.renderers;
+    e["plugin"] = s.plugin;
     if (s.player) {
         json p = json::object();
         json stats = json::object(), states = json::object();

@@ -144,6 +144,59 @@ _d2client_draw_client:
     pop ebx
     ret
 
+    AT 0x27600
+    # D2Client+0x27600: the globe value texts of the control panel, __cdecl (life, maximum life, mana,
+    # maximum mana), in points. For each text the game pushes the maximum, then the current value, and
+    # begins its text code with `mov ecx, text id` at +0x276B5 (life, 0x1045) and +0x27767 (mana, 0x1046);
+    # that code ends in a call of its text routine at +0x27800, which takes ecx and both values (the callee
+    # removes them). At +0x27708 and +0x277C7 (a call at the site: its return address + 0x4E and + 0x5B)
+    # the game goes on with its callee-saved registers and the two values gone.
+    .globl _d2client_draw_globe_text
+_d2client_draw_globe_text:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ebx, 0xBABABABA
+    mov esi, 0x5A5A5A5A
+    mov edi, 0xDADADADA
+    mov ebp, 0xEAEAEAEA
+    push dword ptr [esp + 24]           # maximum life
+    push dword ptr [esp + 24]           # life
+    SITE_BEGIN
+    jmp 1f
+    AT 0x276B5
+1:  SITE "d2client.life_text", 5
+    .byte 0xB9                          # mov ecx, 0x1045
+    .long 0x00001045
+    call _d2client_globe_text           # the game's own life text
+    jmp 2f
+    AT 0x27708
+2:  CHECK_CALLEE "d2client.life_text", 8
+    push dword ptr [esp + 32]           # maximum mana
+    push dword ptr [esp + 32]           # mana
+    SITE_BEGIN
+    jmp 1f
+    AT 0x27767
+1:  SITE "d2client.mana_text", 5
+    .byte 0xB9                          # mov ecx, 0x1046
+    .long 0x00001046
+    call _d2client_globe_text           # the game's own mana text
+    jmp 2f
+    AT 0x277C7
+2:  CHECK_CALLEE "d2client.mana_text", 8
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x27800
+    # D2Client+0x27800 (the stand-in's own): the game's globe text routine, __fastcall (text id in ecx;
+    # stack: current, maximum; callee removes them); recorded
+_d2client_globe_text:
+    jmp _d2client_own_globe_text
+
     AT 0x27a90
     # D2Client+0x27A90: the game's own mana globe drawing (called at +0x2929E)
     .globl _d2client_draw_mana_globe
@@ -481,8 +534,8 @@ _d2client_item_text_b:
     ROUTINE "D2Client::D2CloseInventory", C_FASTCALL, 0
 
     AT 0xa4d60
-    # D2Client::GetPlayerUnit (public): UnitAny* __stdcall ()
-    ROUTINE "D2Client::GetPlayerUnit", C_STDCALL, 0
+    # D2Client::GetPlayerUnit (public): UnitAny* __stdcall () (the world's player)
+    jmp _d2client_GetPlayerUnit
 
     AT 0xa5b40
     # D2Client::D2GetClientUnitFromGUID: UnitAny* __fastcall (DWORD unitId, int unitType)

@@ -15,6 +15,7 @@ void __cdecl d2client_item_text_a(void* item) SD_SYMBOL(d2client_item_text_a);
 void __cdecl d2client_item_text_b(void* item) SD_SYMBOL(d2client_item_text_b);
 void __cdecl d2client_draw_animated_image(void) SD_SYMBOL(d2client_draw_animated_image);
 void __cdecl d2client_floor_value(int value) SD_SYMBOL(d2client_floor_value);
+void __cdecl d2client_draw_globe_text(int life, int max_life, int mana, int max_mana) SD_SYMBOL(d2client_draw_globe_text);
 uint32_t __cdecl d2client_receive_9d(const uint8_t* message) SD_SYMBOL(d2client_receive_9d);
 void __cdecl d2client_send_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_send_message);
 
@@ -95,6 +96,23 @@ void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
     return unit;
 }
 
+void* __stdcall d2client_GetPlayerUnit(void) SD_SYMBOL(d2client_GetPlayerUnit);
+void* __stdcall d2client_GetPlayerUnit(void)
+{
+    void* player = standin_player();
+    standin_record_call("D2Client::GetPlayerUnit", "=p", player);
+    return player;
+}
+
+/* The game's own globe text, where the plug-in's globe value texts are not drawn. */
+void __fastcall d2client_own_globe_text(uint32_t text_id, uint32_t unused, int current, int maximum)
+    SD_SYMBOL(d2client_own_globe_text);
+void __fastcall d2client_own_globe_text(uint32_t text_id, uint32_t unused, int current, int maximum)
+{
+    (void)unused;
+    standin_record_call("D2Client+0x27800", "uii", text_id, current, maximum);
+}
+
 /* Bound as both D2Client::D2ClientMsgTop and D2Client::D2PrintGameString (one routine at one offset);
  * recorded under the second name. */
 void __stdcall d2client_D2ClientMsgTop(const wchar_t* text, int colour) SD_SYMBOL(d2client_D2ClientMsgTop);
@@ -146,6 +164,15 @@ static int run_item_text_b(uintptr_t arg) { d2client_item_text_b((void*)arg); re
 static int run_animated_image(uintptr_t arg) { (void)arg; d2client_draw_animated_image(); return 0; }
 static int run_floor_value(uintptr_t arg) { d2client_floor_value((int)arg); return 0; }
 
+/* The globes' values in points, from the world's player (stats 6 to 9, in 1/256 of a point); 0 without. */
+static int run_globe_text(uintptr_t arg)
+{
+    void* p = arg ? (void*)arg : standin_player();
+    d2client_draw_globe_text(standin_stat(p, 6, 0) >> 8, standin_stat(p, 7, 0) >> 8, standin_stat(p, 8, 0) >> 8,
+                             standin_stat(p, 9, 0) >> 8);
+    return 0;
+}
+
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
     {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
@@ -157,6 +184,8 @@ static const standin_entry kEntries[] = {
     {"item_text_b", run_item_text_b},             /* row 11; arg: the item */
     {"draw_animated_image", run_animated_image},  /* InstallAnimatedImage's call at +0x6B6B2 */
     {"floor_value", run_floor_value},             /* InstallValueFloorPatch's site at +0xBD929; arg: the value */
+    {"draw_globe_text", run_globe_text},          /* the globe texts at +0x276B5 and +0x27767; arg: the unit
+                                                     whose stats they show (0: the player) */
     {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
     {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
 };

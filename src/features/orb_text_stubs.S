@@ -1,0 +1,42 @@
+// Entry stubs of the globe value texts (LifeTextRecord at D2Client+0x276B5, ManaTextRecord at +0x27767).
+// Each replaces the game's `mov ecx, 0x1045` (mana: 0x1046), the first instruction of the game's own text
+// code, with a call, so on entry [esp] is the return address R and above it lie the two values the game
+// has pushed for its text: the current value, then the maximum.
+//
+// With OrbTextMode other than 2 the stub does the replaced instruction and returns to R, flags kept: the
+// game draws its own text. Otherwise the handler (stdcall: R, current, maximum) takes R and both values
+// off the stack and answers R; the stub goes on at R + 0x4E (mana: R + 0x5B), behind the game's text code,
+// whose own call would have taken the two values. ebx, esi, edi and ebp are kept; eax, ecx and edx are not
+// (the game's text code ends in a call that does not keep them either).
+    .intel_syntax noprefix
+    .text
+
+    .globl _LifeTextStub
+    .def _LifeTextStub; .scl 2; .type 32; .endef
+    .p2align 4
+_LifeTextStub:
+    pushfd
+    cmp byte ptr [_OrbTextMode], 2
+    je 1f
+    popfd
+    mov ecx, 0x1045
+    ret
+1:  popfd
+    call _DrawLifeText@12
+    add eax, 0x4E
+    jmp eax
+
+    .globl _ManaTextStub
+    .def _ManaTextStub; .scl 2; .type 32; .endef
+    .p2align 4
+_ManaTextStub:
+    pushfd
+    cmp byte ptr [_OrbTextMode], 2
+    je 1f
+    popfd
+    mov ecx, 0x1046
+    ret
+1:  popfd
+    call _DrawManaText@12
+    add eax, 0x5B
+    jmp eax
