@@ -14,6 +14,7 @@
 #include "features/damage_list.h"
 #include "host/installers.h"
 #include "host/modules.h"
+#include "host/switches.h"
 #include "records.h"
 #include "standin.h"
 
@@ -167,6 +168,21 @@ TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUni
 
     // The stash does not know the word: the displaced instructions run and the game handles it.
     ExpectTheGamesOwnCommandHandling(child);
+}
+
+TEST(DamageRoad, WithTheDamageNumbersSwitchedOffTheCaptureWritesNothing)
+{
+    ChildResult child = RunChild("switched_off", [] {
+        D2Game::Init();
+        Library<D2Game>::HookLibrary();
+        ShowDamageNumbers = 0;
+        InstallDamageCapture();
+        standin_run("hit", reinterpret_cast<std::uintptr_t>(World()));
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(child.changes.empty());
+    EXPECT_EQ(CheckNames(child.verdicts), (std::vector<std::string>{"d2game.damage"}));
+    EXPECT_TRUE(child.messages.empty());
 }
 
 }  // namespace

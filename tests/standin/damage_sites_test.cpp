@@ -117,4 +117,43 @@ TEST(DamageSites, TheVariantDrawsAHitAboveItsMonsterOnTheNextFrame)
     EXPECT_EQ(static_cast<std::int32_t>(prints[0].arg(2) - prints[1].arg(2)), 10) << "rising 10 pixels in 100 ms";
 }
 
+// What the variant's InstallCustomPackets and InstallDamageCapture find at their sites: the two unchecked
+// fields are written whatever they hold, the checked bytes stop the game with "Memory Warning" when they
+// are not the game's.
+TEST(DamageSites, TheUncheckedFieldsTakeAnyBytesAndTheCheckedOnesStopTheGame)
+{
+    const struct {
+        const char* module;
+        const char* offset;
+        const char* poke;
+        int exitCode;
+        const char* changedSite;  // holds the plug-in's bytes in the end (exit 0)
+    } cases[] = {
+        {"D2Client.dll", "0xAE896", "00000000", 0, "d2client.custom_message_jump"},
+        {"D2Game.dll", "0xCC985", "11223344", 0, "d2game.command_call"},
+        {"D2Game.dll", "0xCC983", "90", 1, nullptr},
+        {"D2Game.dll", "0xCC984", "90", 1, nullptr},
+        {"D2Game.dll", "0xDE36C", "C3", 1, nullptr},
+        {"D2Game.dll", "0xDE36F", "00", 1, nullptr},
+    };
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraDormant.dll";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + c.offset);
+        GameRun run = RunGameIn("damage_sites_bytes", {"--plugin", "VelmoraDormant.dll", "--poke", c.module, c.offset,
+                                                       c.poke, "--report-changes"},
+                                options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(run.boxes.empty());
+            bool changed = false;
+            for (const CodeChange& change : run.changes) changed = changed || change.site == c.changedSite;
+            EXPECT_TRUE(changed);
+        } else {
+            ASSERT_EQ(run.boxes.size(), 1u);
+            EXPECT_EQ(run.boxes[0].title, "Memory Warning");
+        }
+    }
+}
+
 }  // namespace
