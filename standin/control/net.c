@@ -106,31 +106,30 @@ static size_t client_index(const void* client)
 
 STANDIN_API int standin_net_send_to_client(const void* client, const void* bytes, uint32_t length)
 {
+    int queued = 0;
     sd_lock();
     size_t index = client_index(client);
-    const char* outcome = "queued";
+    const char* outcome;
     if (index == 0) outcome = "no such client";
     else if (index != 1) outcome = "remote client";
     else if (!readable_message(bytes, length)) outcome = "unreadable message";
     else {
         sd_net_client* c = &g_clients[0];
-        if (c->count == SD_QUEUE_MESSAGES || length > SD_QUEUE_BYTES - c->queued_bytes) {
-            outcome = "dropped: queue full";
-        } else {
-            uint8_t* copy = (uint8_t*)malloc(length ? length : 1);
-            if (!copy) {
-                outcome = "dropped: no memory";
-            } else {
-                if (length) memcpy(copy, bytes, length);
-                c->queue[(c->head + c->count) % SD_QUEUE_MESSAGES] = (sd_message){copy, length};
-                ++c->count;
-                c->queued_bytes += length;
-            }
+        uint8_t* copy = NULL;
+        if (c->count == SD_QUEUE_MESSAGES || length > SD_QUEUE_BYTES - c->queued_bytes) outcome = "dropped: queue full";
+        else if ((copy = (uint8_t*)malloc(length ? length : 1)) == NULL) outcome = "dropped: no memory";
+        else {
+            if (length) memcpy(copy, bytes, length);
+            c->queue[(c->head + c->count) % SD_QUEUE_MESSAGES] = (sd_message){copy, length};
+            ++c->count;
+            c->queued_bytes += length;
+            queued = 1;
+            outcome = "queued";
         }
     }
     sd_unlock();
     record_message("to_client", index, bytes, length, outcome);
-    return outcome[0] == 'q';
+    return queued;
 }
 
 STANDIN_API int standin_net_send_to_client_id(uint32_t client_id, const void* bytes, uint32_t length)

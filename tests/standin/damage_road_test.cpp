@@ -126,11 +126,14 @@ TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUni
         InstallDamageCapture();
         InstallCustomPackets();
         Play(monster);
+        D2Client::D2SendToServer3(0x3A, 0x0531);  // the plug-in's own send, as the stash's commands go
         std::printf("entries %u\n", static_cast<unsigned>(DamageList.size()));
         std::fflush(stdout);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_EQ(CheckNames(child.verdicts), RoadChecks);
+    std::vector<std::string> checks = RoadChecks;
+    checks.push_back("d2game.command");
+    EXPECT_EQ(CheckNames(child.verdicts), checks);
     std::vector<std::string> changed;
     for (const CodeChange& c : child.changes)
         if (c.module != "D2Win.dll" && c.site != "d2client.draw_damage_call" && c.site.find("interface") == std::string::npos)
@@ -166,8 +169,15 @@ TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUni
     EXPECT_EQ(prints[0].wide(0), u"6");
     EXPECT_EQ(prints[0].arg(3), 1u);
 
-    // The stash does not know the word: the displaced instructions run and the game handles it.
-    ExpectTheGamesOwnCommandHandling(child);
+    // The stash does not know the words: the displaced instructions run and the game handles them.
+    auto own = child.callsTo("D2Game+0xCCA00");
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[0].arg(0), 0x34u);
+    EXPECT_EQ(own[0].arg(1), 0x12u);
+    EXPECT_EQ(own[1].arg(0), 0x31u) << "through D2Client::D2SendToServer3";
+    EXPECT_EQ(own[1].arg(1), 0x05u);
+    for (const RecordedCall& handler : child.callsTo("D2Game+0xCC900"))
+        EXPECT_EQ(handler.result, 1u);
 }
 
 TEST(DamageRoad, WithTheDamageNumbersSwitchedOffTheCaptureWritesNothing)
