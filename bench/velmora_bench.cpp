@@ -18,11 +18,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "features/custom_packets.h"
+#include "features/damage_capture.h"
 #include "features/damage_list.h"
 #include "features/damage_numbers.h"
 #include "features/level_text.h"
@@ -338,6 +341,62 @@ double GameProcessSeconds(bool plugin, std::vector<double>& runs)
     return seconds;
 }
 
+// ---- the server side ------------------------------------------------------------------------------------
+constexpr int GameClients = 8;
+constexpr int HitsPerRepetition = 1000;  // within the local client's queue (1024 messages)
+
+void DrainLocalQueue()
+{
+    std::uint32_t length = 0;
+    while (std::uint8_t* message = standin_net_receive(&length))
+        standin_net_free(message);
+}
+
+struct ServerFigures {
+    double hit;   // CaptureDamage with BroadcastDamage, ns per hit
+    double send;  // the stand-in's own part: 8 sends of a 36-byte message through D2SendPacketToClient
+};
+
+// A fire hit on a monster of a game of 8 clients, the report sent to each.
+ServerFigures TimeDamageCapture()
+{
+    standin_set_net_clients(GameClients);
+    void* monster = standin_add_unit(MonsterType, 0, 900);
+    unsigned char record[0x60] = {};
+    const std::int32_t fire = 0x1200, total = 0x1300, physical = 0x100;
+    std::memcpy(record + damage_record::Physical, &physical, 4);
+    std::memcpy(record + damage_record::Fire, &fire, 4);
+    std::memcpy(record + damage_record::Total, &total, 4);
+    auto unit = static_cast<UnitAny*>(monster);
+
+    standin_clear_records();
+    standin_set_recording(1);
+    CaptureDamage(record, 1, unit, 0);
+    standin_set_recording(0);
+    int sent = 0;
+    for (std::size_t i = 0; i < standin_record_count(); ++i)
+        sent += std::string(standin_record_line(i)).rfind("{\"message\":\"to_client\"", 0) == 0;
+    standin_clear_records();
+    if (sent != GameClients)
+        Fail("a hit did not reach every client of the game");
+    DrainLocalQueue();
+
+    const CustomPacket packet = MakeCustomPacket(0x20, 1, 900, total, 0x101);
+    std::vector<double> hits, sends;
+    for (int r = 0; r < Repetitions; ++r) {
+        hits.push_back(NsPer(HitsPerRepetition, [&] { CaptureDamage(record, 1, unit, 0); }));
+        DrainLocalQueue();
+        sends.push_back(NsPer(HitsPerRepetition, [&] {
+            for (int c = 0; c < GameClients; ++c)
+                D2Game::D2SendPacketToClient(static_cast<NetClient*>(standin_net_client(static_cast<std::size_t>(c))),
+                                             &packet, sizeof packet);
+        }));
+        DrainLocalQueue();
+    }
+    standin_set_net_clients(1);
+    return {Median(hits), Median(sends)};
+}
+
 }  // namespace
 
 int main()
@@ -421,6 +480,8 @@ int main()
         GameProcessSeconds(true, pluginRuns);
     }
 
+    const ServerFigures server = TimeDamageCapture();
+
     Spread with = Of(samples, &Sample::with), without = Of(samples, &Sample::without);
     std::printf("velmora-bench: stand-in game, one process; medians of %d repetitions of %d frames\n", Repetitions,
                 FramesPerRepetition);
@@ -444,5 +505,9 @@ int main()
     std::printf("Game.exe as a whole process, median of %d: %.1f ms without the plug-in, %.1f ms with it (+%.1f ms)\n",
                 ProcessRuns, Median(plainRuns) * 1e3, Median(pluginRuns) * 1e3,
                 (Median(pluginRuns) - Median(plainRuns)) * 1e3);
+    std::printf("server: a hit captured and reported to a game of %d clients (CaptureDamage with BroadcastDamage), "
+                "median of %d x %d hits: %.0f ns per hit; of it the stand-in's %d sends %.0f ns, the plug-in's own %.0f ns\n",
+                GameClients, Repetitions, HitsPerRepetition, server.hit, GameClients, server.send,
+                server.hit - server.send);
     return 0;
 }

@@ -8,6 +8,10 @@ DWORD SiteModuleBase(SiteModule module)
     switch (module) {
     case SiteModule::D2Client: return Library<D2Client>::Offset;
     case SiteModule::D2Win: return Library<D2Win>::Offset;
+    case SiteModule::D2Game: return Library<D2Game>::Offset;
+    case SiteModule::D2Common: return Library<D2Common>::Offset;
+    case SiteModule::D2gfx: return Library<D2Gfx>::Offset;
+    case SiteModule::D2Launch: return Library<D2Launch>::Offset;
     }
     return 0;
 }
@@ -28,6 +32,12 @@ void ApplySiteChanges(SiteTable table, SiteAddress address)
             break;
         case SiteChangeKind::CallB:
             Memory::ChangeCallB(address(change.expectedRoutine), address(change.target));
+            break;
+        case SiteChangeKind::CallC:
+            Memory::ChangeCallC(SiteModuleBase(change.module) + change.expected, address(change.target));
+            break;
+        case SiteChangeKind::Unchecked:
+            Memory::ChangeCallAQZ(address(change.target));
             break;
         }
     }

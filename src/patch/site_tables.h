@@ -7,17 +7,20 @@
 //
 // Offsets are from the load address of the 1.13c module named. A call at X has its opcode byte at X and
 // its 32-bit displacement at X+1; a call redirection sets the cursor on the displacement.
+// The dormant installers' rows carry row 0; they are the same kinds of change on more modules.
 #include <cstdint>
 #include <span>
 #include <string_view>
 
-enum class SiteModule : std::uint8_t { D2Client, D2Win };
+enum class SiteModule : std::uint8_t { D2Client, D2Win, D2Game, D2Common, D2gfx, D2Launch };
 
 enum class SiteChangeKind : std::uint8_t {
     Byte,   // ChangeByte(expected, written)
     Dword,  // ChangeDword(expected, written)
     CallA,  // ChangeCallA(expected, target): the raw relative field must hold `expected`
     CallB,  // ChangeCallB(expectedRoutine, target): the call must reach `expectedRoutine` through an import stub
+    CallC,  // ChangeCallC(expected destination, target): the field must lead to the module offset `expected`
+    Unchecked,  // ChangeCallAQZ(target): the field is overwritten whatever it holds; `expected` is not read
 };
 
 // Routines whose address is known only at run time: the plug-in's entry points that a changed site leads
@@ -34,6 +37,9 @@ enum class SiteSymbol : std::uint8_t {
     ItemTextStubA,
     ValueFloorStub,
     AnimatedImageStub,
+    CaptureDamageStub,
+    CustomPacketStub,
+    StashCommandStub,
     D2Gfx_D2FillArea,  // the value of D2Gfx::D2FillArea
 };
 
@@ -42,9 +48,10 @@ struct SiteChange {
     SiteModule module;
     std::uint32_t offset;        // where the cursor is set
     SiteChangeKind kind;
-    std::uint32_t expected;      // Byte, Dword, CallA: what the game's code holds there
+    std::uint32_t expected;      // Byte, Dword, CallA: what the game's code holds there; CallC: the module
+                                 // offset the field leads to
     std::uint32_t written;       // Byte, Dword: what is written there
-    SiteSymbol target;           // CallA, CallB: where the changed call or jump leads
+    SiteSymbol target;           // CallA, CallB, CallC, Unchecked: where the changed call or jump leads
     SiteSymbol expectedRoutine;  // CallB: the routine that the import slot must hold
 };
 
@@ -55,6 +62,10 @@ constexpr std::string_view SiteModuleFile(SiteModule module)
     switch (module) {
     case SiteModule::D2Client: return "D2Client.dll";
     case SiteModule::D2Win: return "D2Win.dll";
+    case SiteModule::D2Game: return "D2Game.dll";
+    case SiteModule::D2Common: return "D2Common.dll";
+    case SiteModule::D2gfx: return "D2gfx.dll";
+    case SiteModule::D2Launch: return "D2Launch.dll";
     }
     return "";
 }
@@ -73,6 +84,9 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::ItemTextStubA: return "ItemTextStubA";
     case SiteSymbol::ValueFloorStub: return "ValueFloorStub";
     case SiteSymbol::AnimatedImageStub: return "AnimatedImageStub";
+    case SiteSymbol::CaptureDamageStub: return "CaptureDamageStub";
+    case SiteSymbol::CustomPacketStub: return "CustomPacketStub";
+    case SiteSymbol::StashCommandStub: return "StashCommandStub";
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     }
     return "";
@@ -131,6 +145,24 @@ inline constexpr SiteChange ValueFloorSites[] = {
 // InstallAnimatedImage (dormant): one call of D2Client+0xD096 (the game's image draw) redirected.
 inline constexpr SiteChange AnimatedImageSites[] = {
     {0, D2Client, 0x6B6B3, CallA, 0xFFFA19DF, 0, AnimatedImageStub, None},
+};
+
+// InstallDamageCapture (dormant): the epilogue 5F 5E 5D 5B 59 (pop edi, esi, ebp, ebx, ecx) of the game's
+// damage routine at D2Game+0xDE36C becomes a jump to CaptureDamageStub, which carries it out itself.
+inline constexpr SiteChange DamageCaptureSites[] = {
+    {0, D2Game, 0xDE36C, Byte,  0x5F,       0xE9, None,              None},  // pop edi -> jmp
+    {0, D2Game, 0xDE36D, CallA, 0x595B5D5E, 0,    CaptureDamageStub, None},  // 5E 5D 5B 59
+};
+
+// InstallCustomPackets (dormant): the client's jump at D2Client+0xAE895 for the message 0x9D is led to
+// the custom-message stub, and the server's handler of message 0x3A calls the stash's command stub at
+// D2Game+0xCC983 (shr esi, 8 / push edi / mov edi, eax become push edi / call). Both fields are written
+// whatever they hold.
+inline constexpr SiteChange CustomPacketSites[] = {
+    {0, D2Client, 0xAE896, Unchecked, 0,    0,    CustomPacketStub, None},
+    {0, D2Game,   0xCC983, Byte,      0xC1, 0x57, None,             None},  // shr esi, 8 -> push edi
+    {0, D2Game,   0xCC984, Byte,      0xEE, 0xE8, None,             None},  // -> call
+    {0, D2Game,   0xCC985, Unchecked, 0,    0,    StashCommandStub, None},
 };
 
 }  // namespace sites

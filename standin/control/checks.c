@@ -21,6 +21,10 @@ enum {
     CHECK_COPY = 8,      /* a = register, b = register: a holds what b held before the site */
     CHECK_KEPT = 9,      /* a = mask of registers (bit = pushad index): each as before the site, and the
                           * site's frame filled with markers (standin_markers) */
+    CHECK_STACKCOPY = 10, /* a = offset from the stack pointer after the site, b = register: that dword holds
+                          * what b held before the site */
+    CHECK_SHIFTED = 11,  /* a = register, b = register | shift << 8 | bits << 16: a holds what b held before
+                          * the site shifted right (logical) by shift, its low `bits` bits kept (0: all) */
 };
 
 static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
@@ -121,6 +125,17 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
                 if (r != 3 && (a & (1u << r)) && regs[r] != before[r])
                     FAIL("%s %08X, wanted %08X; ", kRegName[r], regs[r], before[r]);
             break;
+        case CHECK_STACKCOPY:
+            if (!readable((void*)(esp + a), 4) || *(uint32_t*)(esp + a) != before[b & 7])
+                FAIL("[esp+%X] %08X, wanted %s %08X; ", a, readable((void*)(esp + a), 4) ? *(uint32_t*)(esp + a) : 0,
+                     kRegName[b & 7], before[b & 7]);
+            break;
+        case CHECK_SHIFTED: {
+            uint32_t bits = (b >> 16) & 0xFF, want = before[b & 7] >> ((b >> 8) & 31);
+            if (bits && bits < 32) want &= (1u << bits) - 1;
+            if (regs[a] != want) FAIL("%s %08X, wanted %08X from %s; ", kRegName[a], regs[a], want, kRegName[b & 7]);
+            break;
+        }
         default:
             FAIL("unknown check %u; ", d[0]);
         }

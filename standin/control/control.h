@@ -39,4 +39,5 @@ void sd_apply_vars(const char* file_name, void* base);
 
 void sd_records_init(void);
 void sd_world_init(void);
+void sd_net_init(void);
 #endif

@@ -7,6 +7,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
     (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
         sd_records_init();
+        sd_net_init();
         sd_world_init();
         standin_install_hooks();
     }

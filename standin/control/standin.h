@@ -229,6 +229,38 @@ STANDIN_API void standin_set_stack_value(uint32_t value);
 STANDIN_API void standin_set_var32(const char* file_name, uint32_t offset, uint32_t value);
 STANDIN_API void standin_reset_world(void);
 
+/* ---- the network (net.c) ------------------------------------------------------------------------- */
+/* One server-side game (GameStruct: its first NetClient at 0x88) whose NetClient records (0x500 bytes,
+ * the client's id 1, 2, ... as the first word, the next record at 0x4A8) are made by
+ * standin_set_net_clients (1 at load, at most STANDIN_MAX_NET_CLIENTS). The first is the local client.
+ * Every unit belongs to the game (UnitAny 0x80). Messages are recorded as
+ *   {"message":"to_client"|"to_server","client":N,"length":L,"bytes":"9D20...","outcome":"queued"}
+ * with N the client's index from 1 (0: no client of the game) and outcome "queued" (the local client's
+ * queue), "remote client" (recorded only), "no such client", "dropped: queue full" (1024 messages or
+ * 1 MiB waiting), "delivered" (to the server's receive path) or "no server". */
+#define STANDIN_MAX_NET_CLIENTS 16
+STANDIN_API void standin_set_net_clients(size_t count);
+STANDIN_API void* standin_game(void);
+STANDIN_API void* standin_net_client(size_t index); /* from 0; NULL past the last */
+/* D2Game::D2SendPacketToClient, D2Net::D2NetSendPacketToClient: 1 when queued for the local client. */
+STANDIN_API int standin_net_send_to_client(const void* client, const void* bytes, uint32_t length);
+STANDIN_API int standin_net_send_to_client_id(uint32_t client_id, const void* bytes, uint32_t length);
+/* The local client's queue, oldest first: the message (free it with standin_net_free) or NULL. */
+STANDIN_API size_t standin_net_queued(void);
+STANDIN_API uint8_t* standin_net_receive(uint32_t* length);
+STANDIN_API void standin_net_free(uint8_t* message);
+/* The server's receive path (D2Game registers it at load); client messages reach it from the local client. */
+typedef void (*standin_server_receiver)(void* client, const uint8_t* bytes, uint32_t length);
+STANDIN_API void standin_set_server_receiver(standin_server_receiver receiver);
+STANDIN_API int standin_net_send_to_server(const void* bytes, uint32_t length);
+
+/* The damage record the server's damage routine (hit, D2Game+0xDE0C0) applies: amounts at 0x08
+ * physical, 0x10 fire, 0x1C lightning, 0x20 magic, 0x24 cold, 0x28 poison, the total at 0x4C; 0x60
+ * bytes. The world's record is zero at load. */
+STANDIN_API uint8_t* standin_damage_record(void);
+STANDIN_API void standin_set_damage(int32_t physical, int32_t fire, int32_t lightning, int32_t magic, int32_t cold,
+                                    int32_t poison, int32_t total);
+
 #ifdef __cplusplus
 }
 #endif

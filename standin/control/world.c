@@ -55,6 +55,7 @@ enum {
     D2GAME_STACK_VALUE = 0x100440,  /* the stand-in's value beside the item at D2Game+0xAD291 */
     PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
     UNIT_INVENTORY = 0x60,          /* UnitAny: the unit's inventory */
+    UNIT_GAME = 0x80,               /* UnitAny: the server-side game it belongs to */
     INVENTORY_OWNER = 8,
     INVENTORY_FIRST = 12,
     INVENTORY_LAST = 16,
@@ -99,6 +100,7 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
     *(uint8_t**)(u->any + 0x2C) = u->path;
     *(uint8_t**)(u->any + UNIT_INVENTORY) = u->inventory;
     *(void**)(u->inventory + INVENTORY_OWNER) = u;
+    *(void**)(u->any + UNIT_GAME) = standin_game();
     u->listed = 1;
     sd_lock();
     if (g_unit_count < SD_MAX_UNITS) g_units[g_unit_count++] = u;
@@ -362,3 +364,20 @@ STANDIN_API void standin_set_animated_image(uint32_t frame, uint32_t count)
 }
 
 STANDIN_API void standin_set_stack_value(uint32_t value) { standin_set_var32("D2Game.dll", D2GAME_STACK_VALUE, value); }
+
+static uint8_t g_damage_record[0x60];
+
+STANDIN_API uint8_t* standin_damage_record(void) { return g_damage_record; }
+
+STANDIN_API void standin_set_damage(int32_t physical, int32_t fire, int32_t lightning, int32_t magic, int32_t cold,
+                                    int32_t poison, int32_t total)
+{
+    memset(g_damage_record, 0, sizeof g_damage_record);
+    *(int32_t*)(g_damage_record + 0x08) = physical;
+    *(int32_t*)(g_damage_record + 0x10) = fire;
+    *(int32_t*)(g_damage_record + 0x1C) = lightning;
+    *(int32_t*)(g_damage_record + 0x20) = magic;
+    *(int32_t*)(g_damage_record + 0x24) = cold;
+    *(int32_t*)(g_damage_record + 0x28) = poison;
+    *(int32_t*)(g_damage_record + 0x4C) = total;
+}

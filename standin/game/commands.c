@@ -207,6 +207,18 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_stack_value(number(argv[++*i]));
         return 0;
     }
+    if (strcmp(key, "clients") == 0 && need(argc, *i, 1, "--set clients")) {
+        standin_set_net_clients(number(argv[++*i]));
+        return 0;
+    }
+    if (strcmp(key, "damage") == 0 && need(argc, *i, 7, "--set damage")) {
+        /* PHYSICAL FIRE LIGHTNING MAGIC COLD POISON TOTAL */
+        int32_t v[7];
+        for (int k = 0; k < 7; ++k) v[k] = (int32_t)strtol(argv[*i + 1 + k], NULL, 0);
+        standin_set_damage(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+        *i += 7;
+        return 0;
+    }
     if ((strcmp(key, "item-class") == 0 || strcmp(key, "item-stat") == 0) && !g->last_item) {
         fprintf(stderr, "--set %s: no item set yet\n", key);
         return -1;
@@ -303,6 +315,14 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
                     return -1;
                 }
                 arg = (uintptr_t)g->items[n - 1];
+            } else if (strncmp(a, "unit:", 5) == 0) {
+                /* the unit of that id, of any type */
+                uint32_t id = number(a + 5);
+                for (uint32_t type = 0; type <= 5 && !arg; ++type) arg = (uintptr_t)standin_find_unit(id, type);
+                if (!arg) {
+                    fprintf(stderr, "--run %s %s: no unit has that id\n", routine, a);
+                    return -1;
+                }
             } else arg = number(a);
         }
         int r = standin_run(routine, arg);

@@ -119,7 +119,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
             EXPECT_FALSE(IsDifference(result));
         }
     }
-    EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites));
+    EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
+                           std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 

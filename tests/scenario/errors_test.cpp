@@ -31,6 +31,9 @@ const BadScenario kBad[] = {
      "frames[0].do[0].hover", "does not exist"},
     {"unknown_action", R"({"frames": [{"tick": 0, "do": ["draw_everything"]}]})", "frames[0].do[0]", "unknown action"},
     {"not_json", R"({"frames": [)", "the scenario", "not valid JSON"},
+    {"too_many_clients", R"({"game": {"clients": 17}})", "game.clients", "out of range"},
+    {"hit_amount", R"({"units": [{"type": 1, "id": 7}], "frames": [{"tick": 0, "do": [{"hit": {"unit": 7, "fire": "hot"}}]}]})",
+     "frames[0].do[0].hit.fire", "expected a whole number"},
 };
 
 class Errors : public ::testing::TestWithParam<BadScenario> {};

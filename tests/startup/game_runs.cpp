@@ -75,6 +75,9 @@ const std::set<Site> kVariantSites = {
     {"D2Client.dll", 0x276B5},  // InstallLifeTextRecord (a patch record)
     {"D2Client.dll", 0xBD929},  // InstallValueFloorPatch
     {"D2Client.dll", 0x6B6B2},  // InstallAnimatedImage
+    {"D2Client.dll", 0xAE895},  // InstallCustomPackets: the jump of the client's message 0x9D
+    {"D2Game.dll", 0xCC983},    // InstallCustomPackets: the server's handler of message 0x3A
+    {"D2Game.dll", 0xDE36C},    // InstallDamageCapture: the damage routine's epilogue
 };
 
 std::set<Site> VariantSites()

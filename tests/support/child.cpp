@@ -51,6 +51,7 @@ ChildResult ReadResult(const std::string& dir, const std::string& name)
     r.calls = std::move(rec.calls);
     r.verdicts = std::move(rec.verdicts);
     r.observations = std::move(rec.observations);
+    r.messages = std::move(rec.messages);
     r.exitHandlersRan = rec.exitHandlersRan;
     r.output = ReadFileText(base + ".out");
     return r;

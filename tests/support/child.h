@@ -19,6 +19,7 @@ struct ChildResult {
     std::vector<RecordedCall> calls;     // calls into stand-in routines, in order
     std::vector<Verdict> verdicts;       // after-site checks reached in the child
     std::vector<Observation> observations;
+    std::vector<NetMessage> messages;     // on the stand-in's network, in order
     std::vector<CodeChange> changes;     // stand-in code changed when the child ended (or at its last report)
     bool exitHandlersRan = false;        // the child ended through the C runtime's exit: its handlers ran
     std::string output;                  // what the child printed (stdout and stderr)

@@ -111,6 +111,7 @@ GameRun RunGame(const std::string& folder, const std::vector<std::string>& comma
     run.calls = std::move(r.calls);
     run.verdicts = std::move(r.verdicts);
     run.observations = std::move(r.observations);
+    run.messages = std::move(r.messages);
     run.changes = std::move(r.changes);
     run.exitHandlersRan = r.exitHandlersRan;
     run.output = p.output;

@@ -22,6 +22,7 @@ struct GameRun {
     std::vector<RecordedCall> calls;
     std::vector<Verdict> verdicts;
     std::vector<Observation> observations;
+    std::vector<NetMessage> messages;
     std::vector<CodeChange> changes;  // the last code-change report (--report-changes, --startup-report, --unload)
     bool exitHandlersRan = false;     // the process ended through the C runtime's exit: its handlers ran
     std::string output;

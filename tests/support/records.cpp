@@ -109,6 +109,13 @@ void AddLine(Records& r, const std::string& line)
         if (const JsonValue* t = v.get("text"))
             if (const JsonValue* w = t->get("w")) o.wide = w->string;
         r.observations.push_back(std::move(o));
+    } else if (const JsonValue* direction = v.get("message")) {
+        NetMessage m;
+        m.direction = direction->narrow();
+        if (const JsonValue* c = v.get("client")) m.client = c->u32();
+        if (const JsonValue* b = v.get("bytes")) m.bytes = FromHex(b->string);
+        if (const JsonValue* o = v.get("outcome")) m.outcome = o->narrow();
+        r.messages.push_back(std::move(m));
     } else if (const JsonValue* changes = v.get("changes")) {
         r.changes = ToChanges(changes);
     } else if (v.get("exit_handlers")) {

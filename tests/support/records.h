@@ -64,8 +64,18 @@ struct Observation {
     std::u16string wide;
 };
 
+// A message on the stand-in's network: "to_client" or "to_server", the client's index in the game from
+// 1 (0: no client of it), its bytes and what became of it ("queued", "remote client", "delivered", ...).
+struct NetMessage {
+    std::string direction;
+    std::uint32_t client = 0;
+    std::vector<std::uint8_t> bytes;
+    std::string outcome;
+};
+
 struct Records {
     std::vector<RecordedCall> calls;
+    std::vector<NetMessage> messages;
     std::vector<MessageBoxCall> boxes;
     std::vector<Verdict> verdicts;
     std::vector<Observation> observations;

@@ -63,6 +63,10 @@ constexpr GameModule ModuleOfSite(SiteModule module)
     switch (module) {
     case SiteModule::D2Client: return GameModule::D2Client;
     case SiteModule::D2Win: return GameModule::D2Win;
+    case SiteModule::D2Game: return GameModule::D2Game;
+    case SiteModule::D2Common: return GameModule::D2Common;
+    case SiteModule::D2gfx: return GameModule::D2Gfx;
+    case SiteModule::D2Launch: return GameModule::D2Launch;
     }
     return GameModule::D2Client;
 }

@@ -108,6 +108,8 @@ std::string ChangeName(SiteChangeKind kind)
     case SiteChangeKind::Dword: return "dword";
     case SiteChangeKind::CallA: return "call";
     case SiteChangeKind::CallB: return "import call";
+    case SiteChangeKind::CallC: return "call to";
+    case SiteChangeKind::Unchecked: return "unchecked field";
     }
     return "";
 }
@@ -191,6 +193,7 @@ std::string VerdictText(const SiteResult& result)
                            : "already changed (call leads outside the module; dormant)";
     case SiteVerdict::Differs: return result.live ? "DIFFERS" : "differs (dormant)";
     case SiteVerdict::NotReadable: return result.live ? "NOT READABLE" : "not readable (dormant)";
+    case SiteVerdict::NotChecked: return "not checked";
     }
     return "";
 }

@@ -110,6 +110,42 @@ void CheckCallA(SiteResult& result, const SiteChange* previous, const PeImage& i
                       SiteName(change.module, Destination(change.offset, change.expected));
 }
 
+// A call or jump that must lead to a given module offset, whatever its field's raw value.
+void CheckCallC(SiteResult& result, const SiteChange* previous, const PeImage& image, std::uint32_t field)
+{
+    const SiteChange& change = result.change;
+    const std::uint32_t destination = Destination(change.offset, field);
+    result.expected = "to " + SiteName(change.module, change.expected);
+    result.found = "to " + SiteName(change.module, destination);
+    if (destination == change.expected) {
+        result.verdict = SiteVerdict::Expected;
+        return;
+    }
+    const std::optional<std::uint8_t> opcode = ReadByteAt(image, change.offset - 1);
+    if (opcode && LeadsOutside(result, image, *opcode, OpcodeOfField(change, previous), field))
+        return;
+    result.verdict = SiteVerdict::Differs;
+    result.note = "field " + HexDword(field);
+}
+
+// An unchecked write: nothing to judge, only what is there now.
+void DescribeUnchecked(SiteResult& result, const PeImage& image, std::uint32_t field)
+{
+    const SiteChange& change = result.change;
+    result.verdict = SiteVerdict::NotChecked;
+    result.expected = "-";
+    result.found = HexDword(field);
+    result.note = "written whatever it holds";
+    const std::optional<std::uint8_t> opcode = ReadByteAt(image, change.offset - 1);
+    if (opcode == CallOpcode || opcode == 0xE9) {
+        const std::uint32_t destination = Destination(change.offset, field);
+        result.note += InsideImage(image, destination)
+                           ? std::string(opcode == CallOpcode ? "; now a call of " : "; now a jump to ") +
+                                 SiteName(change.module, destination)
+                           : std::string("; now leads out of the module");
+    }
+}
+
 std::string DescribeImport(const GameBinding& row)
 {
     return std::string(InfoOf(row.module).file) + " ordinal " + std::to_string(row.value);
@@ -205,6 +241,8 @@ SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous,
             case SiteChangeKind::Dword: CheckValue(result, *found, change.expected, change.written, HexDword); break;
             case SiteChangeKind::CallA: CheckCallA(result, previous, image, *found); break;
             case SiteChangeKind::CallB: CheckCallB(result, file, files, *found); break;
+            case SiteChangeKind::CallC: CheckCallC(result, previous, image, *found); break;
+            case SiteChangeKind::Unchecked: DescribeUnchecked(result, image, *found); break;
             case SiteChangeKind::Byte: break;
             }
             return result;
@@ -235,7 +273,8 @@ std::vector<SiteResult> CheckAllSites(const ModuleFiles& files)
 
 bool IsDifference(const SiteResult& result)
 {
-    return result.live && result.verdict != SiteVerdict::Expected && result.verdict != SiteVerdict::AlreadyChanged;
+    return result.live && result.verdict != SiteVerdict::Expected && result.verdict != SiteVerdict::AlreadyChanged &&
+           result.verdict != SiteVerdict::NotChecked;
 }
 
 }  // namespace gamecheck

@@ -25,6 +25,8 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallItemRestrictionText", sites::ItemRestrictionTextSites, true},
     {"InstallValueFloorPatch", sites::ValueFloorSites, false},
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
+    {"InstallDamageCapture", sites::DamageCaptureSites, false},
+    {"InstallCustomPackets", sites::CustomPacketSites, false},
 };
 
 enum class SiteVerdict : std::uint8_t {
@@ -33,6 +35,7 @@ enum class SiteVerdict : std::uint8_t {
     CallLeadsOutside,  // the opcode is the call or jump but the field leads out of the module
     Differs,           // anything else: the installer stops the game with "Memory Warning"
     NotReadable,       // the module is missing or unreadable, or the site is not in its file
+    NotChecked,        // an unchecked write: the installer overwrites whatever is there
 };
 
 struct SiteResult {

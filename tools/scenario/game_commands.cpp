@@ -73,6 +73,7 @@ std::vector<GameCommand> game_commands(const Scenario& s)
         c.push_back({"--set", "unit", number(u.type), number(u.class_id), number(u.id), fixed(u.position.x),
                      fixed(u.position.y)});
     for (std::uint32_t panel : s.panels) c.push_back({"--set", "panel", number(panel), "1"});
+    if (s.clients != 1) c.push_back({"--set", "clients", number(s.clients)});
 
     // The plug-in starts before the first command that needs it: the report of what its start-up did
     // (modules bound, code sections opened, sites changed).
@@ -84,8 +85,16 @@ std::vector<GameCommand> game_commands(const Scenario& s)
         c.push_back({"--set", "tick", number(frame.tick)});
         for (const auto& [id, value] : frame.stats) c.push_back({"--set", "stat", number(id), signed_number(value)});
         for (const auto& [id, on] : frame.states) c.push_back({"--set", "state", number(id), on ? "1" : "0"});
+        // The client handles the messages that came since its last frame before it draws.
+        c.push_back({"--run", "receive_messages"});
         for (const Action& a : frame.actions) {
-            if (a.kind == ActionKind::hover) {
+            if (a.kind == ActionKind::hit) {
+                const Hit& h = a.hit;
+                c.push_back({"--set", "damage", signed_number(h.physical), signed_number(h.fire),
+                             signed_number(h.lightning), signed_number(h.magic), signed_number(h.cold),
+                             signed_number(h.poison), signed_number(h.total)});
+                c.push_back({"--run", "hit", "unit:" + number(h.unit)});
+            } else if (a.kind == ActionKind::hover) {
                 const Item& item = s.items[a.item];
                 c.push_back({"--set", "hover", hover_argument(item.text ? *item.text : kDefaultHoverText)});
                 c.push_back({"--run", a.routine, "item:" + number(static_cast<std::uint32_t>(a.item + 1))});

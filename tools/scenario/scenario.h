@@ -55,12 +55,21 @@ enum class ActionKind {
     fill_area,           // one fill of D2Win's through the fill-area site
     draw_globe_text,     // the globes' value texts (the plug-in's, with belt counts, once its record is applied)
     hover,               // the game builds the hover text of an item
+    hit,                 // the game server applies a damage record to a unit
+};
+
+// A hit's amounts in the game's life scale (256 per point), as the server's damage record holds them.
+struct Hit {
+    std::uint32_t unit = 0;  // the id of a unit of Scenario::units
+    std::int32_t physical = 0, fire = 0, lightning = 0, magic = 0, cold = 0, poison = 0;
+    std::int32_t total = 0;  // default: the sum of the amounts
 };
 
 struct Action {
     ActionKind kind = ActionKind::draw_control_panel;
     std::size_t item = 0;     // hover: index into Scenario::items
     std::string routine;      // hover: "item_text_a" or "item_text_b"
+    Hit hit;                  // hit
 };
 
 struct Frame {
@@ -77,6 +86,7 @@ struct Scenario {
     std::uint32_t width = 800, height = 600;
     std::vector<std::string> renderers;  // "D2Gdi.dll", "D2Glide.dll"
     std::string plugin = "Velmora.dll";  // or the variant with dormant modules, "VelmoraDormant.dll"
+    std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
     std::vector<Item> items;
     std::vector<Unit> units;

@@ -276,7 +276,42 @@ UnexpectedBytes read_unexpected(const Reader& r, const json& value, const std::s
     return u;
 }
 
-Action read_action(const Reader& r, const json& value, const std::string& field, std::size_t item_count)
+// {"hit": {"unit": ID, "physical": N, ...}}: the amounts default to 0, the total to their sum.
+Action read_hit(const Reader& r, const json& value, const std::string& field, const std::vector<Unit>& units)
+{
+    r.object(value, field, {"hit"});
+    const std::string at = field + ".hit";
+    const json& hit = value["hit"];
+    if (!hit.is_object()) r.wrong(at, "an object with \"unit\" and the amounts", hit);
+    r.object(hit, at, {"unit", "physical", "fire", "lightning", "magic", "cold", "poison", "total"});
+    Action a;
+    a.kind = ActionKind::hit;
+    if (!hit.contains("unit")) r.fail(at + ".unit", "missing: the id of a unit of \"units\"");
+    a.hit.unit = r.u32(hit["unit"], at + ".unit");
+    bool known = false;
+    for (const Unit& u : units) known = known || u.id == a.hit.unit;
+    if (!known) r.fail(at + ".unit", "no unit of \"units\" has the id " + std::to_string(a.hit.unit));
+    const std::pair<const char*, std::int32_t Hit::*> amounts[] = {
+        {"physical", &Hit::physical}, {"fire", &Hit::fire}, {"lightning", &Hit::lightning},
+        {"magic", &Hit::magic},       {"cold", &Hit::cold}, {"poison", &Hit::poison},
+    };
+    std::int64_t sum = 0;
+    for (const auto& [name, member] : amounts) {
+        if (hit.contains(name))
+            a.hit.*member = static_cast<std::int32_t>(r.whole(hit[name], at + "." + name, INT32_MIN, INT32_MAX));
+        sum += a.hit.*member;
+    }
+    if (hit.contains("total"))
+        a.hit.total = static_cast<std::int32_t>(r.whole(hit["total"], at + ".total", INT32_MIN, INT32_MAX));
+    else if (sum < INT32_MIN || sum > INT32_MAX)
+        r.fail(at + ".total", "the amounts add up beyond 32 bits: give the total");
+    else
+        a.hit.total = static_cast<std::int32_t>(sum);
+    return a;
+}
+
+Action read_action(const Reader& r, const json& value, const std::string& field, std::size_t item_count,
+                   const std::vector<Unit>& units)
 {
     static const ActionKind kSimple[] = {ActionKind::load_interface,  ActionKind::release_interface,
                                          ActionKind::draw_control_panel, ActionKind::draw_client,
@@ -292,9 +327,10 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
             }
         std::string list;
         for (ActionKind k : kSimple) list += std::string(list.empty() ? "" : ", ") + action_name(k);
-        r.fail(field, "unknown action \"" + name + "\" (known: " + list + ", or {\"hover\": ITEM})");
+        r.fail(field, "unknown action \"" + name + "\" (known: " + list + ", {\"hover\": ITEM} or {\"hit\": {...}})");
     }
-    if (!value.is_object()) r.wrong(field, "an action name or {\"hover\": ITEM}", value);
+    if (!value.is_object()) r.wrong(field, "an action name, {\"hover\": ITEM} or {\"hit\": {...}}", value);
+    if (value.contains("hit")) return read_hit(r, value, field, units);
     r.object(value, field, {"hover", "routine"});
     if (!value.contains("hover")) r.fail(field + ".hover", "missing: the index of the item in \"items\"");
     a.kind = ActionKind::hover;
@@ -311,7 +347,8 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
     return a;
 }
 
-Frame read_frame(const Reader& r, const json& value, const std::string& field, std::size_t item_count)
+Frame read_frame(const Reader& r, const json& value, const std::string& field, std::size_t item_count,
+                 const std::vector<Unit>& units)
 {
     r.object(value, field, {"tick", "do", "stats", "states"});
     Frame f;
@@ -320,7 +357,7 @@ Frame read_frame(const Reader& r, const json& value, const std::string& field, s
     if (value.contains("do")) {
         const json& actions = r.list(value["do"], field + ".do");
         for (std::size_t i = 0; i < actions.size(); ++i)
-            f.actions.push_back(read_action(r, actions[i], Reader::at(field + ".do", i), item_count));
+            f.actions.push_back(read_action(r, actions[i], Reader::at(field + ".do", i), item_count, units));
     }
     if (value.contains("stats")) f.stats = read_stats(r, value["stats"], field + ".stats");
     if (value.contains("states")) f.states = read_states(r, value["states"], field + ".states");
@@ -329,7 +366,9 @@ Frame read_frame(const Reader& r, const json& value, const std::string& field, s
 
 void read_game(const Reader& r, const json& value, Scenario& s)
 {
-    r.object(value, "game", {"version", "screen", "renderers", "plugin"});
+    r.object(value, "game", {"version", "screen", "renderers", "plugin", "clients"});
+    if (value.contains("clients"))
+        s.clients = static_cast<std::uint32_t>(r.whole(value["clients"], "game.clients", 1, 16));
     if (value.contains("version")) {
         const json& v = value["version"];
         if (v.is_null()) {
@@ -391,6 +430,7 @@ const char* action_name(ActionKind kind)
     case ActionKind::fill_area: return "fill_area";
     case ActionKind::draw_globe_text: return "draw_globe_text";
     case ActionKind::hover: return "hover";
+    case ActionKind::hit: return "hit";
     }
     return "?";
 }
@@ -398,7 +438,8 @@ const char* action_name(ActionKind kind)
 bool frame_draws(const Frame& frame)
 {
     for (const Action& a : frame.actions)
-        if (a.kind != ActionKind::load_interface && a.kind != ActionKind::release_interface) return true;
+        if (a.kind != ActionKind::load_interface && a.kind != ActionKind::release_interface && a.kind != ActionKind::hit)
+            return true;
     return false;
 }
 
@@ -454,7 +495,7 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
     if (doc.contains("frames")) {
         const json& frames = r.list(doc["frames"], "frames");
         for (std::size_t i = 0; i < frames.size(); ++i)
-            s.frames.push_back(read_frame(r, frames[i], Reader::at("frames", i), s.items.size()));
+            s.frames.push_back(read_frame(r, frames[i], Reader::at("frames", i), s.items.size(), s.units));
     }
     if (s.player == std::nullopt)
         for (std::size_t i = 0; i < s.frames.size(); ++i)

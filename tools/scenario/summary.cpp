@@ -68,7 +68,7 @@ struct FrameAccount {
     explicit FrameAccount(std::string h) : heading(std::move(h)) {}
     std::string heading;
     int loaded = 0, load_failed = 0, released = 0;
-    std::vector<std::string> drawn, printed, hovers;
+    std::vector<std::string> drawn, printed, hovers, messages;
 };
 
 std::string describe_frame(const FrameAccount& f)
@@ -88,6 +88,7 @@ std::string describe_frame(const FrameAccount& f)
     list("drew", f.drawn);
     list("printed", f.printed);
     for (const std::string& h : f.hovers) out << "  " << h << "\n";
+    list("messages", f.messages);
     if (!f.loaded && !f.load_failed && !f.released && f.drawn.empty() && f.printed.empty() && f.hovers.empty())
         out << "  nothing drawn\n";
     return out.str();
@@ -135,9 +136,14 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                               " -> " + e.value("new", ""));
         } else if (kind == "frame") {
             std::string actions;
-            for (const json& a : e["do"])
-                actions += (actions.empty() ? "" : ", ") +
-                           (a.is_string() ? a.get<std::string>() : "hover item " + std::to_string(a.value("hover", 0)));
+            for (const json& a : e["do"]) {
+                std::string action;
+                if (a.is_string()) action = a.get<std::string>();
+                else if (a.contains("hit"))
+                    action = "hit on unit " + num(a["hit"]["unit"]) + ", total " + num(a["hit"]["total"]);
+                else action = "hover item " + std::to_string(a.value("hover", 0));
+                actions += (actions.empty() ? "" : ", ") + action;
+            }
             frames.emplace_back("Frame " + std::to_string(e.value("index", 0)) + ", tick " + std::to_string(e.value("tick", 0u)) +
                               (actions.empty() ? "" : " (" + actions + ")"));
             current = &frames.back();
@@ -162,6 +168,11 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                 current->printed.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
                                            "\" at (" + num(args[1]) + "," + num(args[2]) + ")");
             }
+        } else if (kind == "message") {
+            const std::string bytes = e.value("bytes", std::string());
+            current->messages.push_back(e.value("direction", "") + " " + num(e["client"]) + " (" +
+                                        bytes.substr(0, 2) + ", " + num(e["length"]) + " bytes, " +
+                                        e.value("outcome", "") + ")");
         } else if (kind == "hover_text") {
             current->hovers.push_back("hover text of item " + std::to_string(e.value("item", 0)) + ": " +
                                       plain_lines(e.value("text", std::string())));

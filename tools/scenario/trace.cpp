@@ -91,6 +91,10 @@ json change_event(const json& c)
 json action_json(const Action& a)
 {
     if (a.kind == ActionKind::hover) return {{"hover", a.item}, {"routine", a.routine}};
+    if (a.kind == ActionKind::hit)
+        return {{"hit",
+                 {{"unit", a.hit.unit}, {"physical", a.hit.physical}, {"fire", a.hit.fire}, {"lightning", a.hit.lightning},
+                  {"magic", a.hit.magic}, {"cold", a.hit.cold}, {"poison", a.hit.poison}, {"total", a.hit.total}}}};
     return action_name(a.kind);
 }
 
@@ -116,6 +120,7 @@ public:
         else if (r.contains("call")) call(r);
         else if (r.contains("verdict")) check(r);
         else if (r.contains("observe")) observation(r);
+        else if (r.contains("message")) message(r);
         else events.push_back({{"event", "record"}, {"record", r}});
     }
 
@@ -195,6 +200,15 @@ private:
             e["caller"] = from_plugin ? "plug-in" : "game";
         }
         if (r.contains("bytes")) e["bytes"] = bytes_text(r["bytes"].get<std::string>());
+        events.push_back(e);
+    }
+
+    void message(const json& r)
+    {
+        json e = {{"event", "message"}, {"direction", r["message"]}, {"client", r.value("client", 0u)}};
+        e["length"] = r.value("length", 0u);
+        e["bytes"] = bytes_text(r.value("bytes", ""));
+        e["outcome"] = r.value("outcome", "");
         events.push_back(e);
     }
 
@@ -284,6 +298,7 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
     for (const Unit& u : s.units)
         units.push_back({{"type", u.type}, {"class", u.class_id}, {"id", u.id}, {"position", position_json(u.position)}});
     e["units"] = units;
+    e["clients"] = s.clients;
     e["panels"] = s.panels;
     e["missing_sprites"] = s.missing_sprites;
     json unexpected = json::array();

@@ -21,8 +21,20 @@ _d2client_draw_image_stub:
     PROBE "D2Client::VD2SendPacket26ToServer", 0, M_ECX | M_EDX, 0, 0
 
     AT 0x143e0
-    # D2Client::VD2SendToServer3 (public, single source): raw routine; ebx = 3 (message size); stack: pointer to the 3-byte message (a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`)
-    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, 0, (3 << 8) | 1
+    # D2Client::VD2SendToServer3 (public, single source), the client's send to the server: raw routine; ebx = the message's length (3 for the adapter's message); stack: pointer to the message (the adapter's: a1 byte, a2 16-bit little-endian); callee removes 4 bytes; adapter keeps ebx (adapter `D2SendToServer3`). Records the first 3 bytes and puts the whole message on the stand-in's network, which hands it to the server's receive path.
+    .globl _d2client_send_to_server
+_d2client_send_to_server:
+    PROBE "D2Client::VD2SendToServer3", 1, M_EBX, _d2client_deliver_to_server, (3 << 8) | 1
+
+    # (the stand-in's own) a client message sent as the game sends one, __cdecl (message, length)
+    .globl _d2client_send_message
+_d2client_send_message:
+    push ebx
+    mov ebx, [esp + 12]
+    push dword ptr [esp + 8]
+    call _d2client_send_to_server
+    pop ebx
+    ret
 
     AT 0x26f00
     # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
@@ -532,6 +544,73 @@ _d2client_item_text_b:
     AT 0xa5b40
     # D2Client::D2GetClientUnitFromGUID: UnitAny* __fastcall (DWORD unitId, int unitType)
     jmp _d2client_D2GetClientUnitFromGUID
+
+    AT 0xae800
+    # D2Client+0xAE800: the game's handling of the received message 0x9D, __cdecl (const BYTE* message),
+    # result 1 handled, 0 not. It copies the 36 bytes into its frame (ebp - 36, just above its saved esi and
+    # edi) and at +0xAE895 jumps to its own handling at +0xAE900, which leaves with pop edi, pop esi,
+    # mov esp, ebp, pop ebp, ret. The dormant InstallCustomPackets writes that jump's field.
+    .globl _d2client_message_9d
+_d2client_message_9d:
+    push ebp
+    mov ebp, esp
+    sub esp, 36
+    push esi
+    push edi
+    mov esi, [ebp + 8]
+    lea edi, [esp + 8]
+    mov ecx, 9
+    rep movsd
+    mov esi, 0x59595959
+    mov edi, 0xD9D9D9D9
+    jmp 1f
+    AT 0xAE895
+1:  SITE "d2client.custom_message_jump", 5
+    .byte 0xE9                          # jmp D2Client+0xAE900
+    .long 0x00000066
+    .if (0xAE89A + 0x66) != 0xAE900
+    .error "the custom message jump does not lead to D2Client+0xAE900"
+    .endif
+
+    AT 0xae900
+    # D2Client+0xAE900 (the stand-in's own): the game's handling of a 0x9D message it knows nothing of:
+    # recorded (d2client_own_message, the copy's address), answers 0.
+    lea eax, [esp + 8]
+    push eax
+    call _d2client_own_message
+    add esp, 4
+    xor eax, eax
+    pop edi
+    pop esi
+    mov esp, ebp
+    pop ebp
+    ret
+
+    AT 0xaea00
+    # D2Client+0xAEA00 (the stand-in's own): the client's dispatch of one received 0x9D message, __cdecl
+    # (const BYTE* message): calls +0xAE800 with its callee-saved registers set to known values and checks
+    # after it that they and the stack come back as the game left them.
+    .globl _d2client_receive_9d
+_d2client_receive_9d:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov eax, [esp + 20]
+    mov ebx, 0xB9B9B9B9
+    mov esi, 0x5B5B5B5B
+    mov edi, 0xDBDBDBDB
+    mov ebp, 0xEBEBEBEB
+    SITE_BEGIN
+    push eax
+    call _d2client_message_9d
+    add esp, 4
+    CHECK_CALLEE "d2client.custom_message"
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xb0240
     # D2Client::SKILLS_DrawSkillIcon (chosen): void __stdcall (DWORD skillId, int x, int y, DWORD mode)

@@ -16,6 +16,57 @@ void __cdecl d2client_item_text_b(void* item) SD_SYMBOL(d2client_item_text_b);
 void __cdecl d2client_draw_animated_image(void) SD_SYMBOL(d2client_draw_animated_image);
 void __cdecl d2client_floor_value(int value) SD_SYMBOL(d2client_floor_value);
 void __cdecl d2client_draw_globe_text(int life, int max_life, int mana, int max_mana) SD_SYMBOL(d2client_draw_globe_text);
+uint32_t __cdecl d2client_receive_9d(const uint8_t* message) SD_SYMBOL(d2client_receive_9d);
+void __cdecl d2client_send_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_send_message);
+
+/* VD2SendToServer3 (D2Client+0x143E0): ebx = the length; stack: the message. On the network to the server. */
+uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2client_deliver_to_server);
+uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack)
+{
+    standin_net_send_to_server((const void*)stack[0], regs[4]);
+    return 0;
+}
+
+/* D2Client+0xAE900: the game's own handling of a 0x9D message, given the frame's copy. */
+void __cdecl d2client_own_message(const uint8_t* copy) SD_SYMBOL(d2client_own_message);
+void __cdecl d2client_own_message(const uint8_t* copy)
+{
+    standin_record_call("D2Client+0xAE900", "pu", copy, (uint32_t)copy[1]);
+}
+
+/* The game's message id 0x9D is 36 bytes long. */
+#define CUSTOM_MESSAGE_ID 0x9D
+#define CUSTOM_MESSAGE_SIZE 36
+
+/* The client's handling of its queue, once a frame: each message by its id, oldest first. A 0x9D message
+ * goes through the game's handler of that id (its copy is exactly 36 bytes: a shorter one is zero-filled,
+ * a longer one cut); the others are the game's own business and leave only the network's record. */
+static int run_receive_messages(uintptr_t arg)
+{
+    (void)arg;
+    int handled = 0;
+    uint32_t length;
+    uint8_t* message;
+    while ((message = standin_net_receive(&length)) != NULL) {
+        if (length > 0 && message[0] == CUSTOM_MESSAGE_ID) {
+            uint8_t copy[CUSTOM_MESSAGE_SIZE] = {0};
+            memcpy(copy, message, length < sizeof copy ? length : sizeof copy);
+            uint32_t result = d2client_receive_9d(copy);
+            standin_record_call("D2Client+0xAE800", "pu=u", copy, (uint32_t)copy[1], result);
+        }
+        standin_net_free(message);
+        ++handled;
+    }
+    return handled;
+}
+
+/* The client sends the command word arg as the game's 3-byte message 0x3A through +0x143E0. */
+static int run_send_command(uintptr_t arg)
+{
+    uint8_t message[3] = {0x3A, (uint8_t)arg, (uint8_t)(arg >> 8)};
+    d2client_send_message(message, sizeof message);
+    return 0;
+}
 
 /* The draw descriptor of the game's own globe sprites (frame at 0, cell file at 52). */
 uint8_t d2client_globe_image[68] SD_SYMBOL(d2client_globe_image);
@@ -135,6 +186,8 @@ static const standin_entry kEntries[] = {
     {"floor_value", run_floor_value},             /* InstallValueFloorPatch's site at +0xBD929; arg: the value */
     {"draw_globe_text", run_globe_text},          /* the globe texts at +0x276B5 and +0x27767; arg: the unit
                                                      whose stats they show (0: the player) */
+    {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
+    {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

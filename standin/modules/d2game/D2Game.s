@@ -78,8 +78,8 @@
     ROUTINE "D2Game::D2SaveGame", C_FASTCALL, 1
 
     AT 0x8a3e0
-    # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`); records the packet's bytes, at most 512 (the server chat packet is 512)
-    PROBE "D2Game::VD2SendPacketToClient", 2, M_EAX, 0, (512 << 8) | (2 << 4) | 1
+    # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`); records the packet's bytes, at most 512 (the server chat packet is 512), and puts the message on the network for that client
+    PROBE "D2Game::VD2SendPacketToClient", 2, M_EAX, _d2game_send_to_client, (512 << 8) | (2 << 4) | 1
 
     AT 0x8b010
     # D2Game::VD2UpdateClientItemStat: raw routine; eax = a2 unit; stack (top first): a1 client, a3, a4 stat, a5 value; callee removes 16 bytes (adapter `D2UpdateClientItemStat`)
@@ -142,6 +142,45 @@ _d2game_item_stack:
     # D2Game::VD2GetPlayerFromPet (chosen): raw routine; ebx = a3 pet; stack (top first): a1 game, a2 unit; callee removes 8 bytes; adapter keeps ebx, edi (adapter `D2GetPlayerFromPet`)
     PROBE "D2Game::VD2GetPlayerFromPet", 2, M_EBX, 0, 0
 
+    AT 0xcc900
+    # D2Game+0xCC900: the game's handler of the client's message 0x3A (a command word), __stdcall
+    # (UnitAny* character, const BYTE* message). At +0xCC983, with ebx = the character, esi = the word
+    # and eax = its low byte: `shr esi, 8 / push edi / mov edi, eax`; after them the game hands the code
+    # (edi) and the argument (esi) to its own handling at +0xCCA00 and returns 1.
+    .globl _d2game_message_3a
+_d2game_message_3a:
+    push ebx
+    push esi
+    mov ebx, [esp + 12]
+    mov eax, [esp + 16]
+    movzx esi, word ptr [eax + 1]
+    mov eax, esi
+    and eax, 0xFF
+    mov ecx, 0xC3C3C3C3
+    mov edx, 0xD3D3D3D3
+    SITE_BEGIN
+    jmp 1f
+    AT 0xCC983
+1:  SITE "d2game.command_call", 6
+    .byte 0xC1, 0xEE, 0x08              # shr esi, 8
+    .byte 0x57                          # push edi
+    .byte 0x8B, 0xF8                    # mov edi, eax
+    CHECK "d2game.command", K_SAME,R_EBX,0, K_SAME,R_EBP,0, K_SAME,R_ECX,0, K_SAME,R_EDX,0, K_ESP,-4,0, K_STACKCOPY,0,R_EDI, K_SHIFTED,R_ESI,R_ESI+0x800, K_SHIFTED,R_EAX,R_ESI+0x80000, K_SHIFTED,R_EDI,R_ESI+0x80000
+    push esi
+    push edi
+    call _d2game_own_command
+    mov eax, 1
+    pop edi
+    pop esi
+    pop ebx
+    ret 8
+
+    AT 0xcca00
+    # D2Game+0xCCA00 (the stand-in's own): the game's own handling of a command of message 0x3A, __stdcall (code, argument); recorded
+    .globl _d2game_own_command
+_d2game_own_command:
+    ROUTINE "D2Game+0xCCA00", C_STDCALL, 2
+
     AT 0xcf0c0
     # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax
     PROBE "D2Game::VD2CheckTwoUnitIsFriendly", 0, M_EAX | M_ECX, 0, 0
@@ -155,8 +194,67 @@ _d2game_item_stack:
     ROUTINE "D2Game::D2EVENTS_RegenerationHPSMMP", C_FASTCALL, 2
 
     AT 0xde0c0
-    # D2Game::VD2ApplyDamage (public, single source): raw routine; stub use; eax = defender; stack (top first): game, attacker, bApplyResists, damage record; callee removes 16 bytes
-    PROBE "D2Game::VD2ApplyDamage", 4, M_EAX, 0, 0
+    # D2Game::VD2ApplyDamage (public, single source), the game's damage routine (1.13c SUNITDMG_ApplyDamage):
+    # eax = the unit that takes the damage; stack (top first): game, attacker, apply-resistances flag,
+    # damage record; removes 16 bytes. Records the registers it is reached with.
+    # It takes the record's total off the unit's life (d2game_apply_damage). Its epilogue at +0xDE36C,
+    # 5F 5E 5D 5B 59 C2 10 00, is reached with ebp = the record, esi = the unit, ebx = 1 when the damage
+    # was applied, edi = the game.
+    .globl _d2game_damage_routine
+_d2game_damage_routine:
+    NOTE "D2Game::VD2ApplyDamage"
+    push ecx
+    push ebx
+    push ebp
+    push esi
+    push edi
+    mov esi, eax
+    mov edi, [esp + 24]                 # the game
+    mov ebp, [esp + 36]                 # the damage record
+    push ebp
+    push esi
+    call _d2game_apply_damage
+    add esp, 8
+    mov ebx, eax
+    mov eax, 0xA7A7A7A7                 # the routine's result the caller finds
+    SITE_BEGIN
+    jmp 1f
+    AT 0xDE36C
+1:  SITE "d2game.damage_epilogue", 5
+    pop edi
+    pop esi
+    pop ebp
+    pop ebx
+    pop ecx
+    ret 0x10
+
+    AT 0xde400
+    # D2Game+0xDE400 (the stand-in's own): a hit, __cdecl (game, attacker, unit, record): calls the damage
+    # routine with the caller's callee-saved registers and ecx set to known values, and checks after it
+    # that the game gets them back with its stack as before and the routine's result.
+    .globl _d2game_hit
+_d2game_hit:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov eax, [esp + 28]                 # the unit
+    push dword ptr [esp + 32]           # the record
+    push 1                              # apply resistances
+    push dword ptr [esp + 32]           # the attacker
+    push dword ptr [esp + 32]           # the game
+    mov ebx, 0xB7B7B7B7
+    mov esi, 0x57575757
+    mov edi, 0xD7D7D7D7
+    mov ebp, 0xE7E7E7E7
+    mov ecx, 0xC7C7C7C7
+    call _d2game_damage_routine
+    CHECK "d2game.damage", K_CONST,R_EBX,0xB7B7B7B7, K_CONST,R_ESI,0x57575757, K_CONST,R_EDI,0xD7D7D7D7, K_CONST,R_EBP,0xE7E7E7E7, K_CONST,R_ECX,0xC7C7C7C7, K_CONST,R_EAX,0xA7A7A7A7, K_ESP,40,0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xdf860
     # D2Game::D2SKILLITEM_pSpell03_Potion (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, UnitAny* item, UnitAny* unit, DWORD, DWORD, DWORD)

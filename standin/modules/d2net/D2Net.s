@@ -14,14 +14,7 @@
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Net::D2NetSendPacketToClient, ordinal 10002 (public, single source): DWORD __stdcall (DWORD, DWORD clientId, const void* data, DWORD length)
-    .globl _d2net_D2NetSendPacketToClient
-_d2net_D2NetSendPacketToClient:
-    ROUTINE "D2Net::D2NetSendPacketToClient", C_STDCALL, 4
-
-    # D2Net::D2SendToServer, ordinal 10024 (public): DWORD __stdcall (DWORD length, DWORD, const void* data)
-    .globl _d2net_D2SendToServer
-_d2net_D2SendToServer:
-    ROUTINE "D2Net::D2SendToServer", C_STDCALL, 3
+    # D2Net::D2NetSendPacketToClient, ordinal 10002 (public, single source), and D2Net::D2SendToServer,
+    # ordinal 10024 (public), are C (d2net.c): they put their message on the stand-in's network.
 
     SITES_END

@@ -1,0 +1,81 @@
+#include "features/custom_packets.h"
+
+#include <cstring>
+
+#include "features/damage_list.h"
+#include "host/installers.h"
+#include "patch/site_changes.h"
+
+namespace {
+
+enum : BYTE {
+    StashPageSubtype = 24,
+    StashEnterSubtype = 25,
+    StashNameSubtype = 26,
+    DamageSubtype = 32,
+};
+
+DWORD WordAt(const BYTE* message, std::size_t offset)
+{
+    DWORD word;
+    std::memcpy(&word, message + offset, sizeof word);
+    return word;
+}
+
+DWORD CustomPacketSiteAddress(SiteSymbol symbol)
+{
+    switch (symbol) {
+    case SiteSymbol::CustomPacketStub: return reinterpret_cast<DWORD>(&CustomPacketStub);
+    case SiteSymbol::StashCommandStub: return reinterpret_cast<DWORD>(&StashCommandStub);
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+CustomPacket MakeCustomPacket(BYTE subtype, DWORD recipient, DWORD param1, DWORD param2, DWORD param3)
+{
+    CustomPacket packet{};
+    packet.id = CustomPacketId;
+    packet.subtype = subtype;
+    packet.length = static_cast<BYTE>(CustomPacketSize);
+    packet.recipient = recipient;
+    packet.param1 = param1;
+    packet.param2 = param2;
+    packet.param3 = param3;
+    return packet;
+}
+
+void CustomPacketPageName(const BYTE* message, char (&name)[PageNameBytes + 1])
+{
+    std::size_t length = 0;
+    while (length < PageNameBytes && message[PageNameOffset + length] != 0)
+        ++length;
+    std::memcpy(name, message + PageNameOffset, length);
+    name[length] = '\0';
+}
+
+extern "C" DWORD __cdecl DispatchCustomPacket(const BYTE* message)
+{
+    switch (message[1]) {
+    case StashPageSubtype:   // the stash's page update: its client side is not built yet
+    case StashEnterSubtype:  // nothing on the client
+    case StashNameSubtype:   // the stash's page name (CustomPacketPageName): not built yet
+        return 1;
+    case DamageSubtype:
+        OnDamageMessage(WordAt(message, 0x18), WordAt(message, 0x1C), WordAt(message, 0x20));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+extern "C" DWORD __cdecl HandleStashCommand(UnitAny*, DWORD)
+{
+    return 0;  // no stash command is known yet: every word is the game's
+}
+
+void InstallCustomPackets()
+{
+    ApplySiteChanges(sites::CustomPacketSites, CustomPacketSiteAddress);
+}

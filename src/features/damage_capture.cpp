@@ -1,0 +1,93 @@
+#include "features/damage_capture.h"
+
+#include "features/custom_packets.h"
+#include "host/installers.h"
+#include "host/modules.h"
+#include "host/switches.h"
+#include "patch/site_changes.h"
+
+namespace {
+
+// UnitAny, GameStruct and NetClient fields the capture reads.
+constexpr DWORD UnitTypeOffset = 0x00;
+constexpr DWORD UnitIdOffset = 0x0C;
+constexpr DWORD UnitGameOffset = 0x80;
+constexpr DWORD GameFirstClientOffset = 0x88;
+constexpr DWORD ClientNextOffset = 0x4A8;
+
+constexpr DWORD DamageReportSubtype = 0x20;
+
+template <class T>
+T FieldAt(const void* record, DWORD offset)
+{
+    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
+}
+
+struct KindColour {
+    DWORD offset;
+    BYTE colour;
+};
+
+// Physical first; the others in the order in which they may take over.
+constexpr KindColour DamageKinds[] = {
+    {damage_record::Physical, 0}, {damage_record::Magic, 8},     {damage_record::Fire, 1},
+    {damage_record::Cold, 3},     {damage_record::Lightning, 9}, {damage_record::Poison, 2},
+};
+
+DWORD UnitTypeCode(const UnitAny* unit)
+{
+    const DWORD type = FieldAt<DWORD>(unit, UnitTypeOffset);
+    return type <= 1 ? type : 0xFF;
+}
+
+DWORD DamageCaptureSiteAddress(SiteSymbol symbol)
+{
+    return symbol == SiteSymbol::CaptureDamageStub ? reinterpret_cast<DWORD>(&CaptureDamageStub) : 0;
+}
+
+}  // namespace
+
+BYTE DamageColour(const BYTE* record)
+{
+    LONG best = FieldAt<LONG>(record, DamageKinds[0].offset);
+    BYTE colour = DamageKinds[0].colour;
+    for (const KindColour& kind : DamageKinds) {
+        const LONG amount = FieldAt<LONG>(record, kind.offset);
+        if (amount > best) {
+            best = amount;
+            colour = kind.colour;
+        }
+    }
+    return colour;
+}
+
+extern "C" void __cdecl CaptureDamage(const BYTE* record, DWORD ebx, UnitAny* unit, DWORD)
+{
+    if (!ShowDamageNumbers || record == nullptr || unit == nullptr || ebx == 0)
+        return;
+    const LONG total = FieldAt<LONG>(record, damage_record::Total);
+    if (total <= 0)
+        return;
+    const DWORD dmgmisc = DamageColour(record) + UnitTypeCode(unit) * 256;
+    BroadcastDamage(FieldAt<GameStruct*>(unit, UnitGameOffset), DamageReportSubtype,
+                    FieldAt<DWORD>(unit, UnitIdOffset), static_cast<DWORD>(total), dmgmisc);
+}
+
+void BroadcastDamage(GameStruct* game, DWORD subtype, DWORD param1, DWORD param2, DWORD param3)
+{
+    if (game == nullptr)
+        return;
+    for (NetClient* client = FieldAt<NetClient*>(game, GameFirstClientOffset); client != nullptr;
+         client = FieldAt<NetClient*>(client, ClientNextOffset)) {
+        const CustomPacket packet =
+            MakeCustomPacket(static_cast<BYTE>(subtype), FieldAt<DWORD>(client, 0), param1, param2, param3);
+        D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
+    }
+}
+
+void InstallDamageCapture()
+{
+    if (!ShowDamageNumbers)
+        return;
+    ApplySiteChanges(sites::DamageCaptureSites, DamageCaptureSiteAddress);
+}
