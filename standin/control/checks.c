@@ -25,12 +25,19 @@ enum {
                           * what b held before the site */
     CHECK_SHIFTED = 11,  /* a = register, b = register | shift << 8 | bits << 16: a holds what b held before
                           * the site shifted right (logical) by shift, its low `bits` bits kept (0: all) */
+    CHECK_FROMSTACK = 12, /* a = register, b = offset: a holds the dword that lay at the site's stack pointer
+                          * + b before the site (a register the site pops) */
+    CHECK_SLOTKEPT = 13, /* a = offset from the stack pointer after the site: that dword holds what lay at
+                          * the same address before the site */
 };
 
 static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
 
 #define SD_MAX_FRAMES 32
+#define SD_STACK_SEEN 16       /* dwords of the stack kept from the site's stack pointer up */
 static uint32_t g_frames[SD_MAX_FRAMES][9];
+static uint32_t g_stacks[SD_MAX_FRAMES][SD_STACK_SEEN];
+static int g_stack_seen[SD_MAX_FRAMES];
 static int g_marked[SD_MAX_FRAMES];
 static int g_depth;
 static int g_markers_laid;     /* markers filled since the last site began */
@@ -50,30 +57,34 @@ STANDIN_API void standin_markers(uint32_t* regs, uint32_t except)
         if (i != 3 && !(except & (1u << i))) regs[i] = 0x4D000000u | (i << 20) | serial;
 }
 
+static int readable(const void* p, size_t n) { return !IsBadReadPtr(p, n); }
+
 STANDIN_API void standin_site_begin(const uint32_t* regs)
 {
     sd_lock();
     if (g_depth < SD_MAX_FRAMES) {
         memcpy(g_frames[g_depth], regs, sizeof g_frames[0]);
         g_marked[g_depth] = g_markers_laid;
+        g_stack_seen[g_depth] = readable((const void*)regs[3], sizeof g_stacks[0]);
+        if (g_stack_seen[g_depth]) memcpy(g_stacks[g_depth], (const void*)regs[3], sizeof g_stacks[0]);
     }
     g_markers_laid = 0;
     ++g_depth;
     sd_unlock();
 }
 
-static int readable(const void* p, size_t n) { return !IsBadReadPtr(p, n); }
-
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
 {
-    uint32_t before[9] = {0};
-    int have = 0, marked = 0;
+    uint32_t before[9] = {0}, stack[SD_STACK_SEEN] = {0};
+    int have = 0, marked = 0, stack_seen = 0;
     sd_lock();
     if (g_depth > 0) {
         --g_depth;
         if (g_depth < SD_MAX_FRAMES) {
             memcpy(before, g_frames[g_depth], sizeof before);
             marked = g_marked[g_depth];
+            stack_seen = g_stack_seen[g_depth];
+            memcpy(stack, g_stacks[g_depth], sizeof stack);
             have = 1;
         }
     }
@@ -134,6 +145,19 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
             uint32_t bits = (b >> 16) & 0xFF, want = before[b & 7] >> ((b >> 8) & 31);
             if (bits && bits < 32) want &= (1u << bits) - 1;
             if (regs[a] != want) FAIL("%s %08X, wanted %08X from %s; ", kRegName[a], regs[a], want, kRegName[b & 7]);
+            break;
+        }
+        case CHECK_FROMSTACK:
+            if (!stack_seen || b >= sizeof stack || b % 4) FAIL("no stack seen at site + %X; ", b);
+            else if (regs[a] != stack[b / 4])
+                FAIL("%s %08X, wanted [site esp+%X] %08X; ", kRegName[a], regs[a], b, stack[b / 4]);
+            break;
+        case CHECK_SLOTKEPT: {
+            uint32_t at = esp + a - before[3];
+            if (!stack_seen || at >= sizeof stack || at % 4) FAIL("no stack seen at esp+%X; ", a);
+            else if (!readable((void*)(esp + a), 4) || *(uint32_t*)(esp + a) != stack[at / 4])
+                FAIL("[esp+%X] %08X, wanted %08X; ", a, readable((void*)(esp + a), 4) ? *(uint32_t*)(esp + a) : 0,
+                     stack[at / 4]);
             break;
         }
         default:

@@ -396,16 +396,13 @@ _d2client_draw_animated_image:
     mov ecx, 17
     rep movsd
     lea eax, [esp + 0x10]
-    mov ebx, 0xB8B8B8B8
-    mov esi, 0x58585858
-    mov edi, 0xD8D8D8D8
-    mov ebp, 0xE8E8E8E8
     push 0                              # palette
     push 5                              # draw mode
     push 0xFFFFFFFF                     # colour
     push 300                            # y
     push 400                            # x
     push eax                            # the descriptor
+    MARKERS
     SITE_BEGIN
     jmp 1f
     AT 0x6B6B2
@@ -415,7 +412,7 @@ _d2client_draw_animated_image:
     .if (((0x6B6B2 + 5 + 0xFFFA19DF) & 0xFFFFFFFF) != 0xD096)
     .error "the animated image draw does not lead to D2Client+0xD096"
     .endif
-    CHECK_CALLEE "d2client.animated_image", 24
+    CHECK_KEEPS "d2client.animated_image", 24, 0
     add esp, 0x54
     pop ebp
     pop edi
@@ -596,16 +593,13 @@ _d2client_receive_9d:
     push esi
     push edi
     push ebp
-    mov eax, [esp + 20]
-    mov ebx, 0xB9B9B9B9
-    mov esi, 0x5B5B5B5B
-    mov edi, 0xDBDBDBDB
-    mov ebp, 0xEBEBEBEB
+    push dword ptr [esp + 20]           # the message
+    MARKERS
     SITE_BEGIN
-    push eax
     call _d2client_message_9d
+    # the handler's result in eax (recorded); its saved registers back and the stack as before
+    CHECK_KEEPS "d2client.custom_message", 0, 0
     add esp, 4
-    CHECK_CALLEE "d2client.custom_message"
     pop ebp
     pop edi
     pop esi
@@ -626,10 +620,8 @@ _d2client_floor_value:
     push esi
     push edi
     push ebp
+    MARKERS
     mov esi, [esp + 20]                 # the value
-    mov ebx, 0xB9B9B9B9
-    mov edi, 0xD9D9D9D9
-    mov ebp, 0xE9E9E9E9
     SITE_BEGIN
     jmp 1f
     AT 0xBD929
@@ -638,7 +630,8 @@ _d2client_floor_value:
     .byte 0x7F, 0x05                    # jg +5 (behind the mov)
     .byte 0xBE                          # mov esi, -100
     .long 0xFFFFFF9C
-    CHECK "d2client.value_floor", K_SAME,R_EBX,0, K_SAME,R_EDI,0, K_SAME,R_EBP,0, K_ESP,0,0
+    # every register but esi, which the clamp may set (the value it hands on is recorded)
+    CHECK "d2client.value_floor", K_KEPT,(M_CALLEE & ~M_ESI) | M_EAX | M_ECX | M_EDX,0, K_ESP,0,0
     push esi
     call _d2client_use_value
     pop ebp

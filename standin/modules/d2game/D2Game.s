@@ -107,12 +107,9 @@ _d2game_item_stack:
     push esi
     push edi
     push ebp
-    mov ebx, [esp + 20]                 # the item
-    mov edi, [_d2game_stack_value]      # the value
-    mov esi, 0x5A5A5A5A
-    mov ebp, 0xEAEAEAEA
-    push edi
-    push ebx
+    MARKERS
+    push dword ptr [_d2game_stack_value] # the value
+    push dword ptr [esp + 24]           # the item
     SITE_BEGIN
     jmp 1f
     AT 0xAD291
@@ -122,7 +119,8 @@ _d2game_item_stack:
     .if ((0xAD296 + 0x10A) & 0xFFFFFFFF) != 0xAD3A0
     .error "the item stack call does not lead to D2Game+0xAD3A0"
     .endif
-    CHECK_CALLEE "d2game.item_stack", 0, K_STACKREF,R_EBX,0, K_STACKREF,R_EDI,4
+    # the callee-saved registers (a cdecl callee may change the others) and both arguments left as they were
+    CHECK_KEEPS "d2game.item_stack", 0, 0, K_SLOTKEPT,0,0, K_SLOTKEPT,4,0
     add esp, 8
     pop ebp
     pop edi
@@ -156,8 +154,7 @@ _d2game_message_3a:
     movzx esi, word ptr [eax + 1]
     mov eax, esi
     and eax, 0xFF
-    mov ecx, 0xC3C3C3C3
-    mov edx, 0xD3D3D3D3
+    MARKERS M_EBX | M_ESI | M_EAX | M_EBP   # ebp is its caller's: the handler does not save it
     SITE_BEGIN
     jmp 1f
     AT 0xCC983
@@ -165,7 +162,8 @@ _d2game_message_3a:
     .byte 0xC1, 0xEE, 0x08              # shr esi, 8
     .byte 0x57                          # push edi
     .byte 0x8B, 0xF8                    # mov edi, eax
-    CHECK "d2game.command", K_SAME,R_EBX,0, K_SAME,R_EBP,0, K_SAME,R_ECX,0, K_SAME,R_EDX,0, K_ESP,-4,0, K_STACKCOPY,0,R_EDI, K_SHIFTED,R_ESI,R_ESI+0x800, K_SHIFTED,R_EAX,R_ESI+0x80000, K_SHIFTED,R_EDI,R_ESI+0x80000
+    # every register but those the three instructions set; the saved edi pushed
+    CHECK "d2game.command", K_KEPT,M_EBX | M_EBP | M_ECX | M_EDX,0, K_ESP,-4,0, K_STACKCOPY,0,R_EDI, K_SHIFTED,R_ESI,R_ESI+0x800, K_SHIFTED,R_EAX,R_ESI+0x80000, K_SHIFTED,R_EDI,R_ESI+0x80000
     push esi
     push edi
     call _d2game_own_command
@@ -216,7 +214,7 @@ _d2game_damage_routine:
     call _d2game_apply_damage
     add esp, 8
     mov ebx, eax
-    mov eax, 0xA7A7A7A7                 # the routine's result the caller finds
+    MARKERS M_EBX | M_ESI | M_EBP | M_EDI   # eax, the routine's result, ecx and edx become markers
     SITE_BEGIN
     jmp 1f
     AT 0xDE36C
@@ -243,13 +241,11 @@ _d2game_hit:
     push 1                              # apply resistances
     push dword ptr [esp + 32]           # the attacker
     push dword ptr [esp + 32]           # the game
-    mov ebx, 0xB7B7B7B7
-    mov esi, 0x57575757
-    mov edi, 0xD7D7D7D7
-    mov ebp, 0xE7E7E7E7
-    mov ecx, 0xC7C7C7C7
+    MARKERS M_EAX
     call _d2game_damage_routine
-    CHECK "d2game.damage", K_CONST,R_EBX,0xB7B7B7B7, K_CONST,R_ESI,0x57575757, K_CONST,R_EDI,0xD7D7D7D7, K_CONST,R_EBP,0xE7E7E7E7, K_CONST,R_ECX,0xC7C7C7C7, K_CONST,R_EAX,0xA7A7A7A7, K_ESP,40,0
+    # against the epilogue's site: the five registers it pops as its stack held them (the markers this
+    # routine saved), eax (the result) and edx as they were, the frame and the four arguments gone
+    CHECK "d2game.damage", K_KEPT,M_EAX | M_EDX,0, K_FROMSTACK,R_EDI,0, K_FROMSTACK,R_ESI,4, K_FROMSTACK,R_EBP,8, K_FROMSTACK,R_EBX,12, K_FROMSTACK,R_ECX,16, K_ESP,40,0
     pop ebp
     pop edi
     pop esi
