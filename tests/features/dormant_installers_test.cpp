@@ -77,6 +77,7 @@ void ExpectChecksPassed(const ChildResult& child, const std::string& check, std:
     std::size_t seen = 0;
     for (const Verdict& verdict : child.verdicts) {
         EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
+        EXPECT_TRUE(verdict.markers) << verdict.check;
         seen += verdict.check == check;
     }
     EXPECT_EQ(seen, count) << check;

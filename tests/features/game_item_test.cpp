@@ -162,6 +162,7 @@ TEST_F(ResetStackQuantityTest, TheRecordHandsTheGamesValueAndItemToTheHandler)
     std::size_t checks = 0;
     for (const Verdict& verdict : child.verdicts) {
         EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
+        EXPECT_TRUE(verdict.markers) << verdict.check;
         checks += verdict.check == "d2game.item_stack";
     }
     EXPECT_EQ(checks, 3u);

@@ -58,6 +58,7 @@ std::vector<std::string> CheckNames(const std::vector<Verdict>& verdicts)
     for (const Verdict& v : verdicts) {
         names.push_back(v.check);
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+        EXPECT_TRUE(v.markers) << v.check;
     }
     return names;
 }

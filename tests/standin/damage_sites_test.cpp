@@ -51,8 +51,10 @@ TEST(DamageSites, TheDefaultPluginLeavesAHitWithoutMessageOrNumber)
                                      "--run", "draw_control_panel", "--report-changes"});
     GameRun run = RunGameIn("damage_sites_default", commands);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const Verdict& v : run.verdicts)
+    for (const Verdict& v : run.verdicts) {
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+        EXPECT_TRUE(v.markers) << v.check;
+    }
     EXPECT_EQ(run.verdicts.front().check, "d2game.damage");
     for (const CodeChange& c : run.changes) {
         EXPECT_NE(c.site, "d2game.damage_epilogue");
@@ -84,6 +86,7 @@ TEST(DamageSites, TheVariantDrawsAHitAboveItsMonsterOnTheNextFrame)
     std::vector<std::string> checks;
     for (const Verdict& v : run.verdicts) {
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+        EXPECT_TRUE(v.markers) << v.check;
         if (v.check.rfind("d2client.globe", 0) != 0) checks.push_back(v.check);
     }
     EXPECT_EQ(checks, (std::vector<std::string>{"d2game.damage", "d2client.control_panel", "d2client.custom_message",

@@ -63,6 +63,7 @@ void ExpectEveryCheckPassed(const std::vector<Verdict>& verdicts, bool gameTexts
     for (const Verdict& v : verdicts) {
         names.push_back(v.check);
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+        EXPECT_TRUE(v.markers) << v.check;
     }
     std::vector<std::string> expected = {"d2client.animated_image", "d2client.value_floor", "d2client.value_floor",
                                          "d2client.value_floor",    "d2client.value_floor", "d2game.item_stack",

@@ -36,8 +36,6 @@ const struct {
     {{"item_stack", "item"}, {"d2game.item_stack"}},
 };
 
-const std::vector<std::string> kDormantChecks = {"d2client.animated_image", "d2client.value_floor", "d2game.item_stack"};
-
 std::vector<std::string> Commands(bool plugin)
 {
     std::vector<std::string> c = kWorld;
@@ -71,13 +69,10 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
     EXPECT_EQ(CheckNames(with), expected);
     for (const GameRun* run : {&without, &with})
         for (const Verdict& v : run->verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-    // Every live site (rows 1 to 14) is reached with each register holding a marker of its own, so its
+    // Every site, live or dormant, is reached with each register holding a marker of its own, so its
     // check tells what the stub kept from what it merely left with an equal value.
-    for (const Verdict& v : with.verdicts) {
-        if (std::find(kDormantChecks.begin(), kDormantChecks.end(), v.check) == kDormantChecks.end()) {
-            EXPECT_TRUE(v.markers) << v.check;
-        }
-    }
+    for (const GameRun* run : {&without, &with})
+        for (const Verdict& v : run->verdicts) EXPECT_TRUE(v.markers) << v.check;
 
     // The fill reaches D2gfx with the same arguments and D2Win's own return address.
     ASSERT_EQ(without.callsTo("D2Gfx::D2FillArea").size(), 1u);

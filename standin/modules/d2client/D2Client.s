@@ -169,6 +169,7 @@ _d2client_draw_globe_text:
     .long 0x00001045
     # reached only when the game draws its own text, which may use any register
     CHECK_KEEPS "d2client.life_text", 0, M_EAX | M_EDX, K_CONST,R_ECX,0x1045
+    MARKERS M_ECX                       # the text code ahead, to its resume point, gets fresh markers
     SITE_BEGIN
     call _d2client_globe_text           # the game's own life text
     jmp 2f
@@ -184,6 +185,7 @@ _d2client_draw_globe_text:
     .byte 0xB9                          # mov ecx, 0x1046
     .long 0x00001046
     CHECK_KEEPS "d2client.mana_text", 0, M_EAX | M_EDX, K_CONST,R_ECX,0x1046
+    MARKERS M_ECX                       # the text code ahead, to its resume point, gets fresh markers
     SITE_BEGIN
     call _d2client_globe_text           # the game's own mana text
     jmp 2f
