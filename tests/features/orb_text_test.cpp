@@ -79,6 +79,7 @@ protected:
         for (const Verdict& v : InProcessRecords().verdicts) {
             checks.push_back(v.check);
             EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+            EXPECT_TRUE(v.markers) << v.check;
         }
         std::vector<std::string> want = {"d2client.life_text", "d2client.mana_text"};
         if (gameTexts)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "child.h"
+#include "game_folder.h"
 #include "features/animated_image.h"
 #include "features/orb_text.h"
 #include "features/value_floor.h"
@@ -153,6 +154,38 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
     // The plug-in's globe texts in place of the game's: two texts beside each globe.
     EXPECT_TRUE(child.callsTo("D2Client+0x27800").empty());
     EXPECT_EQ(child.callsTo("D2Win::D2PrintString").size(), 4u + 4u) << "and four belt counts";
+}
+
+// Without the plug-in, a change poked at a site that loses a register or a stack slot the game still
+// uses fails that site's check: the clamp turned into `xor ecx, ecx`, the draw call into a balanced
+// `add esp, 24` that loses ebx, the item call into `mov [esp], eax` over the item.
+TEST(DormantSites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
+{
+    const struct {
+        const char* module;
+        const char* offset;
+        const char* poke;
+        std::vector<std::string> run;
+        const char* check;
+        const char* detail;
+    } cases[] = {
+        {"D2Client.dll", "0xBD929", "31C99090909090909090", {"floor_value", "-500"}, "d2client.value_floor", "ecx "},
+        {"D2Client.dll", "0x6B6B2", "83C41831DB", {"draw_animated_image"}, "d2client.animated_image", "ebx "},
+        {"D2Game.dll", "0xAD291", "8904249090", {"item_stack", "item"}, "d2game.item_stack", "[esp+0] "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        std::vector<std::string> commands = {"--set", "player", "--set", "item", "13", "0", "1", "0", "4", "0", "1",
+                                             "--no-plugin", "--poke", c.module, c.offset, c.poke, "--run"};
+        commands.insert(commands.end(), c.run.begin(), c.run.end());
+        GameRun run = RunGameIn("dormant_sites_lost", commands);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(run.verdicts.size(), 1u);
+        EXPECT_EQ(run.verdicts[0].check, c.check);
+        EXPECT_FALSE(run.verdicts[0].ok);
+        EXPECT_TRUE(run.verdicts[0].markers);
+        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
+    }
 }
 
 } // namespace

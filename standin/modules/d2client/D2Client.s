@@ -587,8 +587,8 @@ _d2client_message_9d:
 
     AT 0xaea00
     # D2Client+0xAEA00 (the stand-in's own): the client's dispatch of one received 0x9D message, __cdecl
-    # (const BYTE* message): calls +0xAE800 with its callee-saved registers set to known values and checks
-    # after it that they and the stack come back as the game left them.
+    # (const BYTE* message): calls +0xAE800 with every register but esp filled with markers and checks
+    # after it that the callee-saved ones and the stack come back as the game left them.
     .globl _d2client_receive_9d
 _d2client_receive_9d:
     push ebx

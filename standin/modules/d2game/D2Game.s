@@ -197,7 +197,7 @@ _d2game_own_command:
     # damage record; removes 16 bytes. Records the registers it is reached with.
     # It takes the record's total off the unit's life (d2game_apply_damage). Its epilogue at +0xDE36C,
     # 5F 5E 5D 5B 59 C2 10 00, is reached with ebp = the record, esi = the unit, ebx = 1 when the damage
-    # was applied, edi = the game.
+    # was applied, edi = the game, and markers in eax (the result), ecx and edx.
     .globl _d2game_damage_routine
 _d2game_damage_routine:
     NOTE "D2Game::VD2ApplyDamage"
@@ -228,8 +228,8 @@ _d2game_damage_routine:
 
     AT 0xde400
     # D2Game+0xDE400 (the stand-in's own): a hit, __cdecl (game, attacker, unit, record): calls the damage
-    # routine with the caller's callee-saved registers and ecx set to known values, and checks after it
-    # that the game gets them back with its stack as before and the routine's result.
+    # routine with every register but eax (the unit) and esp filled with markers, and checks after it that
+    # the game gets back what the routine saved, its stack as before and the routine's result.
     .globl _d2game_hit
 _d2game_hit:
     push ebx
