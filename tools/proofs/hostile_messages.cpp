@@ -125,6 +125,7 @@ const char* const CounterNames[CounterCount] = {
     "after-site checks passed",
 };
 std::uint64_t Counts[CounterCount];
+bool SubtypeSeen[256];  // subtypes of the 0x9D messages the client's handler got
 std::uint64_t Failures = 0;
 std::uint64_t Round = 0;
 
@@ -467,6 +468,7 @@ void HandlerAtPageEdge(Rng& rng, ClientSide& side)
     const std::uint8_t subtype = buffer[1];
     if (result != (Handled(subtype) ? 1u : 0u))
         Fail("the handler answered " + std::to_string(result) + " for subtype " + std::to_string(subtype));
+    SubtypeSeen[subtype] = true;
     if (side.model.Receive(buffer, side.tick))
         Count(EntriesMade);
     Count(ToHandlerAtEdge);
@@ -552,6 +554,7 @@ void Frame(Rng& rng, ClientSide& side, bool recorded)
         if (!p.custom)
             continue;
         Handled(p.copy[1]) ? ++handled : ++unhandled;
+        SubtypeSeen[p.copy[1]] = true;
         if (side.model.Receive(p.copy, side.tick))
             Count(EntriesMade);
     }
@@ -788,6 +791,8 @@ int main(int argc, char** argv)
     std::printf("rounds %" PRIu64 ", messages %" PRIu64 "\n", Round - 1, sent);
     for (int c = 0; c < CounterCount; ++c)
         std::printf("  %-66s %10" PRIu64 "\n", CounterNames[c], Counts[c]);
+    std::printf("  %-66s %10zu of 256\n", "client: subtypes the handler got",
+                static_cast<std::size_t>(std::count(std::begin(SubtypeSeen), std::end(SubtypeSeen), true)));
     std::printf("  %-66s %10zu\n", "damage list: most entries before a pass", side.model.largestBeforePass());
     std::printf("  %-66s %10zu\n", "damage list: most entries after a pass", side.model.largestAfterPass());
     std::printf("  %-66s %10" PRIu64 " for %" PRIu64 " messages\n", "quiet rounds: heap allocations, server's path",
