@@ -7,6 +7,25 @@ set(VELMORA_DORMANT_INSTALLERS
     InstallItemUseHandlers InstallValueFloorPatch InstallCustomPackets InstallDamageCapture
     InstallLifeTextRecord InstallLaunchInfo InstallAnimatedImage)
 
+# The table itself is the dormant part of src/host/installers.h; a list that names it otherwise would run
+# the variant's installers in another order than the header promises.
+set(_installers_file ${CMAKE_CURRENT_LIST_DIR}/../src/host/installers.h)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_installers_file})
+endif()
+file(READ ${_installers_file} _installers_header)
+string(FIND "${_installers_header}" "// Dormant:" _dormant_at)
+if(_dormant_at EQUAL -1)
+  message(FATAL_ERROR "src/host/installers.h has no \"// Dormant:\" part")
+endif()
+string(SUBSTRING "${_installers_header}" ${_dormant_at} -1 _dormant_part)
+string(REGEX MATCHALL "void [A-Za-z]+\\(\\)" _declared "${_dormant_part}")
+list(TRANSFORM _declared REPLACE "void ([A-Za-z]+)\\(\\)" "\\1")
+if(NOT _declared STREQUAL VELMORA_DORMANT_INSTALLERS)
+  message(FATAL_ERROR "VELMORA_DORMANT_INSTALLERS does not name src/host/installers.h's dormant installers "
+                      "in their order: ${_declared}")
+endif()
+
 set(VELMORA_MODULES
     "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture"
     CACHE STRING "Dormant installers VelmoraDormant.dll runs after the live ones (a list of names, or all)")

@@ -11,32 +11,23 @@
     .intel_syntax noprefix
     .text
 
-    .globl _LifeTextStub
-    .def _LifeTextStub; .scl 2; .type 32; .endef
+// GLOBE_TEXT_STUB name, handler, text id, resume distance: one globe's stub.
+.macro GLOBE_TEXT_STUB name:req, handler:req, text:req, resume:req
+    .globl \name
+    .def \name; .scl 2; .type 32; .endef
     .p2align 4
-_LifeTextStub:
+\name:
     pushfd
     cmp byte ptr [_OrbTextMode], 2
     je 1f
     popfd
-    mov ecx, 0x1045
+    mov ecx, \text                     // the replaced instruction; every other register and the flags kept
     ret
 1:  popfd
-    call _DrawLifeText@12
-    add eax, 0x4E
+    call \handler                      // takes R and both values off the stack, answers R
+    add eax, \resume
     jmp eax
+.endm
 
-    .globl _ManaTextStub
-    .def _ManaTextStub; .scl 2; .type 32; .endef
-    .p2align 4
-_ManaTextStub:
-    pushfd
-    cmp byte ptr [_OrbTextMode], 2
-    je 1f
-    popfd
-    mov ecx, 0x1046
-    ret
-1:  popfd
-    call _DrawManaText@12
-    add eax, 0x5B
-    jmp eax
+    GLOBE_TEXT_STUB _LifeTextStub, _DrawLifeText@12, 0x1045, 0x4E
+    GLOBE_TEXT_STUB _ManaTextStub, _DrawManaText@12, 0x1046, 0x5B

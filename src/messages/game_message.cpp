@@ -7,6 +7,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "messages/text_cut.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void PrintGameMessage(int colour, const char* format, ...)
     char text[GameMessageBufferSize] = {};
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const int wanted = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
 
     // The whole buffer is converted, so the zero fill behind the text ends the wide line too.
@@ -32,5 +33,8 @@ void PrintGameMessage(int colour, const char* format, ...)
         if ((wide[i] >= 0x00FF || wide[i] == L'y') && wide[i + 1] == L'c')
             wide[i] = 0x00FF;
     }
+    // A text cut at the buffer's end must not end in half a colour escape.
+    if (wanted >= static_cast<int>(sizeof text))
+        wide[SafeCutLength(wide, std::wcslen(wide))] = L'\0';
     D2Client::D2PrintGameString(wide, colour);
 }

@@ -71,14 +71,19 @@ protected:
         return prints;
     }
 
-    static void ExpectSitesKept()
+    // Each site's checks passed: behind the site when the game draws its own text (every register but
+    // ecx kept), and behind the game's text code (callee-saved registers kept, both values gone).
+    static void ExpectSitesKept(bool gameTexts = false)
     {
         std::vector<std::string> checks;
         for (const Verdict& v : InProcessRecords().verdicts) {
             checks.push_back(v.check);
             EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
         }
-        EXPECT_EQ(checks, (std::vector<std::string>{"d2client.life_text", "d2client.mana_text"}));
+        std::vector<std::string> want = {"d2client.life_text", "d2client.mana_text"};
+        if (gameTexts)
+            want = {"d2client.life_text", "d2client.life_text", "d2client.mana_text", "d2client.mana_text"};
+        EXPECT_EQ(checks, want);
     }
 };
 
@@ -173,7 +178,7 @@ TEST_F(OrbTextTest, AnotherModeLetsTheGameDrawItsOwnTexts)
         EXPECT_EQ(own[i].arg(1), i == 0 ? 250u : 80u) << "the value";
         EXPECT_EQ(own[i].arg(2), i == 0 ? 500u : 320u) << "the maximum";
     }
-    ExpectSitesKept();
+    ExpectSitesKept(true);
 }
 
 TEST_F(OrbTextTest, FormattedTextsAlignAndMoveDownByTheirFontsLineOffset)

@@ -45,4 +45,26 @@ TEST_F(MessagesTest, GameMessageIsCutAt151Bytes)
     EXPECT_EQ(ShownLines()[0], U16(text.substr(0, 151)));
 }
 
+// A cut at 151 bytes never leaves half a colour escape at the end of the line: the game would read the
+// escape on into whatever follows. A whole escape at the very end stays.
+TEST_F(MessagesTest, GameMessageCutNeverEndsInHalfAColourEscape)
+{
+    struct Case {
+        std::size_t fill;   // x characters before "yc4" and the rest of the text
+        std::size_t shown;  // length of the line the game shows
+    };
+    for (const Case c : {Case{147, 151}, Case{148, 151}, Case{149, 149}, Case{150, 151}, Case{151, 151}}) {
+        SCOPED_TRACE(c.fill);
+        const std::string text = std::string(c.fill, 'x') + "yc4" + std::string(40, 'z');
+        PrintGameMessage(1, "%s", text.c_str());
+        const auto lines = ShownLines();
+        ASSERT_FALSE(lines.empty());
+        std::u16string expected = U16(text.substr(0, c.shown));
+        for (std::size_t i = 0; i + 1 < expected.size(); ++i)
+            if (expected[i] == u'y' && expected[i + 1] == u'c')
+                expected[i] = u'\u00FF';
+        EXPECT_EQ(lines.back(), expected);
+    }
+}
+
 } // namespace

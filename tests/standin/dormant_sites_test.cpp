@@ -56,16 +56,19 @@ std::vector<std::int32_t> UsedValues(const std::vector<RecordedCall>& uses)
     return values;
 }
 
-void ExpectEveryCheckPassed(const std::vector<Verdict>& verdicts)
+// gameTexts: the game draws its own globe texts, so each globe text site is checked right behind it too.
+void ExpectEveryCheckPassed(const std::vector<Verdict>& verdicts, bool gameTexts)
 {
     std::vector<std::string> names;
     for (const Verdict& v : verdicts) {
         names.push_back(v.check);
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
     }
-    const std::vector<std::string> expected = {"d2client.animated_image", "d2client.value_floor", "d2client.value_floor",
-                                               "d2client.value_floor",    "d2client.value_floor", "d2game.item_stack",
-                                               "d2game.item_stack",       "d2client.life_text",   "d2client.mana_text"};
+    std::vector<std::string> expected = {"d2client.animated_image", "d2client.value_floor", "d2client.value_floor",
+                                         "d2client.value_floor",    "d2client.value_floor", "d2game.item_stack",
+                                         "d2game.item_stack"};
+    for (const char* site : {"d2client.life_text", "d2client.mana_text"})
+        expected.insert(expected.end(), gameTexts ? 2 : 1, site);
     EXPECT_EQ(names, expected);
 }
 
@@ -77,7 +80,7 @@ TEST(DormantSites, WithoutThePluginTheGameClampsDrawsAndHandlesTheItemItself)
         RunDormantRoutines(StackedItem());
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child.verdicts);
+    ExpectEveryCheckPassed(child.verdicts, true);
     EXPECT_TRUE(child.changes.empty());
 
     auto draws = child.callsTo("D2Gfx::D2DrawImage");
@@ -118,7 +121,7 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
         RunDormantRoutines(item);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child.verdicts);
+    ExpectEveryCheckPassed(child.verdicts, false);
     std::vector<std::string> changed;
     for (const CodeChange& c : child.changes) changed.push_back(c.site);
     EXPECT_EQ(changed, (std::vector<std::string>{"d2client.life_text", "d2client.mana_text",

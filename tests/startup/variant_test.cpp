@@ -40,41 +40,49 @@ TEST(VariantStartup, AddsTheChosenDormantSitesAfterTheFourteenLiveOnesAndNothing
     std::uint32_t plugin = PluginAt(run);
     std::uint32_t size = ImageSize(GameBuildDir(), kVariantFile);
     ASSERT_NE(size, 0u);
+    auto intoPlugin = [&](const CodeChange& c, std::uint32_t base) {
+        std::uint32_t to = CallDestination(c, base);
+        return to >= plugin && to < plugin + size;
+    };
     for (const CodeChange& live : ref.changes) {
         const CodeChange* c = ChangeAt(run.changes, live.module, live.offset);
         ASSERT_NE(c, nullptr) << live.site;
         EXPECT_EQ(c->before, live.before) << live.site;
         ASSERT_EQ(c->after.size(), live.after.size()) << live.site;
         EXPECT_EQ(c->after[0], live.after[0]) << live.site;
+        if (live.after[0] == 0xE8 || live.after[0] == 0xE9) {
+            EXPECT_TRUE(intoPlugin(*c, BoundAt(run, live.module.substr(0, live.module.size() - 4)))) << live.site;
+            EXPECT_EQ(HexBytes({c->after.begin() + 5, c->after.end()}), HexBytes({live.after.begin() + 5, live.after.end()}))
+                << live.site;
+        } else {
+            EXPECT_EQ(HexBytes(c->after), HexBytes(live.after)) << live.site;
+        }
     }
 
-    // InstallValueFloorPatch: cmp/jg/mov become a call into the plug-in and five no-operations.
-    const CodeChange* floor = ChangeAt(run.changes, "D2Client.dll", 0xBD929);
-    ASSERT_NE(floor, nullptr);
-    EXPECT_EQ(HexBytes(floor->before), "83 FE 9C 7F 05 BE 9C FF FF FF");
-    ASSERT_EQ(floor->after.size(), 10u);
-    EXPECT_EQ(floor->after[0], 0xE8);
-    EXPECT_EQ(HexBytes(std::vector<std::uint8_t>(floor->after.begin() + 5, floor->after.end())), "90 90 90 90 90");
-    std::uint32_t to = CallDestination(*floor, client);
-    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
-
-    // InstallLifeTextRecord: the game's `mov ecx, 0x1045` becomes a call into the plug-in.
-    const CodeChange* life = ChangeAt(run.changes, "D2Client.dll", 0x276B5);
-    ASSERT_NE(life, nullptr);
-    EXPECT_EQ(HexBytes(life->before), "B9 45 10 00 00");
-    ASSERT_EQ(life->after.size(), 5u);
-    EXPECT_EQ(life->after[0], 0xE8);
-    to = CallDestination(*life, client);
-    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
-
-    // InstallAnimatedImage: the image draw's call leads into the plug-in.
-    const CodeChange* image = ChangeAt(run.changes, "D2Client.dll", 0x6B6B2);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(HexBytes(image->before), "E8 DF 19 FA FF");
-    ASSERT_EQ(image->after.size(), 5u);
-    EXPECT_EQ(image->after[0], 0xE8);
-    to = CallDestination(*image, client);
-    EXPECT_TRUE(to >= plugin && to < plugin + size) << std::hex << to;
+    // The dormant sites: the game's bytes become a call into the plug-in, then the bytes given.
+    const struct {
+        const char* what;
+        std::uint32_t offset;
+        const char* before;
+        const char* tail;
+    } dormant[] = {
+        // cmp/jg/mov become a call and five no-operations
+        {"InstallValueFloorPatch", 0xBD929, "83 FE 9C 7F 05 BE 9C FF FF FF", "90 90 90 90 90"},
+        // the game's `mov ecx, 0x1045`
+        {"InstallLifeTextRecord", 0x276B5, "B9 45 10 00 00", ""},
+        // the image draw's call
+        {"InstallAnimatedImage", 0x6B6B2, "E8 DF 19 FA FF", ""},
+    };
+    for (const auto& d : dormant) {
+        SCOPED_TRACE(d.what);
+        const CodeChange* c = ChangeAt(run.changes, "D2Client.dll", d.offset);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(HexBytes(c->before), d.before);
+        ASSERT_EQ(c->after.size(), c->before.size());
+        EXPECT_EQ(c->after[0], 0xE8);
+        EXPECT_EQ(HexBytes({c->after.begin() + 5, c->after.end()}), d.tail);
+        EXPECT_TRUE(intoPlugin(*c, client)) << std::hex << CallDestination(*c, client);
+    }
 }
 
 TEST(VariantStartup, OnA113dGameTheLifeTextRecordLeavesTheSharedRecordSiteToTheValueRecord)

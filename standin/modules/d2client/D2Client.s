@@ -149,18 +149,16 @@ _d2client_draw_client:
     # maximum mana), in points. For each text the game pushes the maximum, then the current value, and
     # begins its text code with `mov ecx, text id` at +0x276B5 (life, 0x1045) and +0x27767 (mana, 0x1046);
     # that code ends in a call of its text routine at +0x27800, which takes ecx and both values (the callee
-    # removes them). At +0x27708 and +0x277C7 (a call at the site: its return address + 0x4E and + 0x5B)
-    # the game goes on with its callee-saved registers and the two values gone.
+    # removes them). Right behind each site the game's text code goes on with ecx = the text id and every
+    # other register as before the site. At +0x27708 and +0x277C7 (a call at the site: its return address
+    # + 0x4E and + 0x5B) the game goes on with its callee-saved registers and the two values gone.
     .globl _d2client_draw_globe_text
 _d2client_draw_globe_text:
     push ebx
     push esi
     push edi
     push ebp
-    mov ebx, 0xBABABABA
-    mov esi, 0x5A5A5A5A
-    mov edi, 0xDADADADA
-    mov ebp, 0xEAEAEAEA
+    MARKERS
     push dword ptr [esp + 24]           # maximum life
     push dword ptr [esp + 24]           # life
     SITE_BEGIN
@@ -169,10 +167,14 @@ _d2client_draw_globe_text:
 1:  SITE "d2client.life_text", 5
     .byte 0xB9                          # mov ecx, 0x1045
     .long 0x00001045
+    # reached only when the game draws its own text, which may use any register
+    CHECK_KEEPS "d2client.life_text", 0, M_EAX | M_EDX, K_CONST,R_ECX,0x1045
+    SITE_BEGIN
     call _d2client_globe_text           # the game's own life text
     jmp 2f
     AT 0x27708
 2:  CHECK_CALLEE "d2client.life_text", 8
+    MARKERS
     push dword ptr [esp + 32]           # maximum mana
     push dword ptr [esp + 32]           # mana
     SITE_BEGIN
@@ -181,6 +183,8 @@ _d2client_draw_globe_text:
 1:  SITE "d2client.mana_text", 5
     .byte 0xB9                          # mov ecx, 0x1046
     .long 0x00001046
+    CHECK_KEEPS "d2client.mana_text", 0, M_EAX | M_EDX, K_CONST,R_ECX,0x1046
+    SITE_BEGIN
     call _d2client_globe_text           # the game's own mana text
     jmp 2f
     AT 0x277C7
