@@ -140,10 +140,14 @@ void DrawDamageNumbers()
         ClearDamageList();
         return;
     }
-    if (ExpireOneEntry())
-        return;  // nothing is drawn in a frame that expires an entry
+    // The trim runs in a frame that expires an entry too: under a steady stream of reports the front
+    // entry has always expired, and a pass that ended at the expiry would never trim, so the list would
+    // grow for as long as the stream lasts and no number would be drawn.
+    const bool expired = ExpireOneEntry();
     while (DamageList.size() > DamageListShown)
         DamageList.pop_back();
+    if (expired)
+        return;  // nothing is drawn in a frame that expires an entry
 
     for (const DamageEntry& entry : DamageList) {
         UnitAny* unit = D2Client::D2GetClientUnitFromGUID(entry.unitId, entry.unitType);

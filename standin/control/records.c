@@ -75,7 +75,20 @@ void sd_text_wide(sd_text* t, const uint16_t* s)
 
 void sd_text_hex(sd_text* t, const uint8_t* bytes, size_t n)
 {
-    for (size_t i = 0; i < n; ++i) sd_text_printf(t, "%02X", bytes[i]);
+    /* Written in chunks without a formatted print per byte: messages of the network run to hundreds of
+     * bytes each. */
+    static const char kDigits[] = "0123456789ABCDEF";
+    char chunk[256];
+    size_t used = 0;
+    for (size_t i = 0; i < n; ++i) {
+        chunk[used++] = kDigits[bytes[i] >> 4];
+        chunk[used++] = kDigits[bytes[i] & 15];
+        if (used == sizeof chunk) {
+            sd_text_putn(t, chunk, used);
+            used = 0;
+        }
+    }
+    if (used) sd_text_putn(t, chunk, used);
 }
 
 void sd_text_free(sd_text* t)

@@ -239,6 +239,39 @@ TEST_F(DamageNumbersTest, NineEntriesAreTrimmedToTheSevenOldest)
         EXPECT_EQ(prints[i].wide(0), U16(std::to_wstring(i + 1)));
 }
 
+// A frame that expires an entry still trims: it draws nothing, and leaves the 7 oldest of the rest.
+TEST_F(DamageNumbersTest, AFrameThatExpiresAnEntryTrimsTheRestToSeven)
+{
+    AddMonster(1);
+    Hit(1, 0x100);
+    standin_set_tick(StartTick + 300);
+    for (std::uint32_t id = 2; id <= 10; ++id) {
+        AddMonster(id);
+        Hit(id, id << 8);
+    }
+    standin_set_tick(StartTick + 500);
+    Forget();
+    DrawDamageNumbers();
+    EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(Prints().empty());
+}
+
+// Two reports a frame, a frame every 60 ms: once the first 400 ms are past, the front entry has expired
+// in every frame, so every pass ends at its expiry; still no pass leaves more than 7 entries.
+TEST_F(DamageNumbersTest, ASteadyStreamOfReportsKeepsTheListBounded)
+{
+    AddMonster(1);
+    std::size_t most = 0;
+    for (std::uint32_t frame = 0; frame < 250; ++frame) {
+        standin_set_tick(StartTick + frame * 60);
+        Hit(1, 0x100);
+        Hit(1, 0x200);
+        DrawDamageNumbers();
+        most = std::max(most, DamageList.size());
+    }
+    EXPECT_LE(most, 7u);
+}
+
 TEST_F(DamageNumbersTest, WithoutAPlayerTheListIsEmptied)
 {
     AddMonster(1);
