@@ -14,7 +14,7 @@
 //    network's copies; the heap in use, walked every so often, stays within a bound of its early size.
 //
 // Prints its counts; exit code 0 when nothing failed, 1 otherwise. Arguments: --short (CI), or a number
-// of messages; --seed N.
+// of messages; --sequence N.
 #include <windows.h>
 
 #include <algorithm>
@@ -35,16 +35,16 @@ int main(int argc, char** argv)
 {
     setvbuf(stdout, nullptr, _IONBF, 0);
     std::uint64_t total = 1000000;
-    std::uint64_t seed = 0x5645'4C4D'4F52'4131ull;
+    std::uint64_t sequence = 0x5645'4C4D'4F52'4131ull;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--short") == 0)
             total = 20000;
-        else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
-            seed = std::strtoull(argv[++i], nullptr, 0);
+        else if (std::strcmp(argv[i], "--sequence") == 0 && i + 1 < argc)
+            sequence = std::strtoull(argv[++i], nullptr, 0);
         else if (std::strtoull(argv[i], nullptr, 10) > 0)
             total = std::strtoull(argv[i], nullptr, 10);
         else {
-            std::printf("usage: velmora-hostile-messages [--short | MESSAGES] [--seed N]\n");
+            std::printf("usage: velmora-hostile-messages [--short | MESSAGES] [--sequence N]\n");
             return 2;
         }
     }
@@ -73,14 +73,14 @@ int main(int argc, char** argv)
     standin_run("load_interface", 0);
     TakeRecords();
 
-    Rng rng{seed};
+    Rng rng{sequence};
     side.queue.reserve(QueueMessages + 64);
     std::uint64_t sent = 0;
     std::uint64_t heapBase = 0, heapMost = 0, heapWalks = 0;
     constexpr std::uint64_t HeapBound = 1u << 20;
     constexpr std::uint64_t BaseRound = 200;
     std::uint64_t quietServer = 0, quietServerAllocations = 0, quietCopies = 0, quietClientAllocations = 0;
-    std::printf("hostile messages: seed 0x%016" PRIx64 ", %" PRIu64 " messages\n", seed, total);
+    std::printf("hostile messages: sequence 0x%016" PRIx64 ", %" PRIu64 " messages\n", sequence, total);
 
     for (Round = 1; sent < total; ++Round) {
         // Every 50th round runs with the records off and counts the heap allocations of each side.
