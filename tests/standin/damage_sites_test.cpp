@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "poked_sites.h"
 
 namespace {
 
@@ -17,31 +18,13 @@ const std::vector<std::string> kHitWorld = {
 
 TEST(DamageSites, AChangeThatLosesARegisterFailsItsCheck)
 {
-    const struct {
-        const char* module;
-        const char* offset;
-        const char* poke;
-        std::vector<std::string> run;
-        const char* check;
-        const char* detail;
-    } cases[] = {
+    const PokedSite cases[] = {
         // esi and ebp popped the wrong way round
         {"D2Game.dll", "0xDE36C", "5F5D5E5B59", {"hit", "unit:7"}, "d2game.damage", "esi "},
         // the word shifted by 4 instead of 8
         {"D2Game.dll", "0xCC983", "C1EE04578BF8", {"send_command", "0x1234"}, "d2game.command", "esi "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.check);
-        std::vector<std::string> commands = kHitWorld;
-        commands.insert(commands.end(), {"--no-plugin", "--poke", c.module, c.offset, c.poke, "--run"});
-        commands.insert(commands.end(), c.run.begin(), c.run.end());
-        GameRun run = RunGameIn("damage_sites_lost", commands);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_EQ(run.verdicts.size(), 1u);
-        EXPECT_EQ(run.verdicts[0].check, c.check);
-        EXPECT_FALSE(run.verdicts[0].ok);
-        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
-    }
+    ExpectEachPokeFailsItsCheck("damage_sites_lost", kHitWorld, cases);
 }
 
 TEST(DamageSites, TheDefaultPluginLeavesAHitWithoutMessageOrNumber)

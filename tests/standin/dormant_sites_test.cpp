@@ -9,6 +9,7 @@
 
 #include "child.h"
 #include "game_folder.h"
+#include "poked_sites.h"
 #include "features/animated_image.h"
 #include "features/orb_text.h"
 #include "features/value_floor.h"
@@ -161,31 +162,13 @@ TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
 // `add esp, 24` that loses ebx, the item call into `mov [esp], eax` over the item.
 TEST(DormantSites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
 {
-    const struct {
-        const char* module;
-        const char* offset;
-        const char* poke;
-        std::vector<std::string> run;
-        const char* check;
-        const char* detail;
-    } cases[] = {
+    const PokedSite cases[] = {
         {"D2Client.dll", "0xBD929", "31C99090909090909090", {"floor_value", "-500"}, "d2client.value_floor", "ecx "},
         {"D2Client.dll", "0x6B6B2", "83C41831DB", {"draw_animated_image"}, "d2client.animated_image", "ebx "},
         {"D2Game.dll", "0xAD291", "8904249090", {"item_stack", "item"}, "d2game.item_stack", "[esp+0] "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.check);
-        std::vector<std::string> commands = {"--set", "player", "--set", "item", "13", "0", "1", "0", "4", "0", "1",
-                                             "--no-plugin", "--poke", c.module, c.offset, c.poke, "--run"};
-        commands.insert(commands.end(), c.run.begin(), c.run.end());
-        GameRun run = RunGameIn("dormant_sites_lost", commands);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_EQ(run.verdicts.size(), 1u);
-        EXPECT_EQ(run.verdicts[0].check, c.check);
-        EXPECT_FALSE(run.verdicts[0].ok);
-        EXPECT_TRUE(run.verdicts[0].markers);
-        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
-    }
+    ExpectEachPokeFailsItsCheck("dormant_sites_lost",
+                                {"--set", "player", "--set", "item", "13", "0", "1", "0", "4", "0", "1"}, cases);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "poked_sites.h"
 
 namespace {
 
@@ -101,29 +102,12 @@ TEST(Sites, EveryAfterSiteCheckPassesWithAndWithoutThePlugin)
 // load's return loses the routine's result (`xor eax, eax` before it).
 TEST(Sites, AChangeThatLosesARegisterOrSlotFailsItsCheck)
 {
-    const struct {
-        const char* offset;
-        const char* poke;
-        std::vector<std::string> run;
-        const char* check;
-        const char* detail;
-    } cases[] = {
-        {"0x5B582", "8BD1", {"draw_level_text", "player"}, "d2client.level_text", "edx "},
-        {"0x92FE3", "6801010000", {"item_text_a", "item"}, "d2client.item_text_a", "[esp+0] 00000101"},
-        {"0x27EE2", "31C0C3", {"load_interface"}, "d2client.load_interface", "eax 00000000"},
+    const PokedSite cases[] = {
+        {"D2Client.dll", "0x5B582", "8BD1", {"draw_level_text", "player"}, "d2client.level_text", "edx "},
+        {"D2Client.dll", "0x92FE3", "6801010000", {"item_text_a", "item"}, "d2client.item_text_a", "[esp+0] 00000101"},
+        {"D2Client.dll", "0x27EE2", "31C0C3", {"load_interface"}, "d2client.load_interface", "eax 00000000"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.check);
-        std::vector<std::string> commands = kWorld;
-        commands.insert(commands.end(), {"--no-plugin", "--poke", "D2Client.dll", c.offset, c.poke, "--run"});
-        commands.insert(commands.end(), c.run.begin(), c.run.end());
-        GameRun run = RunGameIn("sites_lost", commands);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_EQ(run.verdicts.size(), 1u);
-        EXPECT_EQ(run.verdicts[0].check, c.check);
-        EXPECT_FALSE(run.verdicts[0].ok);
-        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
-    }
+    ExpectEachPokeFailsItsCheck("sites_lost", kWorld, cases);
 }
 
 TEST(Sites, GameDrawsItsOwnGlobesOnlyWithoutThePlugin)
