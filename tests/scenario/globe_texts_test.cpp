@@ -14,27 +14,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-struct Printed {
-    std::string text;
-    int x, y, colour, font;
-    bool operator==(const Printed&) const = default;
-};
-
-// The texts each frame printed, in order.
-std::vector<std::vector<Printed>> PrintsByFrame(const ScenarioRun& run)
-{
-    std::vector<std::vector<Printed>> frames;
-    for (const json& e : run.trace) {
-        if (e.value("event", "") == "frame") frames.emplace_back();
-        if (e.value("event", "") != "call" || e.value("routine", "") != "D2Win::D2PrintString" || frames.empty())
-            continue;
-        const json& a = e["args"];
-        frames.back().push_back({a[0].get<std::string>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>(),
-                                 e.value("font", -1)});
-    }
-    return frames;
-}
-
 // Pixels of the region that are mostly red, and that are light in all three channels.
 std::pair<int, int> RedAndWhite(const dc6::Image& image, int left, int top, int width, int height)
 {

@@ -70,3 +70,17 @@ ScenarioRun RunScenario(const std::string& name, const std::optional<std::string
         if (!line.empty()) run.trace.push_back(nlohmann::ordered_json::parse(line));
     return run;
 }
+
+std::vector<std::vector<Printed>> PrintsByFrame(const ScenarioRun& run)
+{
+    std::vector<std::vector<Printed>> frames;
+    for (const nlohmann::ordered_json& e : run.trace) {
+        if (e.value("event", "") == "frame") frames.emplace_back();
+        if (e.value("event", "") != "call" || e.value("routine", "") != "D2Win::D2PrintString" || frames.empty())
+            continue;
+        const nlohmann::ordered_json& a = e["args"];
+        frames.back().push_back({a[0].get<std::string>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>(),
+                                 e.value("font", -1)});
+    }
+    return frames;
+}

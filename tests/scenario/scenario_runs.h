@@ -20,3 +20,14 @@ struct ScenarioRun {
 // and runs the program there with --out and --game.
 ScenarioRun RunScenario(const std::string& name, const std::optional<std::string>& scenarioJson,
                         const std::vector<std::string>& extraArgs = {});
+
+// One text the game printed (D2Win::D2PrintString): text, position, colour, and the font set then (-1
+// when the trace names none).
+struct Printed {
+    std::string text;
+    int x, y, colour, font;
+    bool operator==(const Printed&) const = default;
+};
+
+// The texts each frame printed, in order.
+std::vector<std::vector<Printed>> PrintsByFrame(const ScenarioRun& run);
