@@ -17,12 +17,6 @@ constexpr DWORD ClientNextOffset = 0x4A8;
 
 constexpr DWORD DamageReportSubtype = 0x20;
 
-template <class T>
-T FieldAt(const void* record, DWORD offset)
-{
-    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
-}
-
 struct KindColour {
     DWORD offset;
     BYTE colour;
@@ -36,7 +30,7 @@ constexpr KindColour DamageKinds[] = {
 
 DWORD UnitTypeCode(const UnitAny* unit)
 {
-    const DWORD type = FieldAt<DWORD>(unit, UnitTypeOffset);
+    const DWORD type = RecordField<DWORD>(unit, UnitTypeOffset);
     return type <= 1 ? type : 0xFF;
 }
 
@@ -49,10 +43,10 @@ DWORD DamageCaptureSiteAddress(SiteSymbol symbol)
 
 BYTE DamageColour(const BYTE* record)
 {
-    LONG best = FieldAt<LONG>(record, DamageKinds[0].offset);
+    LONG best = RecordField<LONG>(record, DamageKinds[0].offset);
     BYTE colour = DamageKinds[0].colour;
     for (const KindColour& kind : DamageKinds) {
-        const LONG amount = FieldAt<LONG>(record, kind.offset);
+        const LONG amount = RecordField<LONG>(record, kind.offset);
         if (amount > best) {
             best = amount;
             colour = kind.colour;
@@ -65,22 +59,22 @@ extern "C" void __cdecl CaptureDamage(const BYTE* record, DWORD ebx, UnitAny* un
 {
     if (!ShowDamageNumbers || record == nullptr || unit == nullptr || ebx == 0)
         return;
-    const LONG total = FieldAt<LONG>(record, damage_record::Total);
+    const LONG total = RecordField<LONG>(record, damage_record::Total);
     if (total <= 0)
         return;
     const DWORD dmgmisc = DamageColour(record) + UnitTypeCode(unit) * 256;
-    BroadcastDamage(FieldAt<GameStruct*>(unit, UnitGameOffset), DamageReportSubtype,
-                    FieldAt<DWORD>(unit, UnitIdOffset), static_cast<DWORD>(total), dmgmisc);
+    BroadcastDamage(RecordField<GameStruct*>(unit, UnitGameOffset), DamageReportSubtype,
+                    RecordField<DWORD>(unit, UnitIdOffset), static_cast<DWORD>(total), dmgmisc);
 }
 
 void BroadcastDamage(GameStruct* game, DWORD subtype, DWORD param1, DWORD param2, DWORD param3)
 {
     if (game == nullptr)
         return;
-    for (NetClient* client = FieldAt<NetClient*>(game, GameFirstClientOffset); client != nullptr;
-         client = FieldAt<NetClient*>(client, ClientNextOffset)) {
+    for (NetClient* client = RecordField<NetClient*>(game, GameFirstClientOffset); client != nullptr;
+         client = RecordField<NetClient*>(client, ClientNextOffset)) {
         const CustomPacket packet =
-            MakeCustomPacket(static_cast<BYTE>(subtype), FieldAt<DWORD>(client, 0), param1, param2, param3);
+            MakeCustomPacket(static_cast<BYTE>(subtype), RecordField<DWORD>(client, 0), param1, param2, param3);
         D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
     }
 }

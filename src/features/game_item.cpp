@@ -10,12 +10,6 @@ constexpr std::size_t ItemTextStackByte = 306;  // ItemBIN: 0 or 1 leave the sta
 constexpr std::size_t PlayerDataOffset = 20;    // UnitAny
 constexpr std::size_t PlayerClientOffset = 156; // player data: the player's NetClient
 
-template <class T>
-T Field(const void* record, std::size_t offset)
-{
-    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
-}
-
 }  // namespace
 
 extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item)
@@ -24,10 +18,10 @@ extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item)
         return 1;
     if (D2Common::D2ITEMS_GetItemType(item) == ItemTypeNeverReset)
         return 1;
-    ItemBIN* text = D2Common::D2GetItemTxt(Field<DWORD>(item, 4));
+    ItemBIN* text = D2Common::D2GetItemTxt(RecordField<DWORD>(item, 4));
     if (text == nullptr)
         return 1;
-    BYTE stackByte = Field<BYTE>(text, ItemTextStackByte);
+    BYTE stackByte = RecordField<BYTE>(text, ItemTextStackByte);
     if (stackByte == 0)
         return 1;
     int remaining = static_cast<int>(D2Common::D2GetUnitStat(item, StatQuantity, 0)) - 1;
@@ -39,10 +33,10 @@ extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item)
     UnitAny* player = *D2Client::ptPlayerClient;
     if (player == nullptr)
         return 1;
-    const void* playerData = Field<const void*>(player, PlayerDataOffset);
+    const void* playerData = RecordField<const void*>(player, PlayerDataOffset);
     if (playerData == nullptr)
         return 1;
-    NetClient* client = Field<NetClient*>(playerData, PlayerClientOffset);
+    NetClient* client = RecordField<NetClient*>(playerData, PlayerClientOffset);
     if (client == nullptr)
         return 1;
 

@@ -30,15 +30,9 @@ struct ItemPosition {
     DWORD row;     // 16
 };
 
-template <class T>
-T Field(const UnitAny* unit, std::size_t offset)
-{
-    return *reinterpret_cast<const T*>(reinterpret_cast<const BYTE*>(unit) + offset);
-}
-
-DWORD UnitType(const UnitAny* unit) { return Field<DWORD>(unit, 0); }
-const BYTE* ItemData(const UnitAny* unit) { return Field<const BYTE*>(unit, 20); }
-const ItemPosition* Position(const UnitAny* unit) { return Field<const ItemPosition*>(unit, 44); }
+DWORD UnitType(const UnitAny* unit) { return RecordField<DWORD>(unit, 0); }
+const BYTE* ItemData(const UnitAny* unit) { return RecordField<const BYTE*>(unit, 20); }
+const ItemPosition* Position(const UnitAny* unit) { return RecordField<const ItemPosition*>(unit, 44); }
 DWORD UniqueIndex(const BYTE* itemData) { return *reinterpret_cast<const DWORD*>(itemData + 40); }
 
 bool IsCharm(UnitAny* item)

@@ -37,12 +37,6 @@ constexpr int CountLeft = 32;    // right of the screen's centre
 constexpr int CountStep = 31;
 constexpr int CountRise = 10;    // above the screen's bottom
 
-template <class T>
-T Field(const void* record, std::size_t offset)
-{
-    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
-}
-
 // The value text ending at valueX and the percentage ending at percentX, WindowHeight - 3 and - 25.
 void DrawGlobeTexts(int current, int maximum, int valueX, int percentX)
 {
@@ -73,20 +67,20 @@ int CountColour(int count)
 std::array<int, 4> CountBeltColumns(UnitAny* unit)
 {
     std::array<int, 4> counts{};
-    const void* inventory = unit ? Field<const void*>(unit, UnitInventory) : nullptr;
-    const void* item = inventory ? Field<const void*>(inventory, InventoryFirstItem) : nullptr;
+    const void* inventory = unit ? RecordField<const void*>(unit, UnitInventory) : nullptr;
+    const void* item = inventory ? RecordField<const void*>(inventory, InventoryFirstItem) : nullptr;
     while (item) {
-        const void* data = Field<const void*>(item, UnitData);
+        const void* data = RecordField<const void*>(item, UnitData);
         if (!data)
             break;  // no data record, no link to the next item
-        const void* position = Field<const void*>(item, UnitPosition);
-        if (position && Field<std::uint8_t>(data, ItemLocation) == OnBodyOrBelt &&
-            Field<std::uint8_t>(data, ItemNode) == BeltNode) {
-            std::uint32_t slot = Field<std::uint32_t>(position, PositionSlot);
+        const void* position = RecordField<const void*>(item, UnitPosition);
+        if (position && RecordField<std::uint8_t>(data, ItemLocation) == OnBodyOrBelt &&
+            RecordField<std::uint8_t>(data, ItemNode) == BeltNode) {
+            std::uint32_t slot = RecordField<std::uint32_t>(position, PositionSlot);
             if (slot < static_cast<std::uint32_t>(BeltSlots))
                 ++counts[slot % BeltColumns];
         }
-        item = Field<const void*>(data, ItemNextItem);
+        item = RecordField<const void*>(data, ItemNextItem);
     }
     return counts;
 }

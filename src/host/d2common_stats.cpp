@@ -17,16 +17,10 @@ struct StatEntries {
     WORD count;
 };
 
-template <class T>
-T ReadField(const void* record, DWORD offset)
-{
-    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
-}
-
 // A stat list's entries: pointer at entriesOffset, 16-bit count at countOffset.
 StatEntries EntriesOf(const void* record, DWORD entriesOffset, DWORD countOffset)
 {
-    return {ReadField<StatEntry*>(record, entriesOffset), ReadField<WORD>(record, countOffset)};
+    return {RecordField<StatEntry*>(record, entriesOffset), RecordField<WORD>(record, countOffset)};
 }
 
 bool Matches(const StatEntry& entry, DWORD stat, int index)
@@ -40,10 +34,10 @@ DWORD __stdcall D2Common::GetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, int
 {
     if (unit == nullptr)
         return 0;
-    const void* block = ReadField<const void*>(unit, 0x5C);
+    const void* block = RecordField<const void*>(unit, 0x5C);
     if (block == nullptr)
         return 0;
-    const void* flagged = ReadField<const void*>(block, 0x3C);
+    const void* flagged = RecordField<const void*>(block, 0x3C);
     StatEntries list = flagged != nullptr ? EntriesOf(flagged, 0x24, 0x28) : EntriesOf(block, 0x48, 0x4E);
     for (WORD i = 0; i < list.count; ++i) {
         if (Matches(list.entries[i], stat, index))

@@ -4,6 +4,7 @@
 // needs them (see docs/bindings.md).
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct UnitAny;          // a unit: player, monster, object, item, ...
@@ -23,6 +24,13 @@ struct ItemStatCostBIN;  // a stat's text record
 struct LevelTxt;         // a level's text record
 struct SkillsBIN;        // a skill's text record
 struct ItemTypeBIN;      // an item type's text record
+
+// The field of type T at a fixed byte offset of a game record.
+template <class T>
+T RecordField(const void* record, std::size_t offset)
+{
+    return *reinterpret_cast<const T*>(static_cast<const BYTE*>(record) + offset);
+}
 
 // A point or size of two 32-bit fields, as the game keeps its screen size and map offsets.
 struct D2Point {
