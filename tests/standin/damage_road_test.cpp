@@ -14,6 +14,7 @@
 #include "features/damage_list.h"
 #include "host/installers.h"
 #include "host/modules.h"
+#include "host/startup.h"
 #include "host/switches.h"
 #include "records.h"
 #include "standin.h"
@@ -114,14 +115,8 @@ TEST(DamageRoad, WithoutThePluginAHitSendsNothingAndTheGameHandlesItsOwnMessages
 TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUnit)
 {
     ChildResult child = RunChild("installed", [] {
-        D2Client::Init();
-        D2Common::Init();
-        D2Game::Init();
-        D2Gfx::Init();
-        D2Win::Init();
-        Library<D2Client>::HookLibrary();
-        Library<D2Game>::HookLibrary();
-        Library<D2Win>::HookLibrary();
+        InitializeModules();
+        OpenCodeSections();
         void* monster = World();
         InstallInterfaceHooks();
         InstallDamageCapture();

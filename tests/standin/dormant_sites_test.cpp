@@ -14,6 +14,7 @@
 #include "features/orb_text.h"
 #include "features/value_floor.h"
 #include "host/modules.h"
+#include "host/startup.h"
 #include "patch/game_version.h"
 #include "patch/patch_records.h"
 #include "records.h"
@@ -107,13 +108,8 @@ TEST(DormantSites, WithoutThePluginTheGameClampsDrawsAndHandlesTheItemItself)
 TEST(DormantSites, TheDormantInstallersChangeWhatTheGameDoesAfterEachSite)
 {
     ChildResult child = RunChild("installed", [] {
-        D2Client::Init();
-        D2Common::Init();
-        D2Game::Init();
-        D2Gfx::Init();
-        D2Win::Init();
-        Library<D2Client>::HookLibrary();
-        Library<D2Game>::HookLibrary();
+        InitializeModules();
+        OpenCodeSections();
         GameVersion = 0;
         void* item = StackedItem();
         InstallAnimatedImage();
