@@ -27,7 +27,7 @@ if(NOT _declared STREQUAL VELMORA_DORMANT_INSTALLERS)
 endif()
 
 set(VELMORA_MODULES
-    "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture"
+    "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture;InstallItemUseHandlers"
     CACHE STRING "Dormant installers VelmoraDormant.dll runs after the live ones (a list of names, or all)")
 
 # velmora_chosen_installers(OUT): the installers that VELMORA_MODULES names, in table order; a name that

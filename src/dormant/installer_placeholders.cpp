@@ -14,10 +14,6 @@ void InstallItemTypeRules()
 {
 }
 
-void InstallItemUseHandlers()
-{
-}
-
 void InstallLaunchInfo()
 {
 }

@@ -40,4 +40,7 @@ void sd_apply_vars(const char* file_name, void* base);
 void sd_records_init(void);
 void sd_world_init(void);
 void sd_net_init(void);
+/* The places and skills of the world, as at load (standin_reset_world). */
+void sd_places_reset(void);
+void sd_skills_reset(void);
 #endif

@@ -23,7 +23,7 @@ typedef struct sd_unit {
     struct sd_unit* owner;    /* items: the unit whose inventory chain holds it */
 } sd_unit;
 
-#define SD_MAX_UNITS 256
+#define SD_MAX_UNITS 4096
 static sd_unit* g_units[SD_MAX_UNITS];
 static size_t g_unit_count;
 static int g_panels[256];
@@ -88,6 +88,8 @@ STANDIN_API void standin_reset_world(void)
     standin_set_animated_image(0, 1);
     standin_set_stack_value(1);
     standin_set_hover_text(NULL);
+    sd_places_reset();
+    sd_skills_reset();
 }
 
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)

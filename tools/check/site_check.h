@@ -27,6 +27,7 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"InstallItemUseHandlers", sites::ItemUseHandlerSites, false},
 };
 
 enum class SiteVerdict : std::uint8_t {

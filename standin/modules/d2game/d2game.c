@@ -49,9 +49,12 @@ static int run_hit(uintptr_t arg)
     return 0;
 }
 
+int d2game_run_use_item(uintptr_t arg) SD_SYMBOL(d2game_run_use_item);
+
 static const standin_entry kEntries[] = {
     {"item_stack", run_item_stack}, /* GameItemRecord's call at +0xAD291 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
+    {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])
