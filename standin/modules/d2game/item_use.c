@@ -6,17 +6,10 @@
 enum {
     UNIT_CLASS = 0x04,
     UNIT_DATA = 0x14,
-    UNIT_INVENTORY = 0x60,
-    INVENTORY_FIRST = 0x0C,
-    INVENTORY_LAST = 0x10,
-    ITEM_LOCATION = 0x45,
-    ITEM_NEXT = 0x64,
     ITEM_CODE = 0x80,            /* ItemBIN: the item's four-byte code */
     ITEM_SPELL = 0x12C,          /* ItemBIN: the item's spell number (the stand-in's choice) */
     OBJECT_DESTINATION = 0x04,   /* object data: a portal's destination level */
     ITEM_SPELL_ENTRIES = 32,
-    INVENTORY_COLUMNS = 10,      /* the inventory grid (page 0) as the stand-in keeps it: 10 x 4 cells */
-    INVENTORY_ROWS = 4,
     PORTAL_CLASS = 60,
     MAX_ITEM_CLASS = 4096,
 };
@@ -42,33 +35,13 @@ uint32_t __cdecl d2game_item_spell(void* item)
     return spell < ITEM_SPELL_ENTRIES ? d2game_item_spells[spell * 2] : 0;
 }
 
-/* Takes the item out of the player's inventory chain (the game frees a spent item). */
-static void take_out(void* player, void* item)
-{
-    uint8_t* inventory = player ? field_ptr(player, UNIT_INVENTORY) : NULL;
-    if (!inventory) return;
-    void* previous = NULL;
-    for (void* at = *(void**)(inventory + INVENTORY_FIRST); at; at = *(void**)(field_ptr(at, UNIT_DATA) + ITEM_NEXT)) {
-        if (at != item) {
-            previous = at;
-            continue;
-        }
-        void* next = *(void**)(field_ptr(at, UNIT_DATA) + ITEM_NEXT);
-        if (previous) *(void**)(field_ptr(previous, UNIT_DATA) + ITEM_NEXT) = next;
-        else *(void**)(inventory + INVENTORY_FIRST) = next;
-        if (*(void**)(inventory + INVENTORY_LAST) == item) *(void**)(inventory + INVENTORY_LAST) = previous;
-        *(void**)(field_ptr(at, UNIT_DATA) + ITEM_NEXT) = NULL;
-        return;
-    }
-}
-
 /* What the game does with the spell function's result: 1 spends the used item, 0 leaves it. Recorded
  * as D2Game+0xDFB00 (game, player, item, result) = 1 when the item was spent. */
 void __cdecl d2game_item_used(void* game, void* player, void* item, uint32_t result) SD_SYMBOL(d2game_item_used);
 void __cdecl d2game_item_used(void* game, void* player, void* item, uint32_t result)
 {
     int spent = result == 1;
-    if (spent) take_out(player, item);
+    if (spent) standin_inv_remove(standin_inventory_of(player), item);
     standin_record_call("D2Game+0xDFB00", "pppi=u", game, player, item, result, spent);
 }
 
@@ -85,27 +58,10 @@ static int class_of_code(uint32_t code, uint32_t* class_id)
     return 0;
 }
 
-/* The first free cell of the unit's inventory grid, row by row: a cell no item of page 0 takes. */
-static int free_cell(void* unit, uint32_t* column, uint32_t* row)
+static uint32_t sd_spawn_id(void)
 {
-    uint8_t taken[INVENTORY_ROWS][INVENTORY_COLUMNS] = {{0}};
-    if (!readable(unit, 0x100)) return 0;
-    uint8_t* inventory = field_ptr(unit, UNIT_INVENTORY);
-    if (!readable(inventory, 0x20)) return 0;
-    for (void* at = inventory ? *(void**)(inventory + INVENTORY_FIRST) : NULL; at;
-         at = *(void**)(field_ptr(at, UNIT_DATA) + ITEM_NEXT)) {
-        const standin_item* i = standin_item_of(at);
-        if (i && i->page == 0 && i->has_position && i->column < INVENTORY_COLUMNS && i->row < INVENTORY_ROWS)
-            taken[i->row][i->column] = 1;
-    }
-    for (uint32_t r = 0; r < INVENTORY_ROWS; ++r)
-        for (uint32_t c = 0; c < INVENTORY_COLUMNS; ++c)
-            if (!taken[r][c]) {
-                *column = c;
-                *row = r;
-                return 1;
-            }
-    return 0;
+    static uint32_t next = 0x3000;
+    return next++;
 }
 
 /* VD2SpawnItem: eax = a4, ecx = the code, edx = the unit; stack: game, a5, a6. */
@@ -113,18 +69,19 @@ uint32_t d2game_spawn_item(const uint32_t* regs, const uint32_t* stack) SD_SYMBO
 uint32_t d2game_spawn_item(const uint32_t* regs, const uint32_t* stack)
 {
     (void)stack;
-    static uint32_t next_id = 0x3000;
     void* unit = (void*)regs[5];
     uint32_t code = regs[6], class_id = 0, column = 0, row = 0;
     void* item = NULL;
-    if (unit && class_of_code(code, &class_id) && free_cell(unit, &column, &row)) {
+    void* inventory = readable(unit, 0x100) && standin_item_of(unit) == NULL ? standin_inventory_of(unit) : NULL;
+    if (inventory && class_of_code(code, &class_id)) {
         standin_item made = {0};
         made.has_position = 1;
-        made.column = column;
-        made.row = row;
-        item = standin_add_item(class_id, next_id++, &made);
-        standin_set_stat(item, 70, 0, 1);
-        standin_give_item(unit, item);
+        item = standin_add_item(class_id, sd_spawn_id(), &made);
+        if (standin_inv_free_place(inventory, item, 0, &column, &row) &&
+            standin_inv_add(inventory, item, column, row, 0))
+            standin_set_stat(item, 70, 0, 1);
+        else
+            item = NULL;  /* a full inventory: the new item goes nowhere, the game answers none */
     }
     standin_record_call("D2Game::VD2SpawnItem result", "pu=p", unit, code, item);
     return (uint32_t)item;
