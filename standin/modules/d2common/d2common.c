@@ -249,12 +249,22 @@ static void fill_tables(void)
     d2common_SgptDataTables = (uint32_t)g_block;
 }
 
+/* arg: the unit whose items go into the trace (the player when 0). */
+static int run_list_items(uintptr_t arg)
+{
+    return (int)standin_trace_items(arg ? (void*)arg : standin_player());
+}
+
+static const standin_entry kEntries[] = {
+    {"list_items", run_list_items},
+};
+
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
         fill_tables();
-        sd_module_attach(instance, "D2Common.dll", NULL, 0);
+        sd_module_attach(instance, "D2Common.dll", kEntries, sizeof kEntries / sizeof kEntries[0]);
     }
     if (reason == DLL_PROCESS_DETACH) sd_module_detach(instance);
     return TRUE;
