@@ -299,6 +299,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 7;
         return 0;
     }
+    int place = set_place_key(g, key, argc, argv, i);
+    if (place <= 0) return place;
     fprintf(stderr, "--set: unknown or incomplete key %s\n", key);
     return -1;
 }

@@ -286,12 +286,14 @@ _d2game_use_item:
     push dword ptr [esp + 48]           # the item
     mov ecx, [esp + 44]                 # the game
     mov edx, [esp + 48]                 # the player
+    mov [_d2game_use_item_esp], esp
     MARKERS M_ECX | M_EDX
     SITE_BEGIN
     call dword ptr [esp + 20]
     # the callee-saved registers as before and its five arguments taken off the stack
     CHECK_KEEPS "d2game.item_use", 20, 0
-    add esp, 4
+    mov esp, [_d2game_use_item_esp]     # the game's frame again, whatever the function left
+    add esp, 24                         # its five arguments and the function
     jmp 3f
 2:  mov eax, 0xFFFFFFFF                 # no function: nothing used
 3:  push eax
@@ -321,6 +323,11 @@ _d2game_use_item:
     .globl _d2game_stack_value
 _d2game_stack_value:
     .long 1
+
+    VAR 0x107200
+    # D2Game+0x107200 (the stand-in's own): the stack pointer of the item use around its call
+_d2game_use_item_esp:
+    .long 0
 
     VAR 0x10723c
     # D2Game+0x10723C: the item spell table, 8-byte entries by spell number (0 to 31 here); entry 3's first
