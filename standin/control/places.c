@@ -1,6 +1,7 @@
 /* The world's places: rooms of levels with their layout records, the act of each level, the map position
  * of units (their path or position record) and the room each unit stands in. Room records stay
  * allocated for the process's life, like units. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -215,4 +216,32 @@ STANDIN_API void standin_room_centre(const void* room, int32_t* x, int32_t* y)
     if (!r) return;
     *x = TILE * *(const int32_t*)(r->layout + LAYOUT_LEFT) + TILE * *(const int32_t*)(r->layout + LAYOUT_WIDTH) / 2;
     *y = TILE * *(const int32_t*)(r->layout + LAYOUT_TOP) + TILE * *(const int32_t*)(r->layout + LAYOUT_HEIGHT) / 2;
+}
+
+/* One record per unit that stands in a room, in the order they were placed:
+ * {"placed":ID,"type":T,"class":C,"level":L,"x":X,"y":Y,"destination":D} (D: an object's data byte 4). */
+STANDIN_API size_t standin_trace_places(void)
+{
+    size_t n = 0;
+    sd_lock();
+    size_t count = g_unit_room_count;
+    sd_unlock();
+    for (size_t i = 0; i < count; ++i) {
+        sd_lock();
+        sd_unit_room entry = g_unit_rooms[i];
+        sd_unlock();
+        if (!entry.room || !sd_unit_of(entry.unit)) continue;
+        const uint8_t* unit = (const uint8_t*)entry.unit;
+        int32_t x, y;
+        standin_map_position(unit, &x, &y);
+        uint32_t type = *(const uint32_t*)(unit + UNIT_TYPE);
+        const uint8_t* data = *(uint8_t* const*)(unit + 0x14);
+        char line[200];
+        snprintf(line, sizeof line, "{\"placed\":%u,\"type\":%u,\"class\":%u,\"level\":%u,\"x\":%d,\"y\":%d,\"destination\":%u}",
+                 *(const uint32_t*)(unit + 0x0C), type, *(const uint32_t*)(unit + 0x04), entry.room->level, x, y,
+                 type == STANDIN_UNIT_OBJECT && data ? data[4] : 0u);
+        standin_record_raw(line);
+        ++n;
+    }
+    return n;
 }

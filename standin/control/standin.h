@@ -364,6 +364,9 @@ STANDIN_API void* standin_free_spot(const void* room, int32_t x, int32_t y, int3
 /* An object unit (type 2) of the class at a map position in a room; ids from 0x4000. Its data record
  * (0x14) holds a portal's destination level in its byte at 4. */
 STANDIN_API void* standin_add_object(uint32_t class_id, void* room, int32_t x, int32_t y);
+/* One record per unit standing in a room (Game.exe `--run show_places`):
+ * {"placed":ID,"type":T,"class":C,"level":L,"x":X,"y":Y,"destination":D}, D an object's destination byte. */
+STANDIN_API size_t standin_trace_places(void);
 
 /* ---- skills ---------------------------------------------------------------------------------------- */
 /* The class skill table (D2GetClassSkillCount, D2GetClassSkillID): the game's seven classes (0 to 6)

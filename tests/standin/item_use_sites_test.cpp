@@ -95,12 +95,11 @@ TEST(ItemUseSites, TheVariantStacksTheRuneAndOpensThePortal)
     EXPECT_EQ(run.callsTo("D2Common::D2UpdateRoomFlags").size(), 2u);
 }
 
-// The potion's word turned into the address of D2Game+0xAD3A0, a __cdecl routine that leaves its
-// arguments: the stack after the call is 20 bytes short.
+// The potion function turned into a plain `ret`, which leaves its five arguments on the stack.
 TEST(ItemUseSites, AFunctionThatLeavesItsArgumentsFailsTheCheck)
 {
     const PokedSite cases[] = {
-        {"D2Game.dll", "0x107254", "A0D3CC6F", {"use_item", "item:1"}, "d2game.item_use", "esp"},
+        {"D2Game.dll", "0xDF860", "C3", {"use_item", "item:1"}, "d2game.item_use", "esp"},
     };
     ExpectEachPokeFailsItsCheck("item_use_lost", World, cases);
 }

@@ -102,11 +102,15 @@ static int run_hit(uintptr_t arg)
 }
 
 int d2game_run_use_item(uintptr_t arg) SD_SYMBOL(d2game_run_use_item);
+int d2game_run_show_inventory(uintptr_t arg) SD_SYMBOL(d2game_run_show_inventory);
+int d2game_run_show_places(uintptr_t arg) SD_SYMBOL(d2game_run_show_places);
 
 static const standin_entry kEntries[] = {
     {"item_stack", run_item_stack}, /* GameItemRecord's call at +0xAD291 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
     {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
+    {"show_inventory", d2game_run_show_inventory}, /* the unit's items with codes and quantities, recorded */
+    {"show_places", d2game_run_show_places},       /* the units standing in rooms, recorded */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

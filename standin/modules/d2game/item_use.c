@@ -1,6 +1,8 @@
 /* D2Game.dll's server side of items and portals: the use of an item through the item spell table, the
  * spawn of an item by code into a unit's inventory, free spots, object units and linked portals, all
  * over the world's units, item text records and places. */
+#include <stdio.h>
+
 #include "module.h"
 
 enum {
@@ -129,6 +131,36 @@ void* __fastcall d2game_create_linked_portal(void* game, void* portal, uint32_t 
     }
     standin_record_call("D2Game::D2CreateLinkedPortalInLevel", "ppuu=p", game, portal, level, flag, partner);
     return partner;
+}
+
+/* One record per item of the unit's chain (the player's without an argument), with its code and quantity:
+ * {"inventory_item":ID,"class":C,"code":"r05s","quantity":Q,"page":P,"x":X,"y":Y} */
+int d2game_run_show_inventory(uintptr_t arg) SD_SYMBOL(d2game_run_show_inventory);
+int d2game_run_show_inventory(uintptr_t arg)
+{
+    void* unit = arg ? (void*)arg : standin_player();
+    int n = 0;
+    for (void* item = standin_inventory_first(standin_inventory_of(unit)); item; item = standin_next_item(item), ++n) {
+        const standin_item* i = standin_item_of(item);
+        const uint8_t* record = (const uint8_t*)standin_item_txt(field32(item, UNIT_CLASS));
+        char code[5] = {0};
+        for (int k = 0; record && k < 4 && record[ITEM_CODE + k] >= 0x20 && record[ITEM_CODE + k] < 0x7F; ++k)
+            code[k] = (char)record[ITEM_CODE + k];
+        char line[200];
+        snprintf(line, sizeof line, "{\"inventory_item\":%u,\"class\":%u,\"code\":\"%s\",\"quantity\":%d,\"page\":%u,\"x\":%u,\"y\":%u}",
+                 field32(item, 0x0C), field32(item, UNIT_CLASS), code, (int)standin_stat(item, 70, 0), i ? i->page : 0,
+                 i ? i->column : 0, i ? i->row : 0);
+        standin_record_raw(line);
+    }
+    return n;
+}
+
+/* The units standing in rooms: the player and the objects (portals with their destinations). */
+int d2game_run_show_places(uintptr_t arg) SD_SYMBOL(d2game_run_show_places);
+int d2game_run_show_places(uintptr_t arg)
+{
+    (void)arg;
+    return (int)standin_trace_places();
 }
 
 /* arg: the item the player uses (the world's player, the game of the world). */
