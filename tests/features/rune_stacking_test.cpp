@@ -3,6 +3,7 @@
 // the used item on the result 1 (the stand-in's choice, which the stacking arithmetic relies on).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dormant/item_code.h"
@@ -155,6 +156,19 @@ TEST_F(RuneStackingTest, AFullInventoryLosesNoRune)
         EXPECT_TRUE(CallsTo("D2Common::D2SetUnitStat2").empty());
         EXPECT_TRUE(CallsTo("D2Common::D2RefreshInventory").empty());
     }
+}
+
+// "r05s" fills its four bytes with no terminator; the record's next fields are not part of the code.
+TEST_F(RuneStackingTest, AStackCodeFillingItsFourBytesIsStillAStack)
+{
+    std::uint8_t* record = ItemClass(Stack5, "r05s", RuneSpell);
+    std::memcpy(record + 0x84, "junk", 4);
+    UnitAny* stack = GiveItem(Stack5, 4, 1, 0);
+    UnitAny* rune = GiveItem(Rune5, -1, 2, 0);
+    EXPECT_EQ(UseItem(rune).result, 1);
+    EXPECT_EQ(Quantity(stack), 5);
+    EXPECT_EQ(UseItem(stack).result, 0);
+    EXPECT_EQ(Quantity(stack), 4);
 }
 
 TEST_F(RuneStackingTest, NullArgumentsAndItemsWithoutARecordAnswer0)
