@@ -27,6 +27,10 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"ApplyGameRulePatches", sites::GameRuleSites, false},
+    {"ApplyClientBytePatches", sites::ClientByteSites, false},
+    {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
+    {"InstallLaunchInfo", sites::LaunchInfoSites, false},
 };
 
 enum class SiteVerdict : std::uint8_t {
