@@ -328,14 +328,9 @@ _d2client_draw_control_panel:
     PROBE "D2Client::VD2PrintStat", 4, M_EAX | M_ESI, 0, 0
 
     AT 0x55986
-    # D2Client+0x55986: the game's byte 3 (game-rule group 10)
-    SITE "d2client.rule_10a", 1
-    .byte 0x03
-
-    AT 0x5598A
-    # D2Client+0x5598A: the game's byte 3 (game-rule group 10)
-    SITE "d2client.rule_10b", 1
-    .byte 0x03
+    # D2Client+0x55986 and +0x5598A: the game's bytes 3 (game-rule group 10), three bytes apart
+    SITE "d2client.rule_10", 5
+    .byte 0x03, 0x90, 0x90, 0x90, 0x03
 
     AT 0x5b500
     # D2Client+0x5B500: level number text, __cdecl (unit, x). Row 13 of the hook table, 7 bytes at
@@ -463,47 +458,37 @@ _d2client_draw_animated_image:
     PROBE "D2Client::VD2PlaySound", 4, M_EBX, 0, 0
 
     AT 0x8B679
-    # D2Client+0x8B679: the game's bytes of the client byte table
+    # D2Client+0x8B679: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8b679", 1
     .byte 0x9C
 
     AT 0x8B681
-    # D2Client+0x8B681: the game's bytes of the client byte table
+    # D2Client+0x8B681: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8b681", 1
     .byte 0xC4
 
     AT 0x8B6C8
-    # D2Client+0x8B6C8: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8b6c8", 1
-    .byte 0xBC
-
-    AT 0x8B6CA
-    # D2Client+0x8B6CA: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8b6ca", 4
-    .byte 0x39, 0xFE, 0xFF, 0xFF
+    # D2Client+0x8B6C8: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b6c8", 6
+    .byte 0xBC, 0x90, 0x39, 0xFE, 0xFF, 0xFF
 
     AT 0x8B6D3
-    # D2Client+0x8B6D3: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8b6d3", 1
-    .byte 0x8C
-
-    AT 0x8B6D5
-    # D2Client+0x8B6D5: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8b6d5", 4
-    .byte 0x4A, 0xFE, 0xFF, 0xFF
+    # D2Client+0x8B6D3: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b6d3", 6
+    .byte 0x8C, 0x90, 0x4A, 0xFE, 0xFF, 0xFF
 
     AT 0x8BDBD
-    # D2Client+0x8BDBD: the game's bytes of the client byte table
+    # D2Client+0x8BDBD: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8bdbd", 1
     .byte 0xA0
 
     AT 0x8BDC5
-    # D2Client+0x8BDC5: the game's bytes of the client byte table
+    # D2Client+0x8BDC5: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8bdc5", 1
     .byte 0xC0
 
     AT 0x8BED7
-    # D2Client+0x8BED7: the game's bytes of the client byte table
+    # D2Client+0x8BED7: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8bed7", 1
     .byte 0xC0
 
@@ -524,7 +509,7 @@ _d2client_item_type_test:
     SITE_BEGIN
     jmp 1f
     AT 0x8C7C2
-1:  SITE "d2client.item_type_call", 5
+1:  SITE "d2client.item_type_call", 9
     call _d2client_check_item_type_stub
     test eax, eax
     .byte 0x74, 0x07                    # jz +0x8C7D2
@@ -562,67 +547,57 @@ _d2client_item_type_other:
     ROUTINE "D2Client+0x8C860", C_CDECL, 1
 
     AT 0x8CD59
-    # D2Client+0x8CD59: the game's bytes of the client byte table
+    # D2Client+0x8CD59: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8cd59", 1
     .byte 0xC0
 
     AT 0x8D106
-    # D2Client+0x8D106: the game's bytes of the client byte table
+    # D2Client+0x8D106: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d106", 1
     .byte 0x2C
 
     AT 0x8D117
-    # D2Client+0x8D117: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8d117", 1
-    .byte 0xB8
-
-    AT 0x8D11A
-    # D2Client+0x8D11A: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8d11a", 1
-    .byte 0x13
+    # D2Client+0x8D117: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d117", 4
+    .byte 0xB8, 0x90, 0x90, 0x13
 
     AT 0x8D126
-    # D2Client+0x8D126: the game's bytes of the client byte table
+    # D2Client+0x8D126: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d126", 1
     .byte 0xBB
 
     AT 0x8D170
-    # D2Client+0x8D170: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8d170", 5
-    .byte 0x98, 0x48, 0xFE, 0xFF, 0xFF
-
-    AT 0x8D176
-    # D2Client+0x8D176: the game's bytes of the client byte table
-    SITE "d2client.byte_table_8d176", 5
-    .byte 0xA8, 0x4A, 0xFE, 0xFF, 0xFF
+    # D2Client+0x8D170: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d170", 11
+    .byte 0x98, 0x48, 0xFE, 0xFF, 0xFF, 0x90, 0xA8, 0x4A, 0xFE, 0xFF, 0xFF
 
     AT 0x8D1B9
-    # D2Client+0x8D1B9: the game's bytes of the client byte table
+    # D2Client+0x8D1B9: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d1b9", 5
     .byte 0x88, 0x4A, 0xFE, 0xFF, 0xFF
 
     AT 0x8D1F2
-    # D2Client+0x8D1F2: the game's bytes of the client byte table
+    # D2Client+0x8D1F2: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d1f2", 5
     .byte 0x05, 0x36, 0xFE, 0xFF, 0xFF
 
     AT 0x8D3F3
-    # D2Client+0x8D3F3: the game's bytes of the client byte table
+    # D2Client+0x8D3F3: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d3f3", 1
     .byte 0xA9
 
     AT 0x8D3FB
-    # D2Client+0x8D3FB: the game's bytes of the client byte table
+    # D2Client+0x8D3FB: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d3fb", 1
     .byte 0xBB
 
     AT 0x8D40D
-    # D2Client+0x8D40D: the game's bytes of the client byte table
+    # D2Client+0x8D40D: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d40d", 1
     .byte 0x13
 
     AT 0x8D416
-    # D2Client+0x8D416: the game's bytes of the client byte table
+    # D2Client+0x8D416: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d416", 1
     .byte 0x27
 
@@ -672,32 +647,32 @@ _d2client_item_text_a:
     SD_BACK
 
     AT 0x93845
-    # D2Client+0x93845: the game's bytes of the client byte table
+    # D2Client+0x93845: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_93845", 1
     .byte 0xA0
 
     AT 0x9384D
-    # D2Client+0x9384D: the game's bytes of the client byte table
+    # D2Client+0x9384D: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9384d", 1
     .byte 0xC0
 
     AT 0x93857
-    # D2Client+0x93857: the game's bytes of the client byte table
+    # D2Client+0x93857: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_93857", 1
     .byte 0x9D
 
     AT 0x93895
-    # D2Client+0x93895: the game's bytes of the client byte table
+    # D2Client+0x93895: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_93895", 1
     .byte 0x13
 
     AT 0x9389E
-    # D2Client+0x9389E: the game's bytes of the client byte table
+    # D2Client+0x9389E: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9389e", 1
     .byte 0xBB
 
     AT 0x938FA
-    # D2Client+0x938FA: the game's bytes of the client byte table
+    # D2Client+0x938FA: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_938fa", 1
     .byte 0xA7
 
@@ -762,42 +737,37 @@ _d2client_item_text_b:
     ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
 
     AT 0x9963C
-    # D2Client+0x9963C: the game's bytes of the client byte table
+    # D2Client+0x9963C: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9963c", 1
     .byte 0xBF
 
     AT 0x99648
-    # D2Client+0x99648: the game's bytes of the client byte table
+    # D2Client+0x99648: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_99648", 1
     .byte 0x13
 
     AT 0x99758
-    # D2Client+0x99758: the game's bytes of the client byte table
+    # D2Client+0x99758: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_99758", 1
     .byte 0x9C
 
     AT 0x99A12
-    # D2Client+0x99A12: the game's bytes of the client byte table
-    SITE "d2client.byte_table_99a12", 1
-    .byte 0x94
-
-    AT 0x99A14
-    # D2Client+0x99A14: the game's bytes of the client byte table
-    SITE "d2client.byte_table_99a14", 4
-    .byte 0x61, 0xFE, 0xFF, 0xFF
+    # D2Client+0x99A12: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_99a12", 6
+    .byte 0x94, 0x90, 0x61, 0xFE, 0xFF, 0xFF
 
     AT 0x99A84
-    # D2Client+0x99A84: the game's bytes of the client byte table
+    # D2Client+0x99A84: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_99a84", 1
     .byte 0x10
 
     AT 0x9A70A
-    # D2Client+0x9A70A: the game's bytes of the client byte table
+    # D2Client+0x9A70A: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9a70a", 1
     .byte 0xC0
 
     AT 0x9A716
-    # D2Client+0x9A716: the game's bytes of the client byte table
+    # D2Client+0x9A716: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9a716", 1
     .byte 0x2E
 

@@ -48,14 +48,9 @@
     PROBE "D2Common::VD2GetItemStatCostBIN", 0, M_EAX, 0, 0
 
     AT 0x4FD7B
-    # D2Common+0x4FD7B: the game's byte 3 (game-rule group 10)
-    SITE "d2common.rule_10a", 1
-    .byte 0x03
-
-    AT 0x4FD7F
-    # D2Common+0x4FD7F: the game's byte 3 (game-rule group 10)
-    SITE "d2common.rule_10b", 1
-    .byte 0x03
+    # D2Common+0x4FD7B and +0x4FD7F: the game's bytes 3 (game-rule group 10), three bytes apart
+    SITE "d2common.rule_10", 5
+    .byte 0x03, 0x90, 0x90, 0x90, 0x03
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"

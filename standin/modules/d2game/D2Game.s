@@ -279,7 +279,7 @@ _d2game_item_type_test:
     SITE_BEGIN
     jmp 1f
     AT 0xD064E
-1:  SITE "d2game.item_type_call", 5
+1:  SITE "d2game.item_type_call", 9
     call _d2game_check_item_type_stub
     test eax, eax
     .byte 0x74, 0x05                    # jz +0xD065C
