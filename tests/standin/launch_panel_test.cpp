@@ -19,6 +19,10 @@
 #include "records.h"
 #include "standin.h"
 
+extern "C" void* __cdecl launch_stub_harness(DWORD* boxTemplate);
+extern "C" DWORD launch_harness_count;
+extern "C" void* launch_harness_children[41];
+
 namespace {
 
 std::vector<RecordedCall> Printed(const ChildResult& child)
@@ -148,6 +152,27 @@ TEST(LaunchPanel, WithACharacterInGameNoBoxIsMade)
     auto children = child.callsTo("test.children");
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0].arg(0), 3u);
+}
+
+TEST(LaunchPanel, TheStubReadsTheChildArrayFromTheGamesCodeAndStillMakesTheGamesBox)
+{
+    ChildResult child = RunChild("launch_stub", [] {
+        InitializeModules();
+        launch_harness_count = 39;
+        static DWORD gameTemplate[12] = {4, 10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 1};
+        void* box = launch_stub_harness(gameTemplate);
+        standin_record_call("test.children", "upp", launch_harness_count, launch_harness_children[39], box);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(Boxes(child), (std::vector<std::vector<std::uint32_t>>{{4, 600, 80, 200, 20}, {4, 600, 95, 200, 20},
+                                                                    {4, 600, 110, 200, 20}, {4, 10, 20, 30, 40}}));
+    auto boxes = child.callsTo("D2Win::D2CreateTextBox");
+    auto children = child.callsTo("test.children");
+    ASSERT_EQ(children.size(), 1u);
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(children[0].arg(0), 40u);
+    EXPECT_EQ(children[0].arg(1), boxes[0].result);
+    EXPECT_EQ(children[0].arg(2), boxes[3].result) << "the game gets its own box back";
 }
 
 // ---- the build date and its log ---------------------------------------------------------------------
