@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "game_runs.h"
+#include "process.h"
 
 namespace {
 
@@ -89,6 +90,23 @@ TEST(Launcher, ThePluginsStartUpRunsBeforeGameExeAndItsFirstFrameDrawsThroughIt)
         for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
         EXPECT_TRUE(run.boxes.empty());
     }
+}
+
+// The player package's files, stripped of their debug information, are the same programs.
+TEST(Launcher, TheStrippedPackageFilesStartTheGameTheSameWay)
+{
+    const std::string stripped = DirectoryOf(GameBuildDir()) + "\\stripped";
+    const std::string folder = MakeGameFolder("launch_stripped", WithLauncher());
+    for (const char* file : {"Velmora.dll", "velmora-launch.exe"}) {
+        const std::string from = stripped + "\\" + file;
+        ASSERT_TRUE(CopyFileA(from.c_str(), (folder + "\\" + file).c_str(), FALSE)) << from;
+        EXPECT_LT(Bytes(from).size(), Bytes(GameBuildDir() + "\\" + file).size() / 2) << file;
+    }
+    GameRun run = RunLauncher(folder, "", kFrame);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(SitesOf(run.changes), AllSites());
+    EXPECT_EQ(run.callsTo("D2Gfx::D2DrawVerticalCropImage").size(), 2u);
+    for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
 }
 
 TEST(Launcher, PassesTheGamesArgumentsOnAsTyped)
