@@ -80,6 +80,16 @@ std::vector<std::vector<std::uint32_t>> Boxes(const ChildResult& child)
     return boxes;
 }
 
+void PumpMessages(DWORD ms)
+{
+    const DWORD until = GetTickCount() + ms;
+    while (GetTickCount() < until) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        Sleep(10);
+    }
+}
+
 // A launch screen's child array with `count` entries; records the count and the entry at 39 afterwards.
 void CreateBoxesWith(DWORD count)
 {
@@ -94,13 +104,7 @@ TEST(LaunchPanel, ThreeBoxesTheLabelInTheChildArrayTheBuildDateAsDayMonthYearAnd
 {
     ChildResult child = RunChild("launch_boxes", [] {
         CreateBoxesWith(39);
-        // The clock ticks on this thread's message loop, as the game's interface thread runs it.
-        const DWORD until = GetTickCount() + 2300;
-        while (GetTickCount() < until) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-            Sleep(10);
-        }
+        PumpMessages(2300);  // the clock ticks on this thread's message loop, as on the game's interface thread
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
     EXPECT_TRUE(child.boxes.empty());
@@ -128,6 +132,36 @@ TEST(LaunchPanel, ThreeBoxesTheLabelInTheChildArrayTheBuildDateAsDayMonthYearAnd
     EXPECT_GE(ticks, 2u) << "the first line at once, one a second after";
     EXPECT_LE(ticks, 4u);
     for (const RecordedCall& line : lines) EXPECT_EQ(line.arg(2), 4u);
+}
+
+// One clock a process: a second launch screen's boxes take it over, and it stops once a character is in
+// a game, where the launch screens' boxes are gone.
+TEST(LaunchPanel, OneClockMovesToTheNewestBoxAndStopsInGame)
+{
+    ChildResult child = RunChild("launch_clock", [] {
+        CreateBoxesWith(0);
+        CreateBoxesWith(1);
+        PumpMessages(1300);
+        standin_record_call("test.in_game", "");
+        standin_set_player(standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1));
+        PumpMessages(1300);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    auto boxes = child.callsTo("D2Win::D2CreateTextBox");
+    ASSERT_EQ(boxes.size(), 6u);
+    const std::uint32_t first = boxes[2].result, second = boxes[5].result;
+    std::vector<std::uint32_t> before, after;
+    bool inGame = false;
+    for (const RecordedCall& c : child.calls) {
+        if (c.routine == "test.in_game") inGame = true;
+        if (c.routine == "D2Win::D2PrintLineOnTextBox" && c.text(1).rfind("Hora: ", 0) == 0)
+            (inGame ? after : before).push_back(c.arg(0));
+    }
+    ASSERT_GE(before.size(), 3u) << "one line at each creation, then the ticks";
+    EXPECT_LE(before.size(), 4u) << "a single clock";
+    EXPECT_EQ(before[0], first);
+    for (std::size_t i = 1; i < before.size(); ++i) EXPECT_EQ(before[i], second);
+    EXPECT_TRUE(after.empty());
 }
 
 TEST(LaunchPanel, AFullChildArrayEndsTheGameWithTheAssertionReport)

@@ -146,7 +146,7 @@ TEST(RulePatches, TheDefaultSwitchesTouchExactlyTheirGroupsAndGroup10Writes63)
     }
 }
 
-// The design's client byte table: offset and new byte (its expected bytes are the stand-in's own).
+// The client byte table: offset and new byte (its expected bytes are the stand-in's own).
 const std::pair<std::uint32_t, std::uint8_t> kClientBytes[] = {
     {0x8B6C8, 0x7C}, {0x8B6CA, 0xCD}, {0x8B6CB, 0x90}, {0x8B6CC, 0x90}, {0x8B6CD, 0x90}, {0x8B6D3, 0x4C},
     {0x8B6D5, 0xDD}, {0x8B6D6, 0x90}, {0x8B6D7, 0x90}, {0x8B6D8, 0x90}, {0x8D170, 0x58}, {0x8D171, 0xD8},
