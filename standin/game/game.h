@@ -15,6 +15,7 @@ typedef struct game_state {
     HMODULE plugin;
     const char* plugin_name;
     int load_plugin;
+    int launched;     /* --launched: a launcher loaded the plug-in before Game.exe's code ran */
     void* last_item;
     void* items[64];  /* every item set, in order (--run ROUTINE item:N) */
     int item_count;
@@ -30,6 +31,7 @@ int command_is_setup(const char* name);
 int set_place_key(game_state* g, const char* key, int argc, char** argv, int* i);
 
 void report_startup(game_state* g);
+void report_launched(game_state* g);
 void report_changes(void);
 void report_unload(game_state* g);
 const char* protection_name(DWORD protect);
