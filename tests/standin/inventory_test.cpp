@@ -151,6 +151,25 @@ TEST_F(InventoryTest, RemoveAndAddKeepTheChainConsistent)
     EXPECT_EQ(D2Common::D2UnitIsItem(player), nullptr);
 }
 
+TEST_F(InventoryTest, EquippedItemsAnswerByBodyLocationAndEveryItemCounts)
+{
+    UnitAny* player = Player(1);
+    standin_item worn{};
+    worn.page = 0xFF;
+    worn.node_page = 3;  // equipped; its column is the body location
+    worn.has_position = 1;
+    UnitAny* shield = Unit(standin_add_item(11, 801, &worn));
+    UnitAny* second = Unit(standin_add_item(11, 802, &worn));
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), shield, 5, 0, 0x0C, 0, 0xFF), 0u);
+    EXPECT_EQ(D2Common::D2InvAddItem(Inv(player), second, 5, 0, 0x0C, 0, 0xFF), 0u);  // the place is worn
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), Item(0, 803), 0, 0, 0x0C, 0, 0), 0u);
+    EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 5), shield);
+    EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 4), nullptr);
+    EXPECT_EQ(D2Common::D2GetBodyloc(shield), 5u);
+    EXPECT_EQ(D2Game::ADDR53260(Inv(player)), 2u);
+    EXPECT_EQ(D2Game::ADDR53260(Inv(Player(2))), 0u);
+}
+
 TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
 {
     UnitAny* player = Player(1);
