@@ -308,12 +308,13 @@ TEST_F(InventoryTest, HirelingsObjectsAndTheCarryOneRule)
     EXPECT_NE(D2Game::D2VerifIfNotCarry1(second, txt, chain), 0u);
     EXPECT_EQ(D2Game::D2VerifIfNotCarry1(first, txt, chain), 0u);  // itself does not count
 
-    // The unique table: 16 entries of 0x14C bytes, the carry-one flag on 3 and 7.
+    // The unique table: entries of 0x14C bytes, the carry-one flag on 3, 7 and the two unique charms.
     auto* tables = reinterpret_cast<std::uint8_t*>(*D2Common::SgptDataTables);
     auto* uniques = *reinterpret_cast<std::uint8_t**>(tables + 0xC24);
-    ASSERT_EQ(*reinterpret_cast<DWORD*>(tables + 0xC28), 16u);
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ((uniques[k * 0x14C + 0x2C] & 4) != 0, k == 3 || k == 7) << k;
+    const DWORD count = *reinterpret_cast<DWORD*>(tables + 0xC28);
+    ASSERT_EQ(count, 410u);
+    for (DWORD k = 0; k < count; ++k)
+        EXPECT_EQ((uniques[k * 0x14C + 0x2C] & 4) != 0, k == 3 || k == 7 || k == 381 || k == 400) << k;
 }
 
 TEST_F(InventoryTest, PoolsCountLiveBlocksAndCatchALeakAndADoubleFree)

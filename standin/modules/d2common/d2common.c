@@ -253,9 +253,11 @@ uint32_t __stdcall d2common_D2SaveItem(void* item, uint8_t* buffer, uint32_t siz
 }
 
 /* The data-table block behind D2Common::SgptDataTables: a few records in each table. The unique table
- * has 16 entries; 3 and 7 carry the carry-one flag (bit 2 of byte 0x2C). */
+ * reaches past the two unique charms the item rules know (381 and 400); those and entries 3 and 7 carry
+ * the carry-one flag (bit 2 of byte 0x2C). */
+enum { UNIQUE_COUNT = 410 };
 static uint8_t g_block[0xD00];
-static uint8_t g_uniques[16][0x14C];
+static uint8_t g_uniques[UNIQUE_COUNT][0x14C];
 static uint8_t g_item_types[4][0xE4];
 static uint8_t g_levels[3][0x220];
 static uint8_t g_skills[2][0x23C];
@@ -269,9 +271,11 @@ static void fill_tables(void)
     *(uint8_t**)(g_block + 0xB98) = &g_skills[0][0];
     *(uint32_t*)(g_block + 0xBA0) = 2;
     *(uint8_t**)(g_block + 0xC24) = &g_uniques[0][0];
-    *(uint32_t*)(g_block + 0xC28) = 16;
+    *(uint32_t*)(g_block + 0xC28) = UNIQUE_COUNT;
     g_uniques[3][0x2C] = 4;
     g_uniques[7][0x2C] = 4;
+    g_uniques[381][0x2C] = 4;
+    g_uniques[400][0x2C] = 4;
     d2common_SgptDataTables = (uint32_t)g_block;
 }
 
