@@ -66,6 +66,10 @@ STANDIN_API void standin_record_code_changes(void);
 STANDIN_API int standin_install_hooks(void);
 STANDIN_API void standin_set_tick(uint32_t tick);
 STANDIN_API void standin_release_tick(void);  /* back to the system's count */
+/* GetKeyState answers these (a virtual-key code held down: negative), never the real keyboard; all keys
+ * are up at load and after standin_reset_world. */
+STANDIN_API void standin_set_key(int key, int down);
+STANDIN_API void standin_release_keys(void);
 STANDIN_API size_t standin_box_count(void);
 /* Heap allocations (RtlAllocateHeap and RtlReAllocateHeap calls, which HeapAlloc, HeapReAlloc, malloc,
  * realloc and operator new all reach) in the whole process since the last reset. The counter is hooked in

@@ -216,16 +216,6 @@ _d2common_D2GetInventoryGoldLimit:
 _d2common_D2CheckItemFlag:
     ROUTINE "D2Common::D2CheckItemFlag", C_STDCALL, 4
 
-    # D2Common::D2GetFirstInventoryItem, ordinal 10460 (public): UnitAny* __stdcall (Inventory* inventory)
-    .globl _d2common_D2GetFirstInventoryItem
-_d2common_D2GetFirstInventoryItem:
-    ROUTINE "D2Common::D2GetFirstInventoryItem", C_STDCALL, 1
-
-    # D2Common::D2GetNextInventoryItem, ordinal 10464 (public): UnitAny* __stdcall (UnitAny* item)
-    .globl _d2common_D2GetNextInventoryItem
-_d2common_D2GetNextInventoryItem:
-    ROUTINE "D2Common::D2GetNextInventoryItem", C_STDCALL, 1
-
     # D2Common::D2UpdateSkills, ordinal 10466 (chosen): void __stdcall (UnitAny* unit)
     .globl _d2common_D2UpdateSkills
 _d2common_D2UpdateSkills:

@@ -70,11 +70,6 @@ _d2win_D2CreateTextBox:
 _d2win_D2DisplayBlendedText:
     ROUTINE "D2Win::D2DisplayBlendedText", C_FASTCALL, 6
 
-    # D2Win::D2PrintPopup, ordinal 10085 (public): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
-    .globl _d2win_D2PrintPopup
-_d2win_D2PrintPopup:
-    ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
-
     # D2Win::D2PrintLineOnTextBox, ordinal 10098 (chosen): void __fastcall (void* box, const char* text, DWORD colour)
     .globl _d2win_D2PrintLineOnTextBox
 _d2win_D2PrintLineOnTextBox:
