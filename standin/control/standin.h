@@ -115,6 +115,7 @@ STANDIN_API const standin_site* standin_find_site(const char* name, void** modul
 /* ---- after-site checks (used by the modules' site code) -------------------------------------------- */
 /* regs: pushad order plus flags, esp being the site's stack pointer. */
 STANDIN_API void standin_site_begin(const uint32_t* regs);
+STANDIN_API void standin_site_begin_outer(const uint32_t* regs);  /* a frame a K_OUTER check comes back to */
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc);
 /* The modules' MARKERS macro: fills the registers of the pushad block, but esp and those in except
  * (bit = pushad index), with markers of their own for the next site to begin. */

@@ -753,9 +753,9 @@ _d2client_stash_mouse:
     mov eax, [esp + 20]                 # the routine
     push dword ptr [esp + 24]           # the message
     MARKERS M_EAX
-    SITE_BEGIN
+    SITE_BEGIN_OUTER
     call eax
-    CHECK_KEEPS "d2client.stash_mouse", 4, 0
+    CHECK_KEEPS "d2client.stash_mouse", 4, 0, K_OUTER,0,0
     pop ebp
     pop edi
     pop esi

@@ -195,9 +195,9 @@ _d2game_receive_3a:
     push dword ptr [esp + 24]           # the message
     push dword ptr [esp + 24]           # the character
     MARKERS
-    SITE_BEGIN
+    SITE_BEGIN_OUTER
     call _d2game_message_3a
-    CHECK_KEEPS "d2game.message_3a", 8, 0
+    CHECK_KEEPS "d2game.message_3a", 8, 0, K_OUTER,0,0
     pop ebp
     pop edi
     pop esi
