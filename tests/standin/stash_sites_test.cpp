@@ -213,7 +213,9 @@ TEST(StashSites, AHandledEventLeavesTheGamesRoutineAtOnce)
         EXPECT_TRUE(run.callsTo(c.notCalled).empty());
         auto record = run.callsTo(c.record);
         ASSERT_EQ(record.size(), 1u);
-        if (c.result >= 0) EXPECT_EQ(record[0].result, static_cast<std::uint32_t>(c.result));
+        if (c.result >= 0) {
+            EXPECT_EQ(record[0].result, static_cast<std::uint32_t>(c.result));
+        }
     }
 }
 
