@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "poked_sites.h"
 #include "records.h"
 #include "standin.h"
 
@@ -138,44 +139,21 @@ TEST(StashSites, WithThePluginTheChecksPassAndAnUnhandledWordGoesOnToTheGame)
 // every other check of the run still passes.
 TEST(StashSites, AChangeThatLosesARegisterOrTheStackFailsItsCheck)
 {
-    const struct {
-        const char* module;
-        const char* offset;
-        const char* poke;
-        const char* run;
-        const char* check;
-        const char* detail;
-    } cases[] = {
+    const PokedSite cases[] = {
         // the button draw's result lost
-        {"D2Client.dll", "0x99A55", "31C0909090", "draw_stash", "d2client.stash_buttons", "eax "},
+        {"D2Client.dll", "0x99A55", "31C0909090", {"draw_stash"}, "d2client.stash_buttons", "eax "},
         // the clicks' arguments dropped without the call, and the message register lost
-        {"D2Client.dll", "0x9B8A5", "83C40831ED", "stash_press", "d2client.stash_press", "ebp "},
-        {"D2Client.dll", "0x9B6D8", "83C40831DB", "stash_release", "d2client.stash_release", "ebx "},
+        {"D2Client.dll", "0x9B8A5", "83C40831ED", {"stash_press"}, "d2client.stash_press", "ebp "},
+        {"D2Client.dll", "0x9B6D8", "83C40831DB", {"stash_release"}, "d2client.stash_release", "ebx "},
         // the routine's end that loses a register its caller keeps
-        {"D2Client.dll", "0x8CC3A", "31DB81C404010000C3", "stash_window_end", "d2client.stash_window", "ebx "},
+        {"D2Client.dll", "0x8CC3A", "31DB81C404010000C3", {"stash_window_end"}, "d2client.stash_window", "ebx "},
         // the walk's calls, balanced but losing esi (the first: and ending the walk)
-        {"D2Client.dll", "0x8D433", "5831F631C0", "walk_items", "d2client.first_item", "esi "},
-        {"D2Client.dll", "0x8D4CA", "5831F631C0", "walk_items", "d2client.next_item", "esi "},
+        {"D2Client.dll", "0x8D433", "5831F631C0", {"walk_items"}, "d2client.first_item", "esi "},
+        {"D2Client.dll", "0x8D4CA", "5831F631C0", {"walk_items"}, "d2client.next_item", "esi "},
         // a handled word that ends the handler with a callee-saved register lost
-        {"D2Game.dll", "0xCC983", "5E31C05B31F6C20800", "send_command", "d2game.message_3a", "esi "},
+        {"D2Game.dll", "0xCC983", "5E31C05B31F6C20800", {"send_command", "0x011A"}, "d2game.message_3a", "esi "},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.check);
-        std::vector<std::string> commands = kStashWorld;
-        commands.insert(commands.end(), {"--no-plugin", "--poke", c.module, c.offset, c.poke, "--run", c.run});
-        if (std::string(c.run) == "send_command") commands.push_back("0x011A");
-        GameRun run = RunGameIn("stash_sites_lost", commands);
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        int failed = 0;
-        for (const Verdict& v : run.verdicts) {
-            EXPECT_TRUE(v.markers) << v.check;
-            if (v.ok) continue;
-            ++failed;
-            EXPECT_EQ(v.check, c.check);
-            EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
-        }
-        EXPECT_EQ(failed, 1);
-    }
+    ExpectEachPokeFailsItsCheck("stash_sites_lost", kStashWorld, cases);
 }
 
 // What the stubs' handled paths must do, played by bytes poked at each site without the plug-in: the
