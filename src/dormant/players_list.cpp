@@ -148,8 +148,11 @@ std::string DownloadPlayersText(const PlayersListSource& source)
            bytesRead != 0) {
         result.append(buffer, bytesRead);
     }
-    if (result.size() > PlayersBodyLimit) {
+    if (result.size() >= PlayersBodyLimit) {
+        // Cut at the last whole line: a name cut short must not become a name of its own.
         result.resize(PlayersBodyLimit);
+        const std::size_t lastLine = result.rfind('\n');
+        result.resize(lastLine == std::string::npos ? 0 : lastLine + 1);
     }
     InternetCloseHandle(file);
     InternetCloseHandle(connection);

@@ -24,7 +24,8 @@ struct PlayersListSource {
 
 constexpr DWORD PlayersConnectTimeoutMs = 5000;
 constexpr DWORD PlayersReceiveTimeoutMs = 10000;
-// A larger body is cut here: a wrong or hostile server must not make the game allocate without bound.
+// A larger body is cut here, at its last whole line: a wrong or hostile server must not make the game
+// allocate without bound.
 constexpr std::size_t PlayersBodyLimit = 1 << 20;
 
 // One downloaded list: fetched at most once, on a thread started by the first lookup, and then kept.

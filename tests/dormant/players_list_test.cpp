@@ -113,6 +113,23 @@ TEST_F(PlayersListTest, BodiesFromTheServer)
     EXPECT_EQ(Errors(), "");
 }
 
+// A body past the limit is cut there, at its last whole line: the names of the first MiB, the rest never
+// read.
+TEST_F(PlayersListTest, ABodyPastTheLimitIsCutThere)
+{
+    DownloadedPlayers list(SourceAt("huge"));
+    GetDownloadedPlayers(list);
+    const PlayerNames* names = WaitLoaded(list);
+    ASSERT_NE(names, nullptr);
+    const std::size_t whole = PlayersBodyLimit / 13;  // complete lines in the first MiB
+    EXPECT_EQ(names->size(), whole);
+    for (const std::string& name : *names) ASSERT_EQ(name.size(), 11u) << "a line cut short: " << name;
+    EXPECT_TRUE(names->count("Name0000000"));
+    EXPECT_TRUE(names->count("Name0080000"));
+    EXPECT_FALSE(names->count("Name0199999"));
+    EXPECT_EQ(Errors(), "");
+}
+
 // An unreachable server and an error page: one error line at the one attempt, an empty list, and no
 // request again however often the list is asked.
 TEST_F(PlayersListTest, FailuresGiveOneErrorLineAndAnEmptyListForGood)

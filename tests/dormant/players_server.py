@@ -9,6 +9,7 @@ Resources (each list is fetched from an address of its own, so one program tries
   /annbob/players.txt   Ann, "Bob ", an empty line and Ann again, each ended by CR LF
   /spaces/players.txt   names with leading and trailing blanks
   /large/players.txt    3000 names, many reads of 4096 bytes
+  /huge/players.txt     200000 names of 13 bytes a line, past the body's limit
   /missing/players.txt  404
   /slow/players.txt     held until /slow/release is asked for, then "Ann" CR LF
   /hang/players.txt     never answers (until the server stops)
@@ -25,6 +26,7 @@ BODIES = {
     "annbob": b"Ann\r\nBob \r\n\r\nAnn\r\n",
     "spaces": b"  Cid \t\r\nDee\r\n",
     "large": b"".join(b"Player%04d\r\n" % i for i in range(3000)),
+    "huge": b"".join(b"Name%07d\r\n" % i for i in range(200000)),  # 2.6 MB
 }
 
 stopping = threading.Event()
