@@ -242,6 +242,10 @@ static int run_walk_items(uintptr_t arg)
     return 0;
 }
 
+/* The item-type test at +0x8C7C2 asks whether the item is of type 26; arg: the item. */
+void __cdecl d2client_item_type_test(void* item, int type) SD_SYMBOL(d2client_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2client_item_type_test((void*)arg, 26); return 0; }
+
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
     {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
@@ -262,6 +266,7 @@ static const standin_entry kEntries[] = {
     {"stash_release", run_stash_release},         /* a release at the world's mouse, the call at +0x9B6D8 */
     {"stash_window_end", run_stash_window},       /* the end at +0x8CC3A of the routine +0x8CB00 */
     {"walk_items", run_walk_items},               /* the calls at +0x8D433 and +0x8D4CA; arg: the unit (0: the player) */
+    {"client_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0x8C7C2; arg: the item */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

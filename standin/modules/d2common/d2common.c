@@ -136,6 +136,27 @@ void __stdcall d2common_D2MapToAbsScreen(int* x, int* y)
     if (y) *y = (mx + my) * 8;
 }
 
+/* The item worn at a body location: the inventory's chain (first item at 12, next at item data 100)
+ * walked for an item on the body (page byte 69 0xFF, node byte 105 not the belt's 2) whose body
+ * location (item data byte 68) is the one asked for; null when there is none. */
+void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location) SD_SYMBOL(d2common_D2GetItemByBodyLoc);
+void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location)
+{
+    uint8_t* found = NULL;
+    uint8_t* item = inventory ? *(uint8_t**)((uint8_t*)inventory + 12) : NULL;
+    for (int guard = 0; item && guard < 4096; ++guard) {
+        const uint8_t* data = *(uint8_t**)(item + 0x14);
+        if (!data) break;
+        if (data[69] == 0xFF && data[105] != 2 && data[68] == location) {
+            found = item;
+            break;
+        }
+        item = *(uint8_t**)(data + 100);
+    }
+    standin_record_call("D2Common::D2GetItemByBodyLoc", "pu=p", inventory, location, found);
+    return found;
+}
+
 /* The data-table block behind D2Common::SgptDataTables: three tables of a few records each. */
 static uint8_t g_block[0xD00];
 static uint8_t g_item_types[4][0xE4];
