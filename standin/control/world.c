@@ -52,6 +52,13 @@ static sd_unit* unit_of(void* p)
 
 sd_unit* sd_unit_of(void* p) { return unit_of(p); }
 
+uint8_t* sd_player_data(sd_unit* u)
+{
+    if (!u) return NULL;
+    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
+    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
+}
+
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;
@@ -84,6 +91,7 @@ STANDIN_API void standin_reset_world(void)
     standin_set_hover_text(NULL);
     sd_places_reset();
     sd_skills_reset();
+    standin_release_keys();
 }
 
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
@@ -243,6 +251,7 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     *(uint32_t*)(u->position + 16) = u->item.row;
     *(uint32_t*)(u->data + ITEM_UNIQUE) = u->item.unique_index;
     *(uint32_t*)(u->data + ITEM_QUALITY) = u->item.quality;
+    u->data[ITEM_BODY] = (uint8_t)u->item.body_location;
     u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
     u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
     if (u->item.serial) u->serial = u->item.serial;
@@ -274,6 +283,7 @@ STANDIN_API const standin_item* standin_item_of(void* unit)
     u->item.row = *(uint32_t*)(u->position + 16);
     u->item.unique_index = *(uint32_t*)(u->data + ITEM_UNIQUE);
     u->item.quality = *(uint32_t*)(u->data + ITEM_QUALITY);
+    u->item.body_location = u->data[ITEM_BODY];
     u->item.serial = u->serial;
     return &u->item;
 }
@@ -348,7 +358,8 @@ void sd_apply_vars(const char* file_name, void* base)
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {
     sd_unit* u = unit_of(player);
-    if (u) *(void**)(u->data + PLAYER_DATA_NET_CLIENT) = client;
+    uint8_t* data = sd_player_data(u);
+    if (data) *(void**)(data + PLAYER_DATA_NET_CLIENT) = client;
 }
 
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id)

@@ -181,11 +181,6 @@ _d2common_D2GetStatListFromUnitAndState:
 _d2common_DATATBLS_GetLevelThreshold:
     ROUTINE "D2Common::DATATBLS_GetLevelThreshold", C_STDCALL, 2
 
-    # D2Common::D2GetBodyloc, ordinal 10417 (public, single source): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetBodyloc
-_d2common_D2GetBodyloc:
-    ROUTINE "D2Common::D2GetBodyloc", C_STDCALL, 1
-
     # D2Common::D2GetUnitPosXFromPath, ordinal 10750 (public): DWORD __stdcall (void* path)
     .globl _d2common_D2GetUnitPosXFromPath
 _d2common_D2GetUnitPosXFromPath:
