@@ -68,7 +68,7 @@ struct FrameAccount {
     explicit FrameAccount(std::string h) : heading(std::move(h)) {}
     std::string heading;
     int loaded = 0, load_failed = 0, released = 0;
-    std::vector<std::string> drawn, printed, hovers, messages, chat, held, placed;
+    std::vector<std::string> drawn, printed, hovers, messages, used, chat, held, placed;
 };
 
 std::string describe_frame(const FrameAccount& f)
@@ -89,11 +89,12 @@ std::string describe_frame(const FrameAccount& f)
     list("printed", f.printed);
     for (const std::string& h : f.hovers) out << "  " << h << "\n";
     list("messages", f.messages);
+    list("item use:", f.used);
     list("chat", f.chat);
     list("holds", f.held);
     list("in rooms", f.placed);
     if (!f.loaded && !f.load_failed && !f.released && f.drawn.empty() && f.printed.empty() && f.hovers.empty() &&
-        f.chat.empty() && f.held.empty() && f.placed.empty())
+        f.used.empty() && f.chat.empty() && f.held.empty() && f.placed.empty())
         out << "  nothing drawn\n";
     return out.str();
 }
@@ -177,7 +178,7 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                                         "\" in colour " + num(args[1]));
             } else if (r == "D2Game+0xDFB00" && args.size() >= 4) {
                 const std::int64_t result = static_cast<std::int32_t>(args[3].get<std::uint32_t>());
-                current->printed.push_back(std::string("item used: result ") + std::to_string(result) +
+                current->used.push_back(std::string("result ") + std::to_string(result) +
                                            (e.value("result", 0u) == 1 ? ", the item spent" : ", the item kept"));
             } else if (r == "D2Win::D2PrintString" && args.size() >= 3) {
                 current->printed.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
