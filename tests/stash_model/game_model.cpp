@@ -402,6 +402,7 @@ std::pair<int, int> Grid(BYTE page)
 {
     switch (page) {
     case InventoryPage: return {10, 4};
+    case 2: return {4, 4};
     case 3: return {3, 4};
     case StashPage: return {6, 8};
     default: return {0, 0};

@@ -52,7 +52,8 @@ BYTE NodePage(UnitAny* item);
 void SetNodePage(UnitAny* item, BYTE page);
 std::pair<int, int> Size(WORD classId);  // width, height in cells
 
-// Grid sizes per page: 10 x 4 for the inventory, 6 x 8 for the stash, 3 x 4 for the cube (page 3).
+// Grid sizes per page: 10 x 4 for the inventory (0), 4 x 4 for page 2, 3 x 4 for the cube (3), 6 x 8 for
+// the stash (4); no other page has a grid.
 std::pair<int, int> Grid(BYTE page);
 
 // Pools: blocks live per pool (the game pool, Fog's own memory), and misuse seen (a free of a block that
