@@ -216,23 +216,33 @@ TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
 
 TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
 {
-    // Two records of one page for the same cell: the loader keeps the second on page 4, unplaced.
-    const Bytes image = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 2, 0}, Record(1, 4, 0, 0),
-                             Record(2, 4, 0, 0), EmptyBlocks});
-    UnitAny* hero = Reloaded(image);
-    auto items = Items(hero);
-    ASSERT_EQ(items.size(), 2u);
+    // A full stash grid and one more record for a taken cell, with the cursor busy: the game's loader
+    // holds the last item in the chain on page 4 without a place.
+    Bytes records;
+    std::uint32_t serial = 1;
+    for (BYTE y = 0; y < 8; ++y)
+        for (BYTE x = 0; x < 6; ++x) {
+            const Bytes record = Record(serial++, 4, x, y);
+            records.insert(records.end(), record.begin(), record.end());
+        }
+    const Bytes extra = Record(serial, 4, 0, 0);
+    records.insert(records.end(), extra.begin(), extra.end());
+    const Bytes image = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
+    const auto busyCursor = [](UnitAny* character) { model::PutOnCursor(character, model::NewItem(1000)); };
+    UnitAny* hero = model::NewCharacter("Hero");
+    busyCursor(hero);
+    ASSERT_EQ(LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size())), 0u);
+    ASSERT_EQ(SerialsOnPage(hero, Current(hero)).size(), 49u);
     GrowRow(hero, 2);
     NextPage(hero);
-    PreviousPage(hero);
-    items = Items(hero);
-    ASSERT_EQ(items.size(), 2u);
-    // One is placed on page 0 again; the other, refused, stays on the page left (1).
-    EXPECT_EQ(items.at(1).holder, Holder::StashPage);
-    EXPECT_EQ(items.at(2).holder, Holder::StashPage);
-    EXPECT_EQ(items.at(1).pageId + items.at(2).pageId, 1u);
-    UnitAny* again = Reloaded(Built(hero), "Again");
-    EXPECT_EQ(Items(again).size(), 2u);
+    PreviousPage(hero);  // 48 fit again; the one the game refuses stays on the page left
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
+    const Bytes saved = Built(hero);
+    UnitAny* again = model::NewCharacter("Again");
+    busyCursor(again);
+    ASSERT_EQ(LoadExtendedSaveFile(again, saved.data(), static_cast<DWORD>(saved.size())), 0u);
+    EXPECT_EQ(Items(again).size(), 50u);  // the 49 and the cursor's own
 }
 
 TEST_F(EncodingTest, SharedRowGoesBehindTheBlocksWithATrailer)

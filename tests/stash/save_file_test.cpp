@@ -111,14 +111,14 @@ TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
     const char* name = "FifteenLetters_";
     ASSERT_EQ(std::strlen(name), 15u);
     char path[SavePathSize];
-    // 241 + 15 + 4 = 260 bytes with the terminator: one too many.
-    model::SetSaveFolder(std::string(241, 'd'));
+    // The game's save folder ends in a backslash: 241 + 15 + 4 = 260 bytes with the terminator, one too many.
+    model::SetSaveFolder(std::string(240, 'd'));
     EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Extended, path));
     EXPECT_EQ(path[0], '\0');
     UnitAny* hero = model::NewCharacter(name);
     EXPECT_EQ(ReadAndLoadExtendedSaveFile(hero), ExtendedFilePathTooLong);
     EXPECT_FALSE(SaveExtendedData(hero));
-    model::SetSaveFolder(std::string(240, 'd'));
+    model::SetSaveFolder(std::string(239, 'd'));
     EXPECT_TRUE(ComposeSavePath(name, SaveFileUse::Extended, path));
     EXPECT_EQ(std::strlen(path), 259u);
     EXPECT_EQ(std::string(path).substr(240), std::string(name) + ".d2x");
@@ -127,7 +127,6 @@ TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
 
 TEST_F(SaveFileTest, WithAServerModuleTheSettingIsTheDirectoryText)
 {
-    ASSERT_TRUE(CopyFileA("D2MCPCLIENT.dll", "d2server.dll", FALSE));
     HMODULE server = LoadLibraryA("d2server.dll");
     ASSERT_NE(server, nullptr);
     char saved[ServerSavePathSize];
@@ -139,7 +138,6 @@ TEST_F(SaveFileTest, WithAServerModuleTheSettingIsTheDirectoryText)
     const bool written = SaveExtendedData(hero);
     std::memcpy(ServerSavePath, saved, sizeof saved);
     FreeLibrary(server);
-    DeleteFileA("d2server.dll");
     EXPECT_TRUE(written);
     // The setting's last folder name and the character's name run together, in its parent folder.
     EXPECT_TRUE(Exists(Folder() + "server\\charsaveHero.d2x"));

@@ -31,12 +31,13 @@ void StashTest::SetUp()
         FindClose(search);
     }
     model::SetSaveFolder(Folder());
+    PoolBaseline = model::LiveBlocks();
 }
 
 void StashTest::TearDown()
 {
-    model::Reset();
-    EXPECT_EQ(model::LiveBlocks(), 1);  // the game itself
+    model::FreeCharacters();
+    EXPECT_EQ(model::LiveBlocks(), PoolBaseline);
     EXPECT_EQ(model::LiveFogBlocks(), 0);
     EXPECT_EQ(model::BadFrees(), 0);
 }

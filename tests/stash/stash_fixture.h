@@ -17,7 +17,8 @@ using Bytes = std::vector<BYTE>;
 class StashTest : public testing::Test {
 protected:
     void SetUp() override;     // fresh world, empty save folder
-    void TearDown() override;  // every unit freed; no live game-pool block, no bad free
+    void TearDown() override;  // every character freed; the game pool as at SetUp, no bad free
+    long PoolBaseline = 0;
 
     // A character whose extended data was decoded from image (the empty image of a new character by
     // default); the load's result in *result.

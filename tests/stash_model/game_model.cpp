@@ -167,6 +167,16 @@ UnitAny* __stdcall InvRemoveItem(Inventory* inventory, UnitAny* item)
     return nullptr;
 }
 
+bool PlaceFirstFree(Inventory* inventory, UnitAny* item, BYTE page)
+{
+    const auto grid = Grid(page);
+    for (int y = 0; y < grid.second; ++y)
+        for (int x = 0; x < grid.first; ++x)
+            if (InvAddItem(inventory, item, static_cast<DWORD>(x), static_cast<DWORD>(y), 0x0C, 0, page))
+                return true;
+    return false;
+}
+
 int __stdcall SaveItem(UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD)
 {
     return EncodeItem(item, buffer, size);
@@ -202,8 +212,15 @@ DWORD __fastcall LoadInventory(GameStruct*, UnitAny* unit, const BYTE* data, DWO
         if (page == CursorPage && !At<UnitAny*>(inventory, InvCursor)) {
             At<UnitAny*>(inventory, InvCursor) = item;
             At<Inventory*>(DataOf(item), 0x5C) = inventory;
-        } else if (!InvAddItem(inventory, item, data[at + 9], data[at + 10], 0x0C, 0, page)) {
-            Chain(inventory, item);  // its place is taken: kept on its page, unplaced
+        } else if (!InvAddItem(inventory, item, data[at + 9], data[at + 10], 0x0C, 0, page) &&
+                   !PlaceFirstFree(inventory, item, page)) {
+            // Its place is taken and its page full: the cursor when empty, else held on its page, unplaced.
+            if (!At<UnitAny*>(inventory, InvCursor)) {
+                At<UnitAny*>(inventory, InvCursor) = item;
+                At<Inventory*>(DataOf(item), 0x5C) = inventory;
+            } else {
+                Chain(inventory, item);
+            }
         }
         at += length;
     }
@@ -288,10 +305,15 @@ void Bind()
     Reset();
 }
 
-void Reset()
+void FreeCharacters()
 {
     while (!Characters.empty())
         FreeCharacter(Characters.back());
+}
+
+void Reset()
+{
+    FreeCharacters();
     if (TheGame)
         Release(&GamePoolTag, TheGame);
     TheGame = static_cast<GameStruct*>(Allocate(&GamePoolTag, GameBytes));
@@ -396,13 +418,24 @@ bool Placed(UnitAny* item) { return DataOf(item)[ItemPlaced] != 0; }
 BYTE NodePage(UnitAny* item) { return DataOf(item)[0x69]; }
 void SetNodePage(UnitAny* item, BYTE page) { DataOf(item)[0x69] = page; }
 
-std::pair<int, int> Size(WORD classId) { return {1 + classId % 2, 1 + classId % 3}; }
+std::pair<int, int> Size(WORD classId)
+{
+    switch (classId) {
+    case 10: return {2, 3};
+    case 11: return {2, 2};
+    case 12: return {2, 4};
+    case 13: return {1, 3};
+    case 14: return {1, 2};
+    case 15: return {2, 1};
+    default: return {1, 1};
+    }
+}
 
 std::pair<int, int> Grid(BYTE page)
 {
     switch (page) {
     case InventoryPage: return {10, 4};
-    case 2: return {4, 4};
+    case 2: return {10, 4};
     case 3: return {3, 4};
     case StashPage: return {6, 8};
     default: return {0, 0};

@@ -1,12 +1,15 @@
 #pragma once
-// A small model of the game's inventories for the stash's tests, proofs and benchmark, bound into the
-// plug-in's pointers of D2Common, D2Game and Fog: units and records at the game's offsets, grids that
-// refuse overlaps, an item coder whose records carry each item's serial number, pools that count live
-// blocks. Item record (D2SaveItem / D2LoadInventory, little-endian):
+// The stash's world: characters, hirelings and items with their inventories, and the game's memory pools.
+// Two implementations: standin_world.cpp over the stand-in game's real inventories (the tests), and
+// game_model.cpp, a model of the same rules bound into the plug-in's pointers of D2Common, D2Game and Fog
+// whose units are freed again (the long proofs and the benchmark): units and records at the game's offsets,
+// grids that refuse overlaps, an item coder whose records carry each item's serial number, pools that
+// count live blocks. The model's item record (D2SaveItem / D2LoadInventory, little-endian):
 //   length L (1) | serial (4) | class (2) | quality (1) | page (1) | x (1) | y (1) | filler (L - 12) | check (1)
 // L = 12 + serial % 16; check = the XOR of the record's other bytes. Page 0xFE is the cursor.
-// D2LoadInventory reads "JM", a 16-bit count and that many records; an item whose place is taken or lies
-// outside its grid is still chained into the inventory on its page, unplaced, and the load goes on.
+// D2LoadInventory reads "JM", a 16-bit count and that many records; an item whose place is taken goes, as
+// in the stand-in, to the first free place of its page, else to the cursor when empty, else it is chained
+// on its page without a place; the load goes on.
 #include <windows.h>
 
 #include <cstdint>
@@ -30,8 +33,11 @@ struct Place {
 
 // Installs the model's routines in the plug-in's pointers and empties the world.
 void Bind();
-// Frees every unit and record of the world; the pools' live counts then are 0 unless something leaked.
+// Frees every character and empties the world.
 void Reset();
+// Frees every character with what it holds; the game pool's live blocks are then as after Reset unless
+// something leaked.
+void FreeCharacters();
 
 GameStruct* Game();
 UnitAny* NewCharacter(const char* name);
@@ -52,8 +58,8 @@ BYTE NodePage(UnitAny* item);
 void SetNodePage(UnitAny* item, BYTE page);
 std::pair<int, int> Size(WORD classId);  // width, height in cells
 
-// Grid sizes per page: 10 x 4 for the inventory (0), 4 x 4 for page 2, 3 x 4 for the cube (3), 6 x 8 for
-// the stash (4); no other page has a grid.
+// Grids and sizes as in the stand-in: 10 x 4 for the inventory (0) and page 2, 3 x 4 for the cube (3), 6 x 8
+// for the stash (4); no other page has a grid. Classes 10 to 15 are larger than one cell.
 std::pair<int, int> Grid(BYTE page);
 
 // Pools: blocks live per pool (the game pool, Fog's own memory), and misuse seen (a free of a block that

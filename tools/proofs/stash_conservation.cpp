@@ -24,6 +24,9 @@ using stashproof::Rng;
 
 namespace {
 
+// One cell, or one of the larger classes 10 to 15.
+WORD ClassOf(Rng& rng) { return static_cast<WORD>(rng.Chance(40) ? 0 : 10 + rng.Below(6)); }
+
 enum Op {
     OpNext, OpPrevious, OpNextIndex, OpPreviousIndex, OpNextMain, OpPreviousMain, OpFirst, OpLastNonEmpty,
     OpFirstSelf, OpFirstShared, OpFlags, OpRename, OpInsert, OpDelete, OpSwap, OpGive, OpToInventory,
@@ -134,14 +137,20 @@ void RoundTrip(World& w, Rng& rng)
         }
     }
     if (hireling && !w.kept.empty()) {
-        // They come back at the places they were written with.
+        // They come back into the new hireling. Beside the items of a hireling hired meanwhile, a taken
+        // place sends one to the first free place, as the game's loader does: the serials must all be
+        // there, the places are the loader's.
         const auto census = model::Census(w.hero);
-        for (std::uint32_t serial : w.kept) {
-            auto found = census.find(serial);
+        for (std::uint32_t serial : w.kept)
+            w.expected[serial] = Where{Holder::Hireling, 0, 0, 0, 0, 0};
+        for (auto& item : w.expected) {
+            if (item.second.holder != Holder::Hireling)
+                continue;
+            auto found = census.find(item.first);
             if (found == census.end() || found->second.holder != Holder::Hireling)
-                Fail("kept hireling item " + std::to_string(serial) + " did not come back with a hireling");
+                Fail("hireling item " + std::to_string(item.first) + " did not come back with a hireling");
             else
-                w.expected[serial] = found->second;
+                item.second = found->second;
         }
         w.kept.clear();
         ++KeptLoads;
@@ -212,7 +221,7 @@ void Step(World& w, Rng& rng, Op op)
         break;
     }
     case OpGive: {
-        UnitAny* item = model::NewItem(w.nextSerial, static_cast<WORD>(rng.Below(6)));
+        UnitAny* item = model::NewItem(w.nextSerial, ClassOf(rng));
         Where where = StashPlace(current, 0, 0);
         if (PutSomewhere(w, rng, w.hero, item, model::StashPage, where))
             w.expected[w.nextSerial++] = where;
@@ -252,7 +261,7 @@ void Step(World& w, Rng& rng, Op op)
         UnitAny* hireling = D2Game::D2GetPlayerPet(w.hero, 7, 1, CharGame(w.hero));
         if (!hireling)
             break;
-        UnitAny* item = model::NewItem(w.nextSerial, static_cast<WORD>(rng.Below(6)));
+        UnitAny* item = model::NewItem(w.nextSerial, ClassOf(rng));
         Where where{Holder::Hireling, 0, 0, 0, 0, 0};
         if (PutSomewhere(w, rng, hireling, item, model::InventoryPage, where))
             w.expected[w.nextSerial++] = where;

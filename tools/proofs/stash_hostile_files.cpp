@@ -27,6 +27,9 @@ using Bytes = std::vector<BYTE>;
 
 namespace {
 
+// One cell, or one of the larger classes 10 to 15.
+WORD ClassOf(Rng& rng) { return static_cast<WORD>(rng.Chance(40) ? 0 : 10 + rng.Below(6)); }
+
 enum Mutation { Flip, Truncate, Splice, Cut, Insert, BigCount, ZeroRun, CopyRun, MutationCount };
 const char* const MutationNames[MutationCount] = {"bytes flipped", "truncated", "bytes overwritten",
                                                   "bytes cut out", "bytes inserted", "count or offset made large",
@@ -65,7 +68,7 @@ Bytes RealImage(Rng& rng)
     const DWORD pages = 1 + rng.Below(6);
     for (DWORD page = 0; page < pages; ++page) {
         for (DWORD n = rng.Below(8); n > 0; --n)
-            model::Put(hero, model::NewItem(serial++, static_cast<WORD>(rng.Below(6))),
+            model::Put(hero, model::NewItem(serial++, ClassOf(rng)),
                        {model::StashPage, static_cast<BYTE>(rng.Below(6)), static_cast<BYTE>(rng.Below(8))});
         if (rng.Chance(30))
             RenamePage(hero, "Pagina");
