@@ -328,6 +328,15 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     UnitAny* legacy = Reloaded(older, "Legacy");
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);
+
+    // An item the loader could put only on the hireling's cursor (its grid full) is saved with the rest.
+    UnitAny* full = Loaded("Full");
+    model::PutOnCursor(model::NewHireling(full), model::NewItem(64));
+    UnitAny* hiredAgain = model::NewCharacter("Hired");
+    model::NewHireling(hiredAgain);
+    const Bytes withCursor = Built(full);
+    ASSERT_EQ(LoadExtendedSaveFile(hiredAgain, withCursor.data(), static_cast<DWORD>(withCursor.size())), 0u);
+    EXPECT_EQ(Items(hiredAgain).at(64).holder, Holder::Hireling);
 }
 
 TEST_F(EncodingTest, FullBufferGrowsBeforeEveryItemAndAFailedGrowthAbandonsTheWrite)

@@ -47,10 +47,13 @@ std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
             for (Stash* page = row; page; page = page->nextStash)
                 for (UnitAny* item = page->ptListItem; item; item = NextLinked(item))
                     note(item, {Holder::StashPage, page->flags & StashShared, page->id, 0, 0, 0});
-    if (UnitAny* hireling = D2Game::D2GetPlayerPet(character, 7, 1, CharGame(character)))
+    if (UnitAny* hireling = D2Game::D2GetPlayerPet(character, 7, 1, CharGame(character))) {
         for (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(hireling)); item;
              item = D2Common::D2GetNextInventoryItem(item))
             note(item, {Holder::Hireling, 0, 0, 0, 0, 0});
+        if (UnitAny* cursor = D2Common::D2GetCursorItem(CharInventory(hireling)))
+            note(cursor, {Holder::Hireling, 0, 0, 0, 0, 0});
+    }
     if (duplicates)
         *duplicates = doubled;
     return items;
