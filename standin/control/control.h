@@ -79,6 +79,9 @@ typedef struct sd_unit {
 
 sd_unit* sd_unit_of(void* p);                 /* NULL unless p is one of the world's units */
 sd_unit* sd_unit_of_inventory(void* inventory); /* the unit whose inventory record it is, or NULL */
+/* The record at UnitAny 0x14 (the world's own, or one the game's allocation put there), NULL when it
+ * cannot hold the player data. */
+uint8_t* sd_player_data(sd_unit* u);
 /* Appends an item to the end of the owner's chain (the caller holds the lock). */
 void sd_chain_item(sd_unit* owner, sd_unit* item);
 size_t sd_units_room(void);     /* how many more units the world can hold */

@@ -259,8 +259,10 @@ STANDIN_API void standin_set_player_name(void* player, const char* name)
 {
     sd_unit* u = sd_unit_of(player);
     if (!u) return;
-    memset(u->data, 0, 16);
-    if (name) strncpy((char*)u->data, name, 15);
+    uint8_t* data = sd_player_data(u);
+    if (!data) return;
+    memset(data, 0, 16);
+    if (name) strncpy((char*)data, name, 15);
 }
 
 STANDIN_API void standin_set_hireling(void* player, void* hireling)

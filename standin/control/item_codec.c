@@ -79,24 +79,17 @@ static void record_held(sd_unit* target, sd_unit* item, const char* where)
     sd_record_line(&t);
 }
 
-/* Puts a loaded item where it was saved; when that place is taken: the first free place of the same page,
- * else the target's cursor if it is empty, else the target's chain without a place (held). Never dropped. */
+/* Puts a loaded item where it was saved (a cursor item back on an empty cursor); when that place is taken:
+ * the first free place of the same page, else the target's chain without a place (held), where every walk
+ * and save still finds it. Never dropped; never the cursor, whose item a save keeps apart. */
 static void place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
 {
     void* inv = target->inventory;
-    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) {
-        item->on_cursor = 1;
-        return;
-    }
+    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return;
     if (standin_inv_add(inv, item, x, y, page)) return;
     uint32_t fx, fy;
     if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) {
         record_held(target, item, "moved");
-        return;
-    }
-    if (!standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) {
-        item->on_cursor = 1;
-        record_held(target, item, "cursor");
         return;
     }
     sd_lock();

@@ -228,7 +228,7 @@ STANDIN_API uint32_t standin_pool_live(void* pool);
 STANDIN_API uint32_t standin_pool_bad_frees(void);
 STANDIN_API void standin_pools_reset(void); /* frees every live block, counts from 0 */
 /* Fog::D2FogMemDeAlloc of a block of Fog's own memory: 1 freed; -1 when the pointer is none of its live
- * blocks (it may be a cell file, whose release judges it). */
+ * blocks (it may be a cell file, whose release judges it; if it is not one either, a bad free counts). */
 STANDIN_API int standin_fog_dealloc(void* memory);
 /* D2FogGetSavePath's folder, ending in a backslash; NULL: the data folder's "Save\". */
 STANDIN_API void standin_set_save_folder(const char* folder);

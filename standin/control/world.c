@@ -52,6 +52,13 @@ static sd_unit* unit_of(void* p)
 
 sd_unit* sd_unit_of(void* p) { return unit_of(p); }
 
+uint8_t* sd_player_data(sd_unit* u)
+{
+    if (!u) return NULL;
+    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
+    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
+}
+
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;
@@ -346,7 +353,8 @@ void sd_apply_vars(const char* file_name, void* base)
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {
     sd_unit* u = unit_of(player);
-    if (u) *(void**)(u->data + PLAYER_DATA_NET_CLIENT) = client;
+    uint8_t* data = sd_player_data(u);
+    if (data) *(void**)(data + PLAYER_DATA_NET_CLIENT) = client;
 }
 
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id)

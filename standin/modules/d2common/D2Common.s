@@ -116,11 +116,6 @@ _d2common_IsRoomInTown:
 _d2common_LeftActiveSkill:
     ROUTINE "D2Common::LeftActiveSkill", C_STDCALL, 1
 
-    # D2Common::D2GetItemByBodyLoc, ordinal 11139 (public, single source): UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation)
-    .globl _d2common_D2GetItemByBodyLoc
-_d2common_D2GetItemByBodyLoc:
-    ROUTINE "D2Common::D2GetItemByBodyLoc", C_STDCALL, 2
-
     # D2Common::D2GetItemFlags, ordinal 10303 (chosen): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetItemFlags
 _d2common_D2GetItemFlags:
@@ -160,11 +155,6 @@ _d2common_D2GetStatListFromUnitAndState:
     .globl _d2common_DATATBLS_GetLevelThreshold
 _d2common_DATATBLS_GetLevelThreshold:
     ROUTINE "D2Common::DATATBLS_GetLevelThreshold", C_STDCALL, 2
-
-    # D2Common::D2GetBodyloc, ordinal 10417 (public, single source): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetBodyloc
-_d2common_D2GetBodyloc:
-    ROUTINE "D2Common::D2GetBodyloc", C_STDCALL, 1
 
     # D2Common::D2GetUnitPosXFromPath, ordinal 10750 (public): DWORD __stdcall (void* path)
     .globl _d2common_D2GetUnitPosXFromPath

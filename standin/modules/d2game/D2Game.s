@@ -43,7 +43,7 @@
 
     AT 0x53260
     # D2Game::VADDR53260 (public, single source): raw routine; eax = a1 inventory; no stack arguments; result the number of items the inventory would save, in eax (the adapter jumps; adapter `ADDR53260`)
-    PROBE "D2Game::VADDR53260", 0, M_EAX, 0, 0
+    PROBE "D2Game::VADDR53260", 0, M_EAX, _d2game_count_items, 0
 
     AT 0x53470
     # D2Game::VD2SaveItemToStream (public, single source): raw routine; stub use (dormant save hooks): eax = item, edx = room in bytes; stack: destination; callee removes 4 bytes; result bytes written in eax

@@ -33,6 +33,16 @@ uint32_t d2game_load_inventory(const uint32_t* regs, const uint32_t* stack)
     return standin_load_items((void*)stack[0], (const uint8_t*)regs[R_EAX], stack[2], read);
 }
 
+/* VADDR53260: eax the inventory; the number of items of its chain (every one is saved). */
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_count_items);
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    uint32_t n = 0;
+    for (void* item = standin_inventory_first((void*)regs[R_EAX]); item && n < 0xFFFF; item = standin_next_item(item)) ++n;
+    return n;
+}
+
 /* VD2GameGetObject: ecx the game, eax the unit type, edx the id. */
 uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_game_get_object);
 uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack)
