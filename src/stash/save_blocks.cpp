@@ -207,8 +207,8 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
             if (unit && !put(unit))
                 return false;
         }
-        // A hireling has no save of its own: an item the game's loader could place only on its cursor (its
-        // grid full) is written with the others, or it would be gone at the next load.
+        // A hireling has no save of its own: an item on its cursor is written with the others, or it would
+        // be gone at the next load.
         UnitAny* cursor = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
         return !cursor || put(cursor);
     });

@@ -113,11 +113,14 @@ TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
 TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
 {
     UnitAny* hero = Loaded("Hero");
-    model::PutOnCursor(hero, model::NewItem(70));
+    UnitAny* held = model::NewItem(70);
+    model::PutOnCursor(hero, held);
+    BYTE record[64];
+    const int recordLength = model::EncodeItem(held, record, sizeof record);
     const Bytes image = Built(hero);
     UnitAny* empty = Reloaded(image);
     EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
-    DWORD position = static_cast<DWORD>(image.size()) - (10 + (12 + 70 % 16));  // the cursor block
+    DWORD position = static_cast<DWORD>(image.size()) - (10 + recordLength);  // the cursor block, last
     ASSERT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), 0u);
     EXPECT_EQ(position, image.size());
     EXPECT_EQ(Items(empty).at(70).holder, Holder::Cursor);
@@ -216,8 +219,8 @@ TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
 
 TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
 {
-    // A full stash grid and one more record for a taken cell, with the cursor busy: the game's loader
-    // holds the last item in the chain on page 4 without a place.
+    // A full stash grid and one more record for a taken cell: the game's loader holds the last item in
+    // the chain on page 4 without a place (a busy cursor beside it changes nothing).
     Bytes records;
     std::uint32_t serial = 1;
     for (BYTE y = 0; y < 8; ++y)
@@ -329,7 +332,7 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);
 
-    // An item the loader could put only on the hireling's cursor (its grid full) is saved with the rest.
+    // An item on the hireling's cursor is saved with the rest: a hireling has no save of its own.
     UnitAny* full = Loaded("Full");
     model::PutOnCursor(model::NewHireling(full), model::NewItem(64));
     UnitAny* hiredAgain = model::NewCharacter("Hired");
