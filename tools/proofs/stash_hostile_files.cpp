@@ -4,7 +4,7 @@
 // load the character is freed and the game pool must hold as many live blocks as before; an image that
 // loads must build again and load into a fresh character with the same items.
 //
-//   velmora-stash-hostile-files [--short] [--images N]
+//   velmora-stash-hostile-files [--short] [--images N] [--from ROUND]
 #include <windows.h>
 
 #include <algorithm>
@@ -163,12 +163,14 @@ DWORD LoadInto(UnitAny* hero, GuardedImage& guard, const Bytes& image)
 
 int main(int argc, char** argv)
 {
-    std::uint64_t images = 1000000;
+    std::uint64_t images = 1000000, first = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short"))
             images = 20000;
         else if (!std::strcmp(argv[i], "--images") && i + 1 < argc)
             images = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--from") && i + 1 < argc)
+            first = std::strtoull(argv[++i], nullptr, 10);
     }
     model::Bind();
     GuardedImage guard(0x40000);
@@ -179,7 +181,7 @@ int main(int argc, char** argv)
     const long baseline = model::LiveBlocks();
     const long fogBaseline = model::LiveFogBlocks();
 
-    for (std::uint64_t round = 0; round < images; ++round) {
+    for (std::uint64_t round = first; round < first + images; ++round) {
         Rng rng{round * 7919 + 3};
         Bytes image = real[rng.Below(static_cast<std::uint32_t>(real.size()))];
         for (DWORD n = 1 + (rng.Chance(20) ? rng.Below(4) : 0); n > 0; --n)
@@ -227,8 +229,20 @@ int main(int argc, char** argv)
                                    : std::next(item);
                     if (before != after || doubledBefore != doubledAfter ||
                         KeptHirelingItemCount(hero) != KeptHirelingItemCount(copy))
+                    {
+                        std::string first;
+                        for (const auto& item : before) {
+                            auto found = after.find(item.first);
+                            if (found == after.end() || !(found->second == item.second)) {
+                                first = "item " + std::to_string(item.first) + " " + model::Describe(item.second) +
+                                        " -> " + (found == after.end() ? std::string("none") : model::Describe(found->second));
+                                break;
+                            }
+                        }
                         Fail("round " + std::to_string(round) + ": the rebuilt image holds other items (" +
-                             std::to_string(before.size()) + " against " + std::to_string(after.size()) + ")");
+                             std::to_string(before.size()) + " against " + std::to_string(after.size()) + "; " +
+                             first + ")");
+                    }
                     ++Reloaded;
                 }
                 model::FreeCharacter(copy);
