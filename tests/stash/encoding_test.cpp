@@ -110,6 +110,17 @@ TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
     EXPECT_STREQ(FindStash(copy, 0, 3)->name, "Armas");
 }
 
+TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
+{
+    UnitAny* hero = Loaded("Hero");
+    Give(hero, 1);
+    const Bytes image = Built(hero);
+    UnitAny* copy = Reloaded(image);
+    ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
+    EXPECT_EQ(Items(copy).size(), 1u);
+    EXPECT_EQ(Data(copy)->selfStash->nextStash, nullptr);
+}
+
 TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
 {
     UnitAny* hero = Loaded("Hero");
