@@ -259,8 +259,11 @@ STANDIN_API void standin_set_player_name(void* player, const char* name)
 {
     sd_unit* u = sd_unit_of(player);
     if (!u) return;
-    memset(u->data, 0, 16);
-    if (name) strncpy((char*)u->data, name, 15);
+    /* the player's data record, wherever it lies (the game's allocation of a loaded character, or inline) */
+    uint8_t* data = *(uint8_t**)(u->any + 0x14);
+    if (!data) return;
+    memset(data, 0, 16);
+    if (name) strncpy((char*)data, name, 15);
 }
 
 STANDIN_API void standin_set_hireling(void* player, void* hireling)

@@ -346,7 +346,8 @@ void sd_apply_vars(const char* file_name, void* base)
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {
     sd_unit* u = unit_of(player);
-    if (u) *(void**)(u->data + PLAYER_DATA_NET_CLIENT) = client;
+    uint8_t* data = u ? *(uint8_t**)(u->any + 0x14) : NULL;
+    if (data) *(void**)(data + PLAYER_DATA_NET_CLIENT) = client;
 }
 
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id)
