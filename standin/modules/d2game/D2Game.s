@@ -108,7 +108,7 @@ _d2game_enter_game:
     pop edi
     pop esi
     pop ebp
-    xor eax, eax
+    .byte 0x33, 0xC0                    # xor eax, eax
     ret 4
 
     AT 0x4bf80
@@ -264,17 +264,18 @@ _d2game_send_own_save:
     AT 0x53e40
     # D2Game+0x53E40: the game's save image sent to the character's client, __stdcall (UnitAny* character).
     # Its frame: the image's size at [esp], the client (player data +0x9C) at [esp+4], the image from
-    # [esp+8] (0x1FF8 bytes), then edi, esi, ebx, the return address, the character at [esp+0x2010]. At
+    # [esp+8] (0x1FF4 bytes), then ebp, edi, esi, ebx, the return address, the character at [esp+0x2010]. At
     # +0x53EAB, 8B 44 24 04 85 C0 (eax = the client, test); no client: nothing is sent.
     .globl _d2game_send_save
 _d2game_send_save:
     push ebx
     push esi
     push edi
-    STACK_ALLOC 0x2000
+    push ebp
+    STACK_ALLOC 0x1FFC
     mov esi, [esp + 0x2010]
     lea eax, [esp + 8]
-    push 0x1FF8
+    push 0x1FF4
     push eax
     push esi
     call _d2game_build_save
@@ -302,7 +303,8 @@ _d2game_send_save:
     push edx
     push eax
     call _d2game_send_own_save
-2:  add esp, 0x2000
+2:  add esp, 0x1FFC
+    pop ebp
     pop edi
     pop esi
     pop ebx
@@ -424,7 +426,7 @@ _d2game_open_character:
     push dword ptr [esp + 24]
     call _d2game_read_items
     add esp, 12
-    MARKERS M_EAX
+    MARKERS M_EAX | M_EBP                # ebp is its caller's: the routine does not save it
     SITE_BEGIN
     jmp 1f
     AT 0x5638D
@@ -1141,6 +1143,19 @@ _d2game_call_load_inventory:
     mov eax, [esp + 32]
     mov ecx, [esp + 24]
     call _d2game_VD2LoadInventory
+    ret
+
+    # __cdecl (character, message): the handler of message 0x3A (+0xCC900), which leaves edi and ebp to its
+    # caller (the game's dispatch keeps nothing in them); the C caller keeps them here.
+    .globl _d2game_call_message_3a
+_d2game_call_message_3a:
+    push ebp
+    push edi
+    push dword ptr [esp + 16]
+    push dword ptr [esp + 16]
+    call _d2game_message_3a
+    pop edi
+    pop ebp
     ret
 
     # __cdecl (unit, game): D2Game::VD2GetPlayerPet (eax = the unit, esi = 7, ebx = 1, edi = the game)

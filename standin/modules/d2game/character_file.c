@@ -209,6 +209,16 @@ static int load_character(const char* name, int join)
 int d2game_run_load_character(uintptr_t name) { return load_character((const char*)name, 0); }
 int d2game_run_join_character(uintptr_t name) { return load_character((const char*)name, 1); }
 
+/* The game takes a join whose slot holds no character: its branch for a missing character. */
+int d2game_run_join_no_character(uintptr_t arg)
+{
+    (void)arg;
+    void* slot = NULL;
+    uint32_t result = d2game_join_character(&slot, (const uint8_t*)"", 0);
+    standin_record_call("D2Game+0x56180", "a=u", "", result);
+    return (int)result;
+}
+
 int d2game_run_save_character(uintptr_t character)
 {
     if (!character) return 1;

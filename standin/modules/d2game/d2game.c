@@ -10,7 +10,7 @@
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
-uint32_t __stdcall d2game_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_message_3a);
+uint32_t __cdecl d2game_call_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_call_message_3a);
 
 /* VD2SendPacketToClient: eax = the client; stack: the data, its size. The message goes on the network. */
 uint32_t d2game_send_to_client(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_send_to_client);
@@ -109,7 +109,7 @@ static void receive_from_client(void* client, const uint8_t* bytes, uint32_t len
 {
     if (length >= 1 && bytes[0] == SAVE_UPLOAD_ID) dispatch_upload(client, bytes, length);
     if (length >= 3 && bytes[0] == 0x3A) {
-        uint32_t result = d2game_message_3a(standin_player(), bytes);
+        uint32_t result = d2game_call_message_3a(standin_player(), bytes);
         standin_record_call("D2Game+0xCC900", "pp=u", standin_player(), bytes, result);
     }
 }
@@ -172,6 +172,7 @@ static const standin_entry kEntries[] = {
     {"save_character", run_save_character},   /* +0x543B2, +0x79210, +0x53BA3, +0xEC22F, +0x53F34, +0x53EAB */
     {"load_character", d2game_run_load_character}, /* arg: the name; +0x5638D */
     {"join_character", d2game_run_join_character}, /* arg: the name; +0x56217 */
+    {"join_no_character", d2game_run_join_no_character}, /* +0x56217 with an empty slot */
     {"end_character", run_end_character},     /* +0xE1161, D2Common +0x3093C */
     {"service_clients", run_service_clients}, /* +0x2D173 */
     {"enter_game", run_enter_game},           /* +0x4BF12 */
