@@ -50,6 +50,7 @@ enum {
     INVENTORY_SIZE = 0x40,
     ITEM_QUALITY = 0x00,            /* item data (dword): 7 unique */
     ITEM_UNIQUE = 0x28,             /* item data (dword): the unique table's index */
+    ITEM_BODY = 0x44,               /* item data (byte): a worn item's body location */
     ITEM_LOCATION = 0x45,           /* item data (byte): the item page D2GetItemPage answers; 0xFF body or belt */
     ITEM_OWNER_INVENTORY = 0x5C,    /* item data: the inventory whose chain holds it */
     ITEM_NEXT = 0x64,               /* item data: the next item of the same inventory (or of a page list) */
@@ -79,6 +80,9 @@ typedef struct sd_unit {
 
 sd_unit* sd_unit_of(void* p);                 /* NULL unless p is one of the world's units */
 sd_unit* sd_unit_of_inventory(void* inventory); /* the unit whose inventory record it is, or NULL */
+/* The record at UnitAny 0x14 (the world's own, or one the game's allocation put there), NULL when it
+ * cannot hold the player data. */
+uint8_t* sd_player_data(sd_unit* u);
 /* Appends an item to the end of the owner's chain (the caller holds the lock). */
 void sd_chain_item(sd_unit* owner, sd_unit* item);
 size_t sd_units_room(void);     /* how many more units the world can hold */

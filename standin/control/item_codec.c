@@ -8,7 +8,7 @@
 
 enum {
     ITEM_TAG = 0x49,        /* 'I' */
-    ITEM_FIXED = 17,        /* tag, length, serial, class, quality, page, node, column, row, flags */
+    ITEM_FIXED = 18,        /* tag, length, serial, class, quality, page, node, column, row, flags, body */
     FLAG_UNIQUE = 1,        /* the unique index follows */
     FLAG_CURSOR = 2,        /* the item was its owner's cursor item */
     STAT_SIZE = 8,          /* id (16 bits), index (16 bits), value (32 bits) */
@@ -43,6 +43,7 @@ STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t r
     p[14] = (uint8_t)*(uint32_t*)(i->position + 12);
     p[15] = (uint8_t)*(uint32_t*)(i->position + 16);
     p[16] = (uint8_t)flags;
+    p[17] = i->data[ITEM_BODY];
     p += ITEM_FIXED;
     if (flags & FLAG_UNIQUE) {
         put32(p, *(uint32_t*)(i->data + ITEM_UNIQUE));
@@ -79,24 +80,17 @@ static void record_held(sd_unit* target, sd_unit* item, const char* where)
     sd_record_line(&t);
 }
 
-/* Puts a loaded item where it was saved; when that place is taken: the first free place of the same page,
- * else the target's cursor if it is empty, else the target's chain without a place (held). Never dropped. */
+/* Puts a loaded item where it was saved (a cursor item back on an empty cursor); when that place is taken:
+ * the first free place of the same page, else the target's chain without a place (held), where every walk
+ * and save still finds it. Never dropped; never the cursor, whose item a save keeps apart. */
 static void place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
 {
     void* inv = target->inventory;
-    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) {
-        item->on_cursor = 1;
-        return;
-    }
+    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return;
     if (standin_inv_add(inv, item, x, y, page)) return;
     uint32_t fx, fy;
     if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) {
         record_held(target, item, "moved");
-        return;
-    }
-    if (!standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) {
-        item->on_cursor = 1;
-        record_held(target, item, "cursor");
         return;
     }
     sd_lock();
@@ -135,6 +129,7 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
         fields.has_position = 1;
         fields.column = p[14];
         fields.row = p[15];
+        fields.body_location = p[17];
         const uint8_t* s = p + ITEM_FIXED;
         if (p[16] & FLAG_UNIQUE) {
             fields.unique_index = get32(s);

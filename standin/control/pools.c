@@ -68,7 +68,14 @@ STANDIN_API int standin_fog_dealloc(void* memory)
     sd_lock();
     for (size_t i = 0; i < g_block_count && !mine; ++i) mine = g_blocks[i].memory == memory;
     sd_unlock();
-    return mine ? release(STANDIN_FOG_MEMORY, memory, "fog.mem_dealloc") : -1;
+    if (mine) return release(STANDIN_FOG_MEMORY, memory, "fog.mem_dealloc");
+    /* Not a cell file either: a bad free, which the cell-file release records as its failed verdict. */
+    if (!standin_cellfile_of(memory)) {
+        sd_lock();
+        ++g_bad_frees;
+        sd_unlock();
+    }
+    return -1;
 }
 
 STANDIN_API uint32_t standin_pool_live(void* pool)

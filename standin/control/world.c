@@ -52,6 +52,13 @@ static sd_unit* unit_of(void* p)
 
 sd_unit* sd_unit_of(void* p) { return unit_of(p); }
 
+uint8_t* sd_player_data(sd_unit* u)
+{
+    if (!u) return NULL;
+    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
+    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
+}
+
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;
@@ -241,6 +248,7 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     *(uint32_t*)(u->position + 16) = u->item.row;
     *(uint32_t*)(u->data + ITEM_UNIQUE) = u->item.unique_index;
     *(uint32_t*)(u->data + ITEM_QUALITY) = u->item.quality;
+    u->data[ITEM_BODY] = (uint8_t)u->item.body_location;
     u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
     u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
     if (u->item.serial) u->serial = u->item.serial;
@@ -272,6 +280,7 @@ STANDIN_API const standin_item* standin_item_of(void* unit)
     u->item.row = *(uint32_t*)(u->position + 16);
     u->item.unique_index = *(uint32_t*)(u->data + ITEM_UNIQUE);
     u->item.quality = *(uint32_t*)(u->data + ITEM_QUALITY);
+    u->item.body_location = u->data[ITEM_BODY];
     u->item.serial = u->serial;
     return &u->item;
 }
@@ -346,7 +355,7 @@ void sd_apply_vars(const char* file_name, void* base)
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {
     sd_unit* u = unit_of(player);
-    uint8_t* data = u ? *(uint8_t**)(u->any + 0x14) : NULL;
+    uint8_t* data = sd_player_data(u);
     if (data) *(void**)(data + PLAYER_DATA_NET_CLIENT) = client;
 }
 

@@ -334,7 +334,12 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
     const char* c = argv[*i];
     (void)after_plugin;
     if (strcmp(c, "--record") == 0 || strcmp(c, "--plugin") == 0) { ++*i; return 0; }
-    if (strcmp(c, "--no-plugin") == 0) return 0;
+    if (strcmp(c, "--no-plugin") == 0 || strcmp(c, "--launched") == 0) return 0;
+    /* The real game's own switches (-w, -direct, -txt, ...) reach the stand-in through a launcher. */
+    if (c[0] == '-' && c[1] != '-' && c[1] && !(c[1] >= '0' && c[1] <= '9')) {
+        printf("game switch %s\n", c);
+        return 0;
+    }
     if (strcmp(c, "--mark") == 0 && need(argc, *i, 1, c)) {
         record_mark(argv[++*i]);
         printf("mark %s\n", argv[*i]);

@@ -1,5 +1,7 @@
 /* Game.exe: loads the modules the game loads at start, runs the set-up commands, takes the modules' code
  * as the reference for code changes, loads the plug-in (LoadLibraryA), then runs the remaining commands.
+ * With --launched a launcher has loaded the plug-in before any of Game.exe's code ran, as into the real
+ * game: Game.exe then finds the modules already loaded and loads no plug-in itself.
  * The command language is described in standin/README.md. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -64,6 +66,16 @@ static void load_plugin(game_state* g)
     fflush(stdout);
 }
 
+/* The plug-in a launcher loaded: the one --plugin names, else either build. Everything it changed is
+ * already in place before main runs; the modules' load-time code stays the reference. */
+static void find_launched_plugin(game_state* g, int named)
+{
+    static const char* const kBuilds[] = {"Velmora.dll", "VelmoraDormant.dll"};
+    for (int k = 0; k < 2 && !named && !GetModuleHandleA(g->plugin_name); ++k) g->plugin_name = kBuilds[k];
+    g->plugin = GetModuleHandleA(g->plugin_name);
+    report_launched(g);
+}
+
 /* Runs when the process ends through the C runtime's exit (main's return, or exit() from anywhere, the
  * plug-in's fatal paths included), not when it is cut short by ExitProcess or TerminateProcess. */
 static void record_exit_handlers(void)
@@ -97,14 +109,17 @@ int main(int argc_in, char** argv_in)
     memset(&g, 0, sizeof g);
     g.plugin_name = "Velmora.dll";
     g.load_plugin = 1;
+    int named = 0;
     /* The game's loader finds the sprite files of the game folder, or nothing. */
     standin_set_cellfile_result(NULL, STANDIN_CELL_FILE);
     /* Options that shape the run itself come first, wherever they are written. */
     for (int i = 0; i < argc; ++i) {
         if (strcmp(argv[i], "--record") == 0 && i + 1 < argc) standin_set_record_file(argv[++i]);
         else if (strcmp(argv[i], "--no-plugin") == 0) g.load_plugin = 0;
-        else if (strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) g.plugin_name = argv[++i];
+        else if (strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) { g.plugin_name = argv[++i]; named = 1; }
+        else if (strcmp(argv[i], "--launched") == 0) g.launched = 1;
     }
+    if (g.launched) find_launched_plugin(&g, named);
 
     for (int m = 0; m < kStartModuleCount; ++m)
         if (!LoadLibraryA(kStartModules[m])) printf("module %s not loaded (error %lu)\n", kStartModules[m], (unsigned long)GetLastError());
@@ -112,10 +127,16 @@ int main(int argc_in, char** argv_in)
     int i = 0;
     for (; i < argc; ++i) {
         if (command_needs_plugin(argv[i])) break;
+        if (g.launched && command_is_setup(argv[i])) {
+            fprintf(stderr, "%s changes the game before the plug-in loads: with --launched it was loaded before Game.exe ran\n", argv[i]);
+            return 2;
+        }
         if (run_command(&g, argc, argv, &i, 0) < 0) return 2;
     }
-    standin_snapshot_code();
-    if (g.load_plugin) load_plugin(&g);
+    if (!g.launched) {
+        standin_snapshot_code();
+        if (g.load_plugin) load_plugin(&g);
+    }
     for (; i < argc; ++i) {
         if (command_is_setup(argv[i])) {
             fprintf(stderr, "%s must come before the commands that run after the plug-in is loaded\n", argv[i]);

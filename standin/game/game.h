@@ -15,6 +15,7 @@ typedef struct game_state {
     HMODULE plugin;
     const char* plugin_name;
     int load_plugin;
+    int launched;     /* --launched: a launcher loaded the plug-in before Game.exe's code ran */
     void* last_item;
     void* items[64];  /* every item set, in order (--run ROUTINE item:N) */
     int item_count;
@@ -27,6 +28,7 @@ int command_needs_plugin(const char* name);
 int command_is_setup(const char* name);
 
 void report_startup(game_state* g);
+void report_launched(game_state* g);
 void report_changes(void);
 void report_unload(game_state* g);
 const char* protection_name(DWORD protect);

@@ -90,6 +90,23 @@ void report_startup(game_state* g)
     standin_record_code_changes();
 }
 
+void report_launched(game_state* g)
+{
+    printf("command line: %s\n", GetCommandLineA());
+    if (g->plugin)
+        printf("plugin %s loaded at 0x%08lX before Game.exe's code ran\n", g->plugin_name, (unsigned long)(uintptr_t)g->plugin);
+    else
+        printf("plugin %s not in the process when Game.exe's code began\n", g->plugin_name);
+    size_t need = standin_code_changes_json(NULL, 0);
+    char* json = (char*)malloc(need);
+    standin_code_changes_json(json, need);
+    int count = 0;
+    for (const char* p = strstr(json, "{\"module\":"); p; p = strstr(p + 1, "{\"module\":")) ++count;
+    free(json);
+    printf("sites changed before Game.exe's code ran: %d\n", count);
+    fflush(stdout);
+}
+
 void report_changes(void)
 {
     print_changes("changed");

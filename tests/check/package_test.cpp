@@ -54,3 +54,14 @@ TEST(Package, TheCheckerForWindowsNeedsOnlySystemDlls)
     EXPECT_EQ(image.characteristics & PeCharacteristicDll, 0);
     EXPECT_EQ(ForeignImports(image), std::vector<std::string>{});
 }
+
+TEST(Package, TheLauncherIsA32BitProgramNeedingOnlySystemDlls)
+{
+    const std::filesystem::path program = StandInFolder() / "velmora-launch.exe";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "no " << program << " in this build";
+    const PeImage image = ReadPeFile(program);
+    EXPECT_EQ(image.machine, PeMachineI386);
+    EXPECT_EQ(image.characteristics & PeCharacteristicDll, 0);
+    EXPECT_EQ(ForeignImports(image), std::vector<std::string>{});
+}

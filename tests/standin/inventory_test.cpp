@@ -151,6 +151,30 @@ TEST_F(InventoryTest, RemoveAndAddKeepTheChainConsistent)
     EXPECT_EQ(D2Common::D2UnitIsItem(player), nullptr);
 }
 
+TEST_F(InventoryTest, EquippedItemsAnswerByBodyLocationAndEveryItemCounts)
+{
+    UnitAny* player = Player(1);
+    standin_item worn{};
+    worn.page = 0xFF;
+    worn.node_page = 1;      // worn, not in the belt
+    worn.body_location = 5;  // item data byte 0x44
+    worn.has_position = 1;
+    UnitAny* shield = Unit(standin_add_item(11, 801, &worn));
+    UnitAny* second = Unit(standin_add_item(11, 802, &worn));
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), shield, 0, 0, 0x0C, 0, 0xFF), 0u);
+    EXPECT_EQ(D2Common::D2InvAddItem(Inv(player), second, 1, 0, 0x0C, 0, 0xFF), 0u);  // the place is worn
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), Item(0, 803), 0, 0, 0x0C, 0, 0), 0u);
+    EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 5), shield);
+    EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 4), nullptr);
+    EXPECT_EQ(D2Common::D2GetBodyloc(shield), 5u);
+    DWORD read = 0;
+    UnitAny* dressed = Player(3);
+    ASSERT_EQ(Load(dressed, SaveList({shield}), &read), 0u);  // the body location comes back with it
+    EXPECT_EQ(standin_item_serial(D2Common::D2GetItemByBodyLoc(Inv(dressed), 5)), 801u);
+    EXPECT_EQ(D2Game::ADDR53260(Inv(player)), 2u);
+    EXPECT_EQ(D2Game::ADDR53260(Inv(Player(2))), 0u);
+}
+
 TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
 {
     UnitAny* player = Player(1);
@@ -215,17 +239,17 @@ TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
                                       static_cast<DWORD>(data.size()), 0, &read), 0u);
 }
 
-TEST_F(InventoryTest, ALoadedItemWhosePlaceIsTakenIsMovedThenCursoredThenHeld)
+TEST_F(InventoryTest, ALoadedItemWhosePlaceIsTakenIsMovedElseHeld)
 {
     standin_set_item_size(90, 3, 4);  // fills the cube
     UnitAny* source = Player(1);
     UnitAny* stashed = Item(0, 601);
-    UnitAny* cubed1 = Item(0, 602);
-    UnitAny* cubed2 = Item(0, 603);
+    UnitAny* cubed = Item(0, 602);
+    UnitAny* cursor = Item(0, 603);
     ASSERT_NE(D2Common::D2InvAddItem(Inv(source), stashed, 0, 0, 0x0C, 0, 4), 0u);
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(source), cubed1, 0, 0, 0x0C, 0, 3), 0u);
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(source), cubed2, 1, 0, 0x0C, 0, 3), 0u);
-    Bytes data = SaveList({stashed, cubed1, cubed2});
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(source), cubed, 1, 0, 0x0C, 0, 3), 0u);
+    ASSERT_TRUE(standin_set_cursor_item(Inv(source), cursor));
+    Bytes data = SaveList({stashed, cubed, cursor});
 
     UnitAny* target = Player(2);
     ASSERT_NE(D2Common::D2InvAddItem(Inv(target), Item(12, 700), 0, 0, 0x0C, 0, 4), 0u);  // 2x4 at the corner
@@ -235,28 +259,38 @@ TEST_F(InventoryTest, ALoadedItemWhosePlaceIsTakenIsMovedThenCursoredThenHeld)
     ASSERT_EQ(Load(target, data, &read), 0u);  // never a failed load
     EXPECT_EQ(read, data.size());
 
-    UnitAny* moved = Unit(standin_find_item_by_serial(601));
-    const standin_item* m = standin_item_of(moved);
-    EXPECT_EQ(m->page, 4u);  // the first free place of its own page
-    EXPECT_EQ(m->column, 2u);
-    EXPECT_EQ(m->row, 0u);
-    EXPECT_EQ(D2Common::D2GetCursorItem(Inv(target)), standin_find_item_by_serial(602));  // no room: the cursor
-    UnitAny* held = Unit(standin_find_item_by_serial(603));  // cursor taken too: held in the chain
+    const standin_item* moved = standin_item_of(standin_find_item_by_serial(601));
+    EXPECT_EQ(moved->page, 4u);  // the first free place of its own page
+    EXPECT_EQ(moved->column, 2u);
+    EXPECT_EQ(moved->row, 0u);
+    UnitAny* held = Unit(standin_find_item_by_serial(602));  // no free place: held in the chain
     EXPECT_FALSE(standin_item_placed(held));
-    EXPECT_EQ(Chain(target).back(), held);
     EXPECT_EQ(standin_item_of(held)->page, 3u);
-    // A held item is still saved with the rest.
+    EXPECT_EQ(standin_item_of(held)->column, 1u);
+    EXPECT_EQ(D2Common::D2GetCursorItem(Inv(target)), standin_find_item_by_serial(603));  // back on the cursor
+    std::vector<UnitAny*> chain = Chain(target);
+    EXPECT_EQ(chain.size(), 4u);
+    EXPECT_EQ(chain.back(), held);
+    // A held item is walked, saved and taken out like any other; its cells stay free.
     std::uint8_t room[64];
     EXPECT_GT(D2Common::D2SaveItem(held, room, sizeof room, 1, 1, 0), 0);
+    EXPECT_EQ(D2Common::D2InvRemoveItem(Inv(target), held), held);
+    EXPECT_EQ(Chain(target).size(), 3u);
 
     std::size_t lines = 0;
     for (std::size_t i = 0; i < standin_record_count(); ++i) {
         const std::string line = standin_record_line(i);
         lines += line.find("{\"load\":\"moved\",\"unit\":2,\"serial\":601}") == 0 ||
-                 line.find("{\"load\":\"cursor\",\"unit\":2,\"serial\":602}") == 0 ||
-                 line.find("{\"load\":\"held\",\"unit\":2,\"serial\":603}") == 0;
+                 line.find("{\"load\":\"held\",\"unit\":2,\"serial\":602}") == 0;
     }
-    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(lines, 2u);
+
+    // A cursor item whose cursor is taken goes to its stored place like the rest.
+    UnitAny* busy = Player(3);
+    ASSERT_TRUE(standin_set_cursor_item(Inv(busy), Item(0, 704)));
+    ASSERT_EQ(Load(busy, SaveList({cursor}), &read), 0u);
+    EXPECT_EQ(standin_item_serial(D2Common::D2GetCursorItem(Inv(busy))), 704u);
+    EXPECT_EQ(Chain(busy).size(), 1u);
 }
 
 TEST_F(InventoryTest, HirelingsObjectsAndTheCarryOneRule)
@@ -289,12 +323,13 @@ TEST_F(InventoryTest, HirelingsObjectsAndTheCarryOneRule)
     EXPECT_NE(D2Game::D2VerifIfNotCarry1(second, txt, chain), 0u);
     EXPECT_EQ(D2Game::D2VerifIfNotCarry1(first, txt, chain), 0u);  // itself does not count
 
-    // The unique table: 16 entries of 0x14C bytes, the carry-one flag on 3 and 7.
+    // The unique table: entries of 0x14C bytes, the carry-one flag on 3, 7 and the two unique charms.
     auto* tables = reinterpret_cast<std::uint8_t*>(*D2Common::SgptDataTables);
     auto* uniques = *reinterpret_cast<std::uint8_t**>(tables + 0xC24);
-    ASSERT_EQ(*reinterpret_cast<DWORD*>(tables + 0xC28), 16u);
-    for (int k = 0; k < 16; ++k)
-        EXPECT_EQ((uniques[k * 0x14C + 0x2C] & 4) != 0, k == 3 || k == 7) << k;
+    const DWORD count = *reinterpret_cast<DWORD*>(tables + 0xC28);
+    ASSERT_EQ(count, 410u);
+    for (DWORD k = 0; k < count; ++k)
+        EXPECT_EQ((uniques[k * 0x14C + 0x2C] & 4) != 0, k == 3 || k == 7 || k == 381 || k == 400) << k;
 }
 
 TEST_F(InventoryTest, PoolsCountLiveBlocksAndCatchALeakAndADoubleFree)
@@ -324,7 +359,8 @@ TEST_F(InventoryTest, PoolsCountLiveBlocksAndCatchALeakAndADoubleFree)
     EXPECT_EQ(standin_pool_live(STANDIN_FOG_MEMORY), 1u);
     Fog::D2FogMemDeAlloc(c, __FILE__, __LINE__, 0);
     EXPECT_EQ(standin_pool_live(STANDIN_FOG_MEMORY), 0u);
-    Fog::D2FogMemDeAlloc(c, __FILE__, __LINE__, 0);  // twice: the release judges it and fails
+    Fog::D2FogMemDeAlloc(c, __FILE__, __LINE__, 0);  // twice: a bad free, and the release fails it
+    EXPECT_EQ(standin_pool_bad_frees(), 4u);
     bool deallocFailed = false;
     for (const Verdict& v : InProcessRecords().verdicts) deallocFailed |= v.check == "fog.mem_dealloc" && !v.ok;
     EXPECT_TRUE(deallocFailed);

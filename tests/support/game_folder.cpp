@@ -93,17 +93,17 @@ std::string MakeGameFolder(const std::string& name, const GameFolderOptions& opt
     CopyFileA((build + "\\standin.dll").c_str(), (dir + "\\standin.dll").c_str(), FALSE);
     if (options.plugin)
         CopyFileA((build + "\\" + options.pluginFile).c_str(), (dir + "\\" + options.pluginFile).c_str(), FALSE);
+    if (options.launcher)
+        CopyFileA((build + "\\velmora-launch.exe").c_str(), (dir + "\\velmora-launch.exe").c_str(), FALSE);
     RemoveTree(dir + "\\Sources");
     if (options.sprites) CopyTree(build, dir, "Sources", options.withoutSprites);
     return dir;
 }
 
-GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands)
+namespace {
+
+GameRun RunLine(const std::string& folder, const std::string& cmd, const std::string& record)
 {
-    std::string record = folder + "\\records.jsonl";
-    DeleteFileA(record.c_str());
-    std::string cmd = Quote(folder + "\\Game.exe") + " --record " + Quote(record);
-    for (const std::string& c : commands) cmd += " " + Quote(c);
     ProcessResult p = RunProcess(cmd, folder, folder + "\\output.txt");
     Records r = ParseRecords(ReadFileText(record));
     GameRun run;
@@ -117,6 +117,30 @@ GameRun RunGame(const std::string& folder, const std::vector<std::string>& comma
     run.exitHandlersRan = r.exitHandlersRan;
     run.output = p.output;
     return run;
+}
+
+} // namespace
+
+GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands)
+{
+    std::string record = folder + "\\records.jsonl";
+    DeleteFileA(record.c_str());
+    std::string cmd = Quote(folder + "\\Game.exe") + " --record " + Quote(record);
+    for (const std::string& c : commands) cmd += " " + Quote(c);
+    return RunLine(folder, cmd, record);
+}
+
+GameRun RunLauncher(const std::string& folder, const std::string& launcherOptions,
+                    const std::vector<std::string>& commands, const std::string& rawTail)
+{
+    std::string record = folder + "\\records.jsonl";
+    DeleteFileA(record.c_str());
+    std::string cmd = Quote(folder + "\\velmora-launch.exe");
+    if (!launcherOptions.empty()) cmd += " " + launcherOptions;
+    cmd += " --launched --record " + Quote(record);
+    for (const std::string& c : commands) cmd += " " + Quote(c);
+    if (!rawTail.empty()) cmd += " " + rawTail;
+    return RunLine(folder, cmd, record);
 }
 
 GameRun RunGameIn(const std::string& name, const std::vector<std::string>& commands, const GameFolderOptions& options)

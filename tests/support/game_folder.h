@@ -14,6 +14,7 @@ struct GameFolderOptions {
     std::string pluginFile = "Velmora.dll";  // which build of it: Velmora.dll or VelmoraDormant.dll
     bool sprites = true;                // copy the build's sprite files (the Sources folder of the game build)
     std::vector<std::string> withoutSprites;  // sprite files left out ("Sources\WR_PATH\Orb\LifeOrb.dc6")
+    bool launcher = false;              // copy velmora-launch.exe beside Game.exe
 };
 
 struct GameRun {
@@ -36,6 +37,10 @@ struct GameRun {
 std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options = {});
 // Runs Game.exe in the folder with the commands; the record file goes into the folder.
 GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands);
+// Runs the folder's velmora-launch.exe: its own options (command-line text), then Game.exe's --launched,
+// the record file, the commands (each quoted) and rawTail as it is written.
+GameRun RunLauncher(const std::string& folder, const std::string& launcherOptions,
+                    const std::vector<std::string>& commands, const std::string& rawTail = "");
 // Both in one.
 GameRun RunGameIn(const std::string& name, const std::vector<std::string>& commands, const GameFolderOptions& options = {});
 

@@ -125,10 +125,11 @@ int GameVersionIndex(const std::string& version)
     return -1;
 }
 
-FolderReport CheckGameFolder(const std::filesystem::path& folder)
+FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild build)
 {
     FolderReport report;
     report.folder = folder;
+    report.build = build;
     report.folderError = FolderProblem(folder);
     if (!report.folderError.empty())
         return report;
@@ -155,7 +156,7 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder)
     }
     for (const ModuleFile& file : files)
         report.modules.push_back(Summarise(file, report.bindings));
-    report.sites = CheckAllSites(files);
+    report.sites = CheckAllSites(files, build);
     for (const GameRecord& row : GameRecords)
         report.records.push_back(CheckRecord(row, files[static_cast<std::size_t>(row.module)], report.version.index));
     return report;

@@ -49,6 +49,7 @@ struct RecordCheck {
 
 struct FolderReport {
     std::filesystem::path folder;
+    PluginBuild build = PluginBuild::Default;  // the plug-in file checked for
     std::string folderError;  // not empty: the folder could not be read, nothing else was checked
     VersionCheck version;
     std::vector<ModuleCheck> modules;
@@ -57,7 +58,7 @@ struct FolderReport {
     std::vector<RecordCheck> records;
 };
 
-FolderReport CheckGameFolder(const std::filesystem::path& folder);
+FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild build = PluginBuild::Default);
 
 // The version index the plug-in gives a file version text: 0, 1 or -1.
 int GameVersionIndex(const std::string& version);

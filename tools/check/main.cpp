@@ -1,5 +1,7 @@
-// velmora-check GAME_FOLDER: checks a Diablo II folder against everything the plug-in expects, reading
-// the files only. Exit code 0 all good, 1 something differs, 2 the folder could not be read.
+// velmora-check [--plugin FILE] GAME_FOLDER: checks a Diablo II folder against everything the plug-in file
+// expects, reading the files only. Exit code 0 all good, 1 something differs, 2 the folder could not be
+// read (or a wrong command line).
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -11,10 +13,20 @@
 namespace {
 
 constexpr char Usage[] =
-    "usage: velmora-check GAME_FOLDER\n"
+    "usage: velmora-check [--plugin Velmora.dll|VelmoraDormant.dll] GAME_FOLDER\n"
     "Checks the Diablo II folder GAME_FOLDER against every site and binding of the Velmora plug-in,\n"
-    "reading the files without loading or running them. Exit code: 0 all good, 1 something differs,\n"
-    "2 the folder could not be read.\n";
+    "reading the files without loading or running them. By default for Velmora.dll; with --plugin\n"
+    "VelmoraDormant.dll for the variant, whose dormant installers' sites then count like live ones.\n"
+    "Exit code: 0 all good, 1 something differs, 2 the folder could not be read.\n";
+
+bool SameName(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b) {
+        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+            return false;
+    }
+    return *a == *b;
+}
 
 }  // namespace
 
@@ -28,17 +40,28 @@ int main(int argc, char** argv)
         std::printf("velmora-check %s\n", VELMORA_VERSION);
         return 0;
     }
-    if (argc != 2) {
+    gamecheck::PluginBuild build = gamecheck::PluginBuild::Default;
+    int at = 1;
+    if (argc == 4 && std::strcmp(argv[1], "--plugin") == 0) {
+        if (SameName(argv[2], "VelmoraDormant.dll"))
+            build = gamecheck::PluginBuild::Variant;
+        else if (!SameName(argv[2], "Velmora.dll")) {
+            std::fprintf(stderr, "velmora-check: --plugin knows Velmora.dll and VelmoraDormant.dll, not %s\n", argv[2]);
+            return 2;
+        }
+        at = 3;
+    }
+    if (argc != at + 1) {
         std::fputs(Usage, stderr);
         return 2;
     }
     // "C:\Games\Diablo II\" reaches a Windows program as C:\Games\Diablo II" (the backslash escapes the
     // closing quote); no folder name holds a quote, so a trailing one is dropped.
-    std::string folder = argv[1];
+    std::string folder = argv[at];
     while (!folder.empty() && folder.back() == '"')
         folder.pop_back();
     try {
-        const gamecheck::FolderReport report = gamecheck::CheckGameFolder(folder);
+        const gamecheck::FolderReport report = gamecheck::CheckGameFolder(folder, build);
         const std::string text = "velmora-check " + std::string(VELMORA_VERSION) + "\n" + gamecheck::FormatReport(report);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);

@@ -126,9 +126,22 @@ std::string SitesSection(const FolderReport& report)
                         SiteName(result.change.module, result.change.offset), ChangeName(result.change.kind),
                         result.expected, result.found, verdict});
     }
-    return "Sites (live: written at start-up, stopping the game with \"Memory Warning\" where it differs;\n"
-           "       dormant: written only by installers nothing calls, not counted)\n" +
+    return "Sites (live: written at " + std::string(PluginFileName(report.build)) +
+           "'s start-up, stopping the game with \"Memory Warning\" where it differs;\n"
+           "       dormant: written only by installers that file does not run, not counted)\n" +
            FormatTable(rows);
+}
+
+// Which file the check is for, and the dormant installers the variant runs.
+std::string BuildLine(PluginBuild build)
+{
+    std::string line = "Checked for " + std::string(PluginFileName(build));
+    if (build == PluginBuild::Default)
+        return line + " (its live installers; --plugin VelmoraDormant.dll checks the variant)";
+    std::string chosen;
+    for (std::string_view name : VariantInstallers)
+        chosen += (chosen.empty() ? "" : ", ") + std::string(name);
+    return line + " (the live installers and " + (chosen.empty() ? std::string("no dormant one") : chosen) + ")";
 }
 
 std::string StartupCell(int order)
@@ -203,6 +216,7 @@ std::string FormatReport(const FolderReport& report)
     std::string text = "Velmora game check of " + report.folder.string() + "\n";
     if (!report.folderError.empty())
         return text + "Cannot check the folder: " + report.folderError + "\n";
+    text += BuildLine(report.build) + "\n";
     text += "\n" + VersionLine(report.version) + "\n\n";
     text += ModulesSection(report) + "\n";
     text += SitesSection(report) + "\n";

@@ -255,7 +255,25 @@ SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous,
     return result;
 }
 
-std::vector<SiteResult> CheckAllSites(const ModuleFiles& files)
+std::string_view PluginFileName(PluginBuild build)
+{
+    return build == PluginBuild::Variant ? "VelmoraDormant.dll" : "Velmora.dll";
+}
+
+bool RunsAtStartup(const SiteInstaller& installer, PluginBuild build)
+{
+    if (installer.live)
+        return true;
+    if (build != PluginBuild::Variant)
+        return false;
+    for (std::string_view chosen : VariantInstallers) {
+        if (chosen == installer.name)
+            return true;
+    }
+    return false;
+}
+
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build)
 {
     std::vector<SiteResult> results;
     for (const SiteInstaller& installer : SiteInstallers) {
@@ -263,7 +281,7 @@ std::vector<SiteResult> CheckAllSites(const ModuleFiles& files)
         for (const SiteChange& change : installer.table) {
             SiteResult result = CheckSiteChange(change, previous, files);
             result.installer = installer.name;
-            result.live = installer.live;
+            result.live = RunsAtStartup(installer, build);
             results.push_back(std::move(result));
             previous = &change;
         }

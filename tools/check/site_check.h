@@ -10,6 +10,7 @@
 
 #include "game_files.h"
 #include "patch/site_tables.h"
+#include "variant_installers.h"
 
 namespace gamecheck {
 
@@ -27,7 +28,19 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"ApplyGameRulePatches", sites::GameRuleSites, false},
+    {"ApplyClientBytePatches", sites::ClientByteSites, false},
+    {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
+    {"InstallLaunchInfo", sites::LaunchInfoSites, false},
 };
+
+// Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also
+// the dormant installers its build chose (VariantInstallers), whose sites then count like live ones.
+enum class PluginBuild : std::uint8_t { Default, Variant };
+
+std::string_view PluginFileName(PluginBuild build);
+// True when the file's start-up runs the installer.
+bool RunsAtStartup(const SiteInstaller& installer, PluginBuild build);
 
 enum class SiteVerdict : std::uint8_t {
     Expected,          // the game's bytes: the installer changes them
@@ -52,8 +65,8 @@ struct SiteResult {
 // follows a changed opcode byte or belongs to a call that is only redirected.
 SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous, const ModuleFiles& files);
 
-// Every change of every installer, in table order.
-std::vector<SiteResult> CheckAllSites(const ModuleFiles& files);
+// Every change of every installer, in table order; `live` where the build's start-up runs the installer.
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build = PluginBuild::Default);
 
 // True for a live site the plug-in would stop at.
 bool IsDifference(const SiteResult& result);

@@ -41,6 +41,8 @@ std::vector<GameCommand> game_commands(const Scenario& s)
 {
     std::vector<GameCommand> c;
     c.push_back({"--plugin", s.plugin});
+    // The launcher has loaded the plug-in before Game.exe's code runs: Game.exe only finds it.
+    if (s.launcher) c.push_back({"--launched"});
     // Set-up: modules and bytes before the plug-in starts.
     for (const std::string& module : s.renderers) c.push_back({"--load", module});
     for (const UnexpectedBytes& u : s.unexpected_bytes) {

@@ -72,6 +72,7 @@ void make_game_folder(const fs::path& built, const fs::path& folder, const Scena
     for (const char* m : module_files()) copy_into(built / m, folder / m);
     copy_into(built / "standin.dll", folder / "standin.dll");
     copy_into(built / s.plugin, folder / s.plugin);
+    if (s.launcher) copy_into(built / "velmora-launch.exe", folder / "velmora-launch.exe");
     for (const SpriteFile& sprite : sprite_files()) {
         bool missing = false;
         for (const std::string& name : s.missing_sprites) missing = missing || name == sprite.name;

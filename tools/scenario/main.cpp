@@ -202,7 +202,7 @@ int run(int argc, char** argv)
     make_game_folder(built, game, s);
 
     const GameResult result = run_game(game, game_commands(s), out / "game-commands.txt", out / "records.jsonl",
-                                       out / "game-output.txt", o.timeout);
+                                       out / "game-output.txt", o.timeout, s.launcher ? s.plugin : std::string());
 
     // The plug-in ends the game with -1, 0 or 1; 2 is Game.exe refusing one of its commands.
     if (result.exit_code == 2 && result.plugin_base == 0)

@@ -90,7 +90,8 @@ std::string command_file_text(const std::vector<GameCommand>& commands)
 }
 
 GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& commands, const fs::path& commands_file,
-                    const fs::path& records_file, const fs::path& output_file, unsigned timeout_seconds)
+                    const fs::path& records_file, const fs::path& output_file, unsigned timeout_seconds,
+                    const std::string& launcher_plugin)
 {
     std::error_code ec;
     fs::remove(records_file, ec);
@@ -100,8 +101,10 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
         file.close();
         if (!file) throw RunError("cannot write " + commands_file.generic_string());
     }
-    const fs::path exe = fs::absolute(folder / "Game.exe");
-    std::string line = quote(exe.string()) + " --record " + quote(fs::absolute(records_file).string()) + " --commands " +
+    const fs::path exe = fs::absolute(folder / (launcher_plugin.empty() ? "Game.exe" : "velmora-launch.exe"));
+    std::string line = quote(exe.string());
+    if (!launcher_plugin.empty()) line += " --plugin " + quote(launcher_plugin);
+    line += " --record " + quote(fs::absolute(records_file).string()) + " --commands " +
                        quote(fs::absolute(commands_file).string());
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -116,18 +119,30 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
     si.hStdError = out;
     PROCESS_INFORMATION pi{};
     const std::string dir = fs::absolute(folder).string();
+    // In a job of its own, so that a run stopped for its time stops the game a launcher started too.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     const BOOL started =
-        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi);
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, dir.c_str(), &si, &pi);
     const DWORD start_error = GetLastError();
     CloseHandle(out);
-    if (!started) throw RunError("cannot start " + exe.generic_string() + " (Windows error " + std::to_string(start_error) + ")");
+    if (!started) {
+        if (job) CloseHandle(job);
+        throw RunError("cannot start " + exe.generic_string() + " (Windows error " + std::to_string(start_error) + ")");
+    }
+    if (job) AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
 
     const DWORD waited = WaitForSingleObject(pi.hProcess, timeout_seconds * 1000u);
     if (waited != WAIT_OBJECT_0) {
+        if (job) TerminateJobObject(job, 99);
         TerminateProcess(pi.hProcess, 99);
         WaitForSingleObject(pi.hProcess, 5000);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
+        if (job) CloseHandle(job);
         throw RunError("Game.exe did not end within " + std::to_string(timeout_seconds) + " s and was stopped (see " +
                        output_file.generic_string() + ")");
     }
@@ -135,6 +150,7 @@ GameResult run_game(const fs::path& folder, const std::vector<GameCommand>& comm
     GetExitCodeProcess(pi.hProcess, &code);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    if (job) CloseHandle(job);
 
     GameResult r;
     r.exit_code = static_cast<int>(code);

@@ -24,10 +24,12 @@ std::string command_file_text(const std::vector<GameCommand>& commands);
 inline constexpr std::size_t kCommandLineLimit = 4000;
 
 // Writes the commands to `commands_file` and runs <folder>/Game.exe --record <records_file> --commands
-// <commands_file>; what Game.exe prints goes to `output_file`. Throws RunError when Game.exe cannot be
-// started or does not end within `timeout_seconds`.
+// <commands_file> (through <folder>/velmora-launch.exe --plugin <launcher_plugin> when that is not empty);
+// what Game.exe prints goes to `output_file`. Throws RunError when Game.exe cannot be started or does not
+// end within `timeout_seconds`.
 GameResult run_game(const std::filesystem::path& folder, const std::vector<GameCommand>& commands,
                     const std::filesystem::path& commands_file, const std::filesystem::path& records_file,
-                    const std::filesystem::path& output_file, unsigned timeout_seconds);
+                    const std::filesystem::path& output_file, unsigned timeout_seconds,
+                    const std::string& launcher_plugin = "");
 
 }  // namespace scenario

@@ -86,6 +86,7 @@ struct Scenario {
     std::uint32_t width = 800, height = 600;
     std::vector<std::string> renderers;  // "D2Gdi.dll", "D2Glide.dll"
     std::string plugin = "Velmora.dll";  // or the variant with dormant modules, "VelmoraDormant.dll"
+    bool launcher = false;               // started through velmora-launch.exe, which loads the plug-in
     std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
     std::vector<Item> items;

@@ -366,7 +366,8 @@ Frame read_frame(const Reader& r, const json& value, const std::string& field, s
 
 void read_game(const Reader& r, const json& value, Scenario& s)
 {
-    r.object(value, "game", {"version", "screen", "renderers", "plugin", "clients"});
+    r.object(value, "game", {"version", "screen", "renderers", "plugin", "clients", "launcher"});
+    if (value.contains("launcher")) s.launcher = r.boolean(value["launcher"], "game.launcher");
     if (value.contains("clients"))
         s.clients = static_cast<std::uint32_t>(r.whole(value["clients"], "game.clients", 1, 16));
     if (value.contains("version")) {
@@ -405,6 +406,9 @@ void read_game(const Reader& r, const json& value, Scenario& s)
                 if (have == module) r.fail(field, std::string(module) + " is listed twice");
             s.renderers.push_back(module);
         }
+        if (s.launcher && !s.renderers.empty())
+            r.fail("game.renderers", "Game.exe loads them before the plug-in, but with game.launcher the launcher loads it "
+                                     "before Game.exe runs");
     }
     if (value.contains("plugin")) {
         const std::string& name = r.text(value["plugin"], "game.plugin");
@@ -487,6 +491,9 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
             s.missing_sprites.push_back(name);
         }
     }
+    if (doc.contains("unexpected_bytes") && s.launcher && !r.list(doc["unexpected_bytes"], "unexpected_bytes").empty())
+        r.fail("unexpected_bytes", "Game.exe writes them before the plug-in loads, but with game.launcher the launcher "
+                                   "loads it before Game.exe runs: change the module files instead, or leave out the launcher");
     if (doc.contains("unexpected_bytes")) {
         const json& list = r.list(doc["unexpected_bytes"], "unexpected_bytes");
         for (std::size_t i = 0; i < list.size(); ++i)

@@ -129,6 +129,9 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
             const json& version = e["game_version"];
             out << "  Game.exe " << (version.is_string() ? "version " + version.get<std::string>() : std::string("without version information"))
                 << ", screen " << num(e["screen"][0]) << "x" << num(e["screen"][1]) << "\n";
+            if (e.value("launcher", false))
+                out << "  started through velmora-launch.exe, which loaded " << e.value("plugin", "")
+                    << " before Game.exe's code ran\n";
             frames_planned = e.value("frames", std::size_t{0});
         } else if (kind == "change") {
             changes.push_back(e.value("module", "") + "+" + e.value("offset", "") +

@@ -273,6 +273,7 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
     e["screen"] = json::array({s.width, s.height});
     e["renderers"] = s.renderers;
     e["plugin"] = s.plugin;
+    e["launcher"] = s.launcher;
     if (s.player) {
         json p = json::object();
         json stats = json::object(), states = json::object();

@@ -216,6 +216,32 @@ uint32_t __stdcall d2common_D2GetUniqueID(void* item)
     return index;
 }
 
+/* Ordinal 10417: DWORD __stdcall (UnitAny* item): a worn item's body location (item data byte 0x44; worn:
+ * page 0xFF, node page not the belt's 2); 0 for any other item. */
+uint32_t __stdcall d2common_D2GetBodyloc(void* item) SD_SYMBOL(d2common_D2GetBodyloc);
+uint32_t __stdcall d2common_D2GetBodyloc(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t location = i && i->page == 0xFF && i->node_page != 2 ? i->body_location : 0;
+    standin_record_call("D2Common::D2GetBodyloc", "p=u", item, location);
+    return location;
+}
+
+/* Ordinal 11139: UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation): the item of the chain worn
+ * at that body location, or null. */
+void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location) SD_SYMBOL(d2common_D2GetItemByBodyLoc);
+void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location)
+{
+    void* found = NULL;
+    int n = 0;
+    for (void* item = standin_inventory_first(inventory); item && !found && n < 4096; item = standin_next_item(item), ++n) {
+        const standin_item* i = standin_item_of(item);
+        if (i->page == 0xFF && i->node_page != 2 && i->body_location == location) found = item;
+    }
+    standin_record_call("D2Common::D2GetItemByBodyLoc", "pu=p", inventory, location, found);
+    return found;
+}
+
 /* Ordinal 10987: int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD): the bytes
  * of the stand-in's item encoding written, 0 when the room is short. */
 uint32_t __stdcall d2common_D2SaveItem(void* item, uint8_t* buffer, uint32_t size, uint32_t a4, uint32_t a5,
@@ -229,9 +255,11 @@ uint32_t __stdcall d2common_D2SaveItem(void* item, uint8_t* buffer, uint32_t siz
 }
 
 /* The data-table block behind D2Common::SgptDataTables: a few records in each table. The unique table
- * has 16 entries; 3 and 7 carry the carry-one flag (bit 2 of byte 0x2C). */
+ * reaches past the two unique charms the item rules know (381 and 400); those and entries 3 and 7 carry
+ * the carry-one flag (bit 2 of byte 0x2C). */
+enum { UNIQUE_COUNT = 410 };
 static uint8_t g_block[0xD00];
-static uint8_t g_uniques[16][0x14C];
+static uint8_t g_uniques[UNIQUE_COUNT][0x14C];
 static uint8_t g_item_types[4][0xE4];
 static uint8_t g_levels[3][0x220];
 static uint8_t g_skills[2][0x23C];
@@ -245,9 +273,11 @@ static void fill_tables(void)
     *(uint8_t**)(g_block + 0xB98) = &g_skills[0][0];
     *(uint32_t*)(g_block + 0xBA0) = 2;
     *(uint8_t**)(g_block + 0xC24) = &g_uniques[0][0];
-    *(uint32_t*)(g_block + 0xC28) = 16;
+    *(uint32_t*)(g_block + 0xC28) = UNIQUE_COUNT;
     g_uniques[3][0x2C] = 4;
     g_uniques[7][0x2C] = 4;
+    g_uniques[381][0x2C] = 4;
+    g_uniques[400][0x2C] = 4;
     d2common_SgptDataTables = (uint32_t)g_block;
 }
 

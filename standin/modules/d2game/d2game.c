@@ -38,6 +38,16 @@ uint32_t d2game_load_inventory(const uint32_t* regs, const uint32_t* stack)
     return standin_load_items((void*)stack[0], (const uint8_t*)regs[R_EAX], stack[2], read);
 }
 
+/* VADDR53260: eax the inventory; the number of items of its chain (every one is saved). */
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_count_items);
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    uint32_t n = 0;
+    for (void* item = standin_inventory_first((void*)regs[R_EAX]); item && n < 0xFFFF; item = standin_next_item(item)) ++n;
+    return n;
+}
+
 /* VD2GameGetObject: ecx the game, eax the unit type, edx the id. */
 uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_game_get_object);
 uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack)
@@ -166,8 +176,26 @@ static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_client
 static int run_save_character(uintptr_t arg) { return d2game_run_save_character((uintptr_t)player_or(arg)); }
 static int run_end_character(uintptr_t arg) { return d2game_run_end_character((uintptr_t)player_or(arg)); }
 
+/* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
+void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
+
+/* The body placement at +0xCFC33 with the inventory of arg's unit (0: the player) and body location 6
+ * (the first ring's) or 4. */
+void __cdecl d2game_place_on_body(void* inventory, uint32_t location) SD_SYMBOL(d2game_place_on_body);
+static void* inventory_of(uintptr_t arg)
+{
+    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    return unit ? *(void**)(unit + 0x60) : NULL;
+}
+static int run_place_ring(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 6); return 0; }
+static int run_place_body(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 4); return 0; }
+
 static const standin_entry kEntries[] = {
     {"item_stack", run_item_stack}, /* GameItemRecord's call at +0xAD291 */
+    {"server_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0xD064E */
+    {"place_ring", run_place_ring},         /* InstallItemTypeRules' +0xCFC33 with location 6 */
+    {"place_body", run_place_body},         /* the same with location 4 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
     {"save_character", run_save_character},   /* +0x543B2, +0x79210, +0x53BA3, +0xEC22F, +0x53F34, +0x53EAB */
     {"load_character", d2game_run_load_character}, /* arg: the name; +0x5638D */

@@ -10,10 +10,11 @@
 
 namespace {
 
-ProcessResult RunChecker(const std::string& folder)
+ProcessResult RunChecker(const std::string& folder, const std::string& options = "")
 {
     const std::string program = GameBuildDir() + "\\..\\tools\\velmora-check.exe";
-    return RunProcess(Quote(program) + " " + Quote(folder), "", GameBuildDir() + "\\check-output.txt");
+    return RunProcess(Quote(program) + (options.empty() ? "" : " " + options) + " " + Quote(folder), "",
+                      GameBuildDir() + "\\check-output.txt");
 }
 
 }  // namespace
@@ -33,5 +34,23 @@ TEST(Program, ExitCodesAndTheSiteNamed)
     EXPECT_NE(run.output.substr(line, run.output.find('\n', line) - line).find("DIFFERS"), std::string::npos);
 
     run = RunChecker(GameBuildDir() + "\\no-such-folder");
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+}
+
+// A changed byte at the value floor site (dormant, chosen for the variant by default): only the check
+// for VelmoraDormant.dll counts it.
+TEST(Program, TheVariantsOptionCountsItsDormantSites)
+{
+    const std::filesystem::path changed = CopyGameFolder("program-variant");
+    WriteAt(changed / "D2Client.dll", 0xBD929, {0x84});  // cmp esi, imm8 is 83 in the game
+    ProcessResult run = RunChecker(changed.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    run = RunChecker(changed.string(), "--plugin VelmoraDormant.dll");
+    if (run.output.find("InstallValueFloorPatch)") == std::string::npos &&
+        run.output.find("InstallValueFloorPatch,") == std::string::npos)
+        GTEST_SKIP() << "this build's variant does not run InstallValueFloorPatch";
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Checked for VelmoraDormant.dll"), std::string::npos);
+    run = RunChecker(changed.string(), "--plugin Other.dll");
     EXPECT_EQ(run.exitCode, 2) << run.output;
 }
