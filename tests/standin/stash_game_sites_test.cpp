@@ -206,6 +206,38 @@ TEST(StashGameSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANe
     }
 }
 
+// With either build of the plug-in loaded (neither installs the stash's hooks yet) the sites keep the game's
+// bytes, every check passes and the character comes back the same.
+TEST(StashGameSites, WithThePluginLoadedTheChecksPassAndTheCharacterComesBack)
+{
+    for (const char* plugin : {"Velmora.dll", "VelmoraDormant.dll"}) {
+        SCOPED_TRACE(plugin);
+        GameFolderOptions options;
+        options.pluginFile = plugin;
+        std::string folder = MakeGameFolder("stash_sites_with_plugin", options);
+        GameRun saved = RunGame(folder, Concat(Concat({"--plugin", plugin}, CharacterWorld(folder)),
+                                               Concat(kSession, {"--report-changes"})));
+        ASSERT_EQ(saved.exitCode, 0) << saved.output;
+        EXPECT_EQ(PassedChecks(saved.verdicts).size(), 19u);
+        const std::set<std::string> stashSites = {
+            "d2game.open_result", "d2game.join_slot", "d2game.message_id", "d2game.save_path_call",
+            "d2game.save_send", "d2game.client_word", "d2game.save_player_call", "d2game.save_items_call",
+            "d2game.save_pet_items_call", "d2game.save_step_entry", "d2game.carry_one_set_page_call",
+            "d2game.carry_one_page_of_call", "d2game.carry_one_can_put_call", "d2game.stash_walk_load",
+            "d2game.item_action_a_load", "d2game.item_action_b_load", "d2game.enter_game_epilogue",
+            "d2game.release_items_call", "d2client.release_items_call", "d2client.save_path_call",
+            "d2client.save_message_id", "d2common.new_player_data_call", "d2common.free_player_data_call",
+            "d2common.bound_byte"};
+        for (const CodeChange& c : saved.changes) EXPECT_EQ(stashSites.count(c.site), 0u) << c.site;
+        GameRun loaded = RunGame(folder, {"--plugin", plugin, "--set", "save-folder", folder + "\\Save\\",
+                                          "--load-character", "Tirana", "--run", "list_items", "player",
+                                          "--run", "list_items", "unit:40"});
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+        PassedChecks(loaded.verdicts);
+        EXPECT_EQ(ItemLines(folder), std::vector<std::string>(std::begin(kSavedItems), std::end(kSavedItems)));
+    }
+}
+
 // A character file whose item list cannot be read: the game's failure branch of its open (+0x563A9) and
 // its own failure code of a join (+0x5620A); an empty slot takes the branch for a missing character.
 TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
