@@ -15,6 +15,11 @@
 
 #include "child.h"
 #include "game_folder.h"
+#include "host/d2common.h"
+#include "host/d2game.h"
+#include "host/fog.h"
+#include "host/startup.h"
+#include "patch/memory.h"
 #include "standin.h"
 
 namespace {
@@ -100,6 +105,57 @@ TEST(StashGameSites, EachSiteHoldsTheGamesBytes)
     const auto* client = reinterpret_cast<const std::uint8_t*>(GetModuleHandleA("D2Client.dll"));
     EXPECT_EQ(client[0x14580], 0x68);
     EXPECT_EQ(Dword(client + 0x14581), reinterpret_cast<std::uint32_t>(client + 0xD0880));
+}
+
+// Where a changed call of the tests below leads.
+void __stdcall AnyTarget() {}
+
+// The patch cursor takes every call site with the routine the game binds there (through the import stub's
+// slot, or the call's destination) and stops on another routine.
+TEST(StashGameSites, ThePatchCursorFindsTheBoundRoutineBehindEachCall)
+{
+    ChildResult child = RunChild("bound", [] {
+        InitializeModules();
+        OpenCodeSections();
+        struct Call { const char* module; DWORD offset; DWORD routine; bool throughStub; };
+        const Call calls[] = {
+            {"D2Client.dll", 0x1457C, reinterpret_cast<DWORD>(Fog::D2FogGetSavePath), true},
+            {"D2Game.dll", 0x53F35, reinterpret_cast<DWORD>(Fog::D2FogGetSavePath), true},
+            {"D2Game.dll", 0xCF1E3, reinterpret_cast<DWORD>(D2Common::D2SetItemPage), true},
+            {"D2Game.dll", 0xD10C8, reinterpret_cast<DWORD>(D2Common::D2GetItemPage), true},
+            {"D2Game.dll", 0xD7B75, reinterpret_cast<DWORD>(D2Common::D2CanPutItemInInv), true},
+            {"D2Game.dll", 0xE1162, reinterpret_cast<DWORD>(D2Common::D2GetNextInventoryItem), true},
+            {"D2Client.dll", 0xA5C94, reinterpret_cast<DWORD>(D2Common::D2GetNextInventoryItem), true},
+            {"D2Common.dll", 0x309BE, reinterpret_cast<DWORD>(Fog::D2AllocMem), true},
+            {"D2Common.dll", 0x3093D, reinterpret_cast<DWORD>(Fog::D2FreeMem), true},
+            {"D2Game.dll", 0x543B3, reinterpret_cast<DWORD>(D2Game::D2SavePlayerServer), false},
+            {"D2Game.dll", 0x53BA4, D2Game::VD2SaveUnitToStream, false},
+            {"D2Game.dll", 0xEC230, D2Game::VD2SaveUnitToStream, false},
+        };
+        for (const Call& c : calls) {
+            Memory::SetCursor(reinterpret_cast<DWORD>(GetModuleHandleA(c.module)) + c.offset);
+            if (c.throughStub)
+                Memory::ChangeCallB(c.routine, reinterpret_cast<DWORD>(&AnyTarget));
+            else
+                Memory::ChangeCallC(c.routine, reinterpret_cast<DWORD>(&AnyTarget));
+        }
+        standin_record_code_changes();
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_TRUE(child.boxes.empty());
+    EXPECT_EQ(child.changes.size(), 12u);
+
+    // the release call does not lead to D2AllocMem: the cursor stops the process
+    ChildResult wrong = RunChild("wrong routine", [] {
+        InitializeModules();
+        OpenCodeSections();
+        Memory::SetCursor(reinterpret_cast<DWORD>(GetModuleHandleA("D2Common.dll")) + 0x3093D);
+        Memory::ChangeCallB(reinterpret_cast<DWORD>(Fog::D2AllocMem), reinterpret_cast<DWORD>(&AnyTarget));
+    });
+    EXPECT_EQ(wrong.exitCode, 1) << wrong.output;
+    ASSERT_EQ(wrong.boxes.size(), 1u);
+    EXPECT_NE(wrong.boxes[0].text.find("DWORD"), std::string::npos) << wrong.boxes[0].text;
+    EXPECT_TRUE(wrong.changes.empty());
 }
 
 // A character (its data made by the game) with items in the inventory, on the stash page, on the hireling
