@@ -120,7 +120,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
         }
     }
     EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
-                           std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites));
+                           std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
+                           std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 

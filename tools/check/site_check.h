@@ -28,6 +28,8 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"InstallMultiPageStash", sites::PlayerDataLoadSites, false},
+    {"InstallMultiPageStash", sites::PlayerDataSaveSites, false},
 };
 
 // Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also
