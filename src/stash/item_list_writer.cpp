@@ -24,17 +24,22 @@ bool Loaded(UnitAny* player)
     return data && (data->extFlags & ExtLoaded);
 }
 
-// Writes item only when it is the cursor item of its owner inventory: the bytes written, 0 for nothing,
-// negative when the game could not write it.
-int WriteIfOnCursor(UnitAny* item, BYTE* buffer, DWORD room, DWORD& position)
+// Writes item only when it is the cursor item of its owner inventory (an item held on a cursor may name
+// none: then the list's own inventory): the bytes written, 0 for nothing, -1 when the game could not
+// write it.
+int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DWORD& position)
 {
     BYTE* itemData = RecordField<BYTE*>(item, rec::UnitData);
     Inventory* owner = itemData ? RecordField<Inventory*>(itemData, rec::ItemOwnerInventory) : nullptr;
-    if (!owner || D2Common::D2GetCursorItem(owner) != item)
+    if (!owner)
+        owner = list;
+    if (D2Common::D2GetCursorItem(owner) != item)
         return 0;
+    // An item the game cannot write whole (no room) fails the list, as in the game's own writer.
     const int written = CallSaveItemToStream(item, buffer + position, room - position);
-    if (written > 0)
-        position += static_cast<DWORD>(written);
+    if (written <= 0)
+        return -1;
+    position += static_cast<DWORD>(written);
     return written;
 }
 
@@ -91,7 +96,7 @@ extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* invent
     auto pass = [&](UnitAny* item) {
         if (item == cursor && cursorWritten)
             return true;
-        const int result = WriteIfOnCursor(item, buffer, room, position);
+        const int result = WriteIfOnCursor(item, inventory, buffer, room, position);
         if (result > 0) {
             ++written;
             cursorWritten = true;
