@@ -30,6 +30,10 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallCustomPackets", sites::CustomPacketSites, false},
     {"InstallMultiPageStash", sites::PlayerDataLoadSites, false},
     {"InstallMultiPageStash", sites::PlayerDataSaveSites, false},
+    {"ApplyGameRulePatches", sites::GameRuleSites, false},
+    {"ApplyClientBytePatches", sites::ClientByteSites, false},
+    {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
+    {"InstallLaunchInfo", sites::LaunchInfoSites, false},
 };
 
 // Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also

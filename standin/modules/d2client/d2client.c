@@ -80,17 +80,24 @@ void __cdecl d2client_copy_message(uint8_t* frame, const uint8_t* message, uint3
     memcpy(frame, message, length < SAVE_MESSAGE_COPY ? length : SAVE_MESSAGE_COPY);
 }
 
-/* The client's look for its character's file (+0x14540), under the player's name. */
+/* The client's look for its character's file (+0x14540), under the player's name or (character_file_named)
+ * the name arg points at. */
+static int character_file(const char* name)
+{
+    memset(d2client_character_name, 0, sizeof d2client_character_name);
+    if (name) strncpy(d2client_character_name, name, sizeof d2client_character_name - 1);
+    d2client_character_file();
+    return 0;
+}
+
 static int run_character_file(uintptr_t arg)
 {
     (void)arg;
     const uint8_t* player = (const uint8_t*)standin_player();
-    const char* data = player ? *(const char* const*)(player + 0x14) : NULL;
-    memset(d2client_character_name, 0, sizeof d2client_character_name);
-    if (data) strncpy(d2client_character_name, data, sizeof d2client_character_name - 1);
-    d2client_character_file();
-    return 0;
+    return character_file(player ? *(const char* const*)(player + 0x14) : NULL);
 }
+
+static int run_character_file_named(uintptr_t arg) { return character_file((const char*)arg); }
 
 /* arg: the unit whose items the client releases (the player when 0). */
 static int run_release_items(uintptr_t arg)
@@ -213,6 +220,10 @@ static int run_globe_text(uintptr_t arg)
     return 0;
 }
 
+/* The item-type test at +0x8C7C2 asks whether the item is of type 26; arg: the item. */
+void __cdecl d2client_item_type_test(void* item, int type) SD_SYMBOL(d2client_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2client_item_type_test((void*)arg, 26); return 0; }
+
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
     {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
@@ -229,7 +240,9 @@ static const standin_entry kEntries[] = {
     {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
     {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
     {"character_file", run_character_file},       /* +0x1457B: the client's character file, its upload point */
+    {"character_file_named", run_character_file_named}, /* the same; arg: the name */
     {"release_client_items", run_release_items},  /* +0xA5C93; arg: the unit (0: the player) */
+    {"client_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0x8C7C2; arg: the item */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

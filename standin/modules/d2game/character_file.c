@@ -209,6 +209,16 @@ static int load_character(const char* name, int join)
 int d2game_run_load_character(uintptr_t name) { return load_character((const char*)name, 0); }
 int d2game_run_join_character(uintptr_t name) { return load_character((const char*)name, 1); }
 
+/* The game takes a join whose slot holds no character: its branch for a missing character. */
+int d2game_run_join_no_character(uintptr_t arg)
+{
+    (void)arg;
+    void* slot = NULL;
+    uint32_t result = d2game_join_character(&slot, (const uint8_t*)"", 0);
+    standin_record_call("D2Game+0x56180", "a=u", "", result);
+    return (int)result;
+}
+
 int d2game_run_save_character(uintptr_t character)
 {
     if (!character) return 1;
@@ -226,7 +236,8 @@ int d2game_run_end_character(uintptr_t character)
     d2game_release_items(c);
     if (pet) d2game_release_items(pet);
     void (__stdcall* free_data)(void* unit) = (void (__stdcall*)(void*))d2common_routine(D2COMMON_FREE_PLAYER_DATA);
-    if (free_data) free_data(c);
+    /* the game releases the data record it made; the world's own stays with the unit */
+    if (free_data && !standin_player_data_inline(c)) free_data(c);
     if (standin_player() == c) standin_set_player(NULL);
     return 0;
 }

@@ -8,6 +8,7 @@
 int d2game_run_save_character(uintptr_t character);
 int d2game_run_load_character(uintptr_t name);
 int d2game_run_join_character(uintptr_t name);
+int d2game_run_join_no_character(uintptr_t arg);
 int d2game_run_end_character(uintptr_t character);
 
 #endif

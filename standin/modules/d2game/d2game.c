@@ -10,7 +10,7 @@
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
-uint32_t __stdcall d2game_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_message_3a);
+uint32_t __cdecl d2game_call_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_call_message_3a);
 
 /* VD2SendPacketToClient: eax = the client; stack: the data, its size. The message goes on the network. */
 uint32_t d2game_send_to_client(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_send_to_client);
@@ -119,7 +119,7 @@ static void receive_from_client(void* client, const uint8_t* bytes, uint32_t len
 {
     if (length >= 1 && bytes[0] == SAVE_UPLOAD_ID) dispatch_upload(client, bytes, length);
     if (length >= 3 && bytes[0] == 0x3A) {
-        uint32_t result = d2game_message_3a(standin_player(), bytes);
+        uint32_t result = d2game_call_message_3a(standin_player(), bytes);
         standin_record_call("D2Game+0xCC900", "pp=u", standin_player(), bytes, result);
     }
 }
@@ -176,12 +176,31 @@ static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_client
 static int run_save_character(uintptr_t arg) { return d2game_run_save_character((uintptr_t)player_or(arg)); }
 static int run_end_character(uintptr_t arg) { return d2game_run_end_character((uintptr_t)player_or(arg)); }
 
+/* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
+void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
+
+/* The body placement at +0xCFC33 with the inventory of arg's unit (0: the player) and body location 6
+ * (the first ring's) or 4. */
+void __cdecl d2game_place_on_body(void* inventory, uint32_t location) SD_SYMBOL(d2game_place_on_body);
+static void* inventory_of(uintptr_t arg)
+{
+    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    return unit ? *(void**)(unit + 0x60) : NULL;
+}
+static int run_place_ring(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 6); return 0; }
+static int run_place_body(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 4); return 0; }
+
 static const standin_entry kEntries[] = {
     {"item_stack", run_item_stack}, /* GameItemRecord's call at +0xAD291 */
+    {"server_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0xD064E */
+    {"place_ring", run_place_ring},         /* InstallItemTypeRules' +0xCFC33 with location 6 */
+    {"place_body", run_place_body},         /* the same with location 4 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
     {"save_character", run_save_character},   /* +0x543B2, +0x79210, +0x53BA3, +0xEC22F, +0x53F34, +0x53EAB */
     {"load_character", d2game_run_load_character}, /* arg: the name; +0x5638D */
     {"join_character", d2game_run_join_character}, /* arg: the name; +0x56217 */
+    {"join_no_character", d2game_run_join_no_character}, /* +0x56217 with an empty slot */
     {"end_character", run_end_character},     /* +0xE1161, D2Common +0x3093C */
     {"service_clients", run_service_clients}, /* +0x2D173 */
     {"enter_game", run_enter_game},           /* +0x4BF12 */
