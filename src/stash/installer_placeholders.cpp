@@ -1,6 +1,13 @@
-// The multi-page stash's installer, a placeholder until the stash is written. Nothing calls it at start-up.
+// The multi-page stash's installer. Nothing calls it at start-up; the variant library may.
 #include "host/installers.h"
+#include "host/switches.h"
+#include "stash/player_data_hooks.h"
 
 void InstallMultiPageStash()
 {
+    if (!ActiveMultiPageStash)
+        return;
+    InstallPlayerDataLoadHooks();
+    InstallPlayerDataSaveHooks();
+
 }
