@@ -2,22 +2,6 @@
 // them at start-up.
 #include "host/installers.h"
 
-void ApplyGameRulePatches()
-{
-}
-
-void ApplyClientBytePatches()
-{
-}
-
-void InstallItemTypeRules()
-{
-}
-
 void InstallItemUseHandlers()
-{
-}
-
-void InstallLaunchInfo()
 {
 }

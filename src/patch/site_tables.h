@@ -8,6 +8,8 @@
 // Offsets are from the load address of the 1.13c module named. A call at X has its opcode byte at X and
 // its 32-bit displacement at X+1; a call redirection sets the cursor on the displacement.
 // The dormant installers' rows carry row 0; they are the same kinds of change on more modules.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -41,6 +43,9 @@ enum class SiteSymbol : std::uint8_t {
     CaptureDamageStub,
     CustomPacketStub,
     StashCommandStub,
+    CheckItemTypeStub,
+    SecondRingStub,
+    PrintModVersion,
     SetItemPageCarryStub,
     GetItemPageCarryStub,
     CanPutItemCarryStub,
@@ -52,7 +57,8 @@ enum class SiteSymbol : std::uint8_t {
     EnterGameStub,
     NextItemServerStub,
     NextItemClientStub,
-    D2Gfx_D2FillArea,  // the value of D2Gfx::D2FillArea
+    D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
+    D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
     D2Common_D2SetItemPage,
     D2Common_D2GetItemPage,
     D2Common_D2CanPutItemInInv,
@@ -74,6 +80,21 @@ struct SiteChange {
 };
 
 using SiteTable = std::span<const SiteChange>;
+
+// The build-time value a game-rule row writes in place of its table value, when it has one
+// (dormant/rule_patches.h holds the values).
+enum class RuleValue : std::uint8_t {
+    Fixed,  // the row's own `written`
+    Value10, Value13, Value14, Value16a, Value16b, Value18, Value19a, Value19b, Value19c, Value21,
+};
+
+// A row of ApplyGameRulePatches: its group (1 to 23, each behind its own switch) and where its new value
+// comes from. `change.written` is the value at load for the rows with a RuleValue.
+struct RuleSite {
+    int group;
+    RuleValue value;
+    SiteChange change;
+};
 
 constexpr std::string_view SiteModuleFile(SiteModule module)
 {
@@ -105,6 +126,11 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::CaptureDamageStub: return "CaptureDamageStub";
     case SiteSymbol::CustomPacketStub: return "CustomPacketStub";
     case SiteSymbol::StashCommandStub: return "StashCommandStub";
+    case SiteSymbol::CheckItemTypeStub: return "CheckItemTypeStub";
+    case SiteSymbol::SecondRingStub: return "SecondRingStub";
+    case SiteSymbol::PrintModVersion: return "PrintModVersion";
+    case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
+    case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
     case SiteSymbol::SetItemPageCarryStub: return "SetItemPageCarryStub";
     case SiteSymbol::GetItemPageCarryStub: return "GetItemPageCarryStub";
     case SiteSymbol::CanPutItemCarryStub: return "CanPutItemCarryStub";
@@ -116,7 +142,6 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::EnterGameStub: return "EnterGameStub";
     case SiteSymbol::NextItemServerStub: return "NextItemServerStub";
     case SiteSymbol::NextItemClientStub: return "NextItemClientStub";
-    case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2SetItemPage: return "D2Common::D2SetItemPage";
     case SiteSymbol::D2Common_D2GetItemPage: return "D2Common::D2GetItemPage";
     case SiteSymbol::D2Common_D2CanPutItemInInv: return "D2Common::D2CanPutItemInInv";
@@ -231,6 +256,143 @@ inline constexpr SiteChange StashDataSites[] = {
     {0, D2Game,   0xE1162, CallB, 0,          0,    NextItemServerStub,     D2Common_D2GetNextInventoryItem},
     {0, D2Client, 0xA5C94, CallB, 0,          0,    NextItemClientStub,     D2Common_D2GetNextInventoryItem},
     {0, D2Common, 0x21B23, Byte,  0x0D,       0x07, None,                   None},
+};
+
+// ApplyGameRulePatches (dormant): groups 1 to 23 in order. A row of several bytes is one change per byte
+// from the row's offset on; a 32-bit word is one Dword change.
+constexpr RuleSite Rule(int group, SiteModule module, std::uint32_t offset, SiteChangeKind kind,
+                        std::uint32_t expected, std::uint32_t written, RuleValue value = RuleValue::Fixed)
+{
+    return {group, value, {0, module, offset, kind, expected, written, None, None}};
+}
+inline constexpr RuleSite GameRuleRows[] = {
+    Rule(1,  D2Client, 0x9425C,  Byte,  0x03,       0x09),
+    Rule(2,  D2Client, 0x4A3A6,  Byte,  0x04,       0x03),
+    Rule(3,  D2Common, 0x37D54,  Byte,  0x8B,       0x90),  // 8B 40 1C
+    Rule(3,  D2Common, 0x37D55,  Byte,  0x40,       0x90),
+    Rule(3,  D2Common, 0x37D56,  Byte,  0x1C,       0x90),
+    Rule(3,  D2Game,   0xBE7E,   Byte,  0x8B,       0x90),  // 8B 8F 58 01 00 00
+    Rule(3,  D2Game,   0xBE7F,   Byte,  0x8F,       0x90),
+    Rule(3,  D2Game,   0xBE80,   Byte,  0x58,       0x90),
+    Rule(3,  D2Game,   0xBE81,   Byte,  0x01,       0x90),
+    Rule(3,  D2Game,   0xBE82,   Byte,  0x00,       0x90),
+    Rule(3,  D2Game,   0xBE83,   Byte,  0x00,       0x90),
+    Rule(4,  D2Client, 0x93FA0,  Byte,  0x75,       0x90),  // 75 34
+    Rule(4,  D2Client, 0x93FA1,  Byte,  0x34,       0x90),
+    Rule(5,  D2Common, 0x26BC1,  Byte,  0x04,       0x05),  // 04 7C -> 05 75
+    Rule(5,  D2Common, 0x26BC2,  Byte,  0x7C,       0x75),
+    Rule(6,  D2Common, 0x2E9C1,  Dword, 0x002625A0, 0x00989680),  // 2500000 -> 10000000
+    Rule(7,  D2Common, 0x3194A,  Dword, 0x00002710, 0x00030D40),  // 10000 -> 200000
+    Rule(7,  D2Common, 0x3195E,  Dword, 0x00002710, 0x00030D40),
+    Rule(7,  D2Common, 0x3198E,  Dword, 0x00002710, 0x00030D40),
+    Rule(8,  D2Client, 0x94009,  Byte,  0x75,       0x90),  // 75 13
+    Rule(8,  D2Client, 0x9400A,  Byte,  0x13,       0x90),
+    Rule(9,  D2gfx,    0x85BF,   Byte,  0x74,       0xEB),
+    Rule(10, D2Common, 0x4FD7B,  Byte,  0x03,       0x3F, RuleValue::Value10),
+    Rule(10, D2Common, 0x4FD7F,  Byte,  0x03,       0x3F, RuleValue::Value10),
+    Rule(10, D2Client, 0x55986,  Byte,  0x03,       0x3F, RuleValue::Value10),
+    Rule(10, D2Client, 0x5598A,  Byte,  0x03,       0x3F, RuleValue::Value10),
+    Rule(11, D2Game,   0x383A4,  Dword, 0x53F18B57, 0x90909090),
+    Rule(11, D2Game,   0x383A8,  Byte,  0xE8,       0x90),
+    Rule(11, D2Game,   0x383A9,  Dword, 0xFFFFFDD3, 0x90909090),
+    Rule(12, D2Game,   0x5AE67,  Byte,  0x0F,       0x90),  // 0F 85, then its displacement
+    Rule(12, D2Game,   0x5AE68,  Byte,  0x85,       0x90),
+    Rule(12, D2Game,   0x5AE69,  Dword, 0x000000BF, 0x90909090),
+    Rule(13, D2Game,   0x102B6C, Dword, 0xFFFFFFFF, 0, RuleValue::Value13),
+    Rule(14, D2Game,   0x102ABC, Dword, 0xFFFFFFFF, 0, RuleValue::Value14),
+    Rule(15, D2Game,   0xDB3E0,  Dword, 0x7C64FE83, 0xEB909090),
+    Rule(16, D2Game,   0x102C20, Dword, 0xFFFFFFFF, 0, RuleValue::Value16a),
+    Rule(16, D2Game,   0x102C24, Dword, 0xFFFFFFFF, 0, RuleValue::Value16b),
+    Rule(17, D2Game,   0x102C28, Dword, 0,          2),
+    Rule(18, D2Game,   0xDB4AF,  Dword, 0x00000032, 0, RuleValue::Value18),
+    Rule(19, D2Game,   0x653D3,  Byte,  0x01,       0, RuleValue::Value19a),
+    Rule(19, D2Game,   0xD9E9B,  Byte,  0x01,       0, RuleValue::Value19b),
+    Rule(19, D2Game,   0xBA742,  Byte,  0x02,       0, RuleValue::Value19c),
+    Rule(20, D2Game,   0xA16BE,  Byte,  0x4D,       0x90),
+    Rule(21, D2Game,   0xBE615,  Byte,  0x0E,       0, RuleValue::Value21),
+    Rule(22, D2Game,   0xDAFCA,  Byte,  0x3D,       0x90),  // 3D 00 19 00 00 77 53
+    Rule(22, D2Game,   0xDAFCB,  Byte,  0x00,       0x90),
+    Rule(22, D2Game,   0xDAFCC,  Byte,  0x19,       0x90),
+    Rule(22, D2Game,   0xDAFCD,  Byte,  0x00,       0x90),
+    Rule(22, D2Game,   0xDAFCE,  Byte,  0x00,       0x90),
+    Rule(22, D2Game,   0xDAFCF,  Byte,  0x77,       0x90),
+    Rule(22, D2Game,   0xDAFD0,  Byte,  0x53,       0x90),
+    Rule(23, D2Game,   0x6750A,  Byte,  0x0F,       0x90),  // 0F 85 C5 01 00 00
+    Rule(23, D2Game,   0x6750B,  Byte,  0x85,       0x90),
+    Rule(23, D2Game,   0x6750C,  Byte,  0xC5,       0x90),
+    Rule(23, D2Game,   0x6750D,  Byte,  0x01,       0x90),
+    Rule(23, D2Game,   0x6750E,  Byte,  0x00,       0x90),
+    Rule(23, D2Game,   0x6750F,  Byte,  0x00,       0x90),
+};
+// The same rows as plain changes, for the checker.
+constexpr auto ChangesOfRules()
+{
+    std::array<SiteChange, std::size(GameRuleRows)> changes{};
+    for (std::size_t i = 0; i < changes.size(); ++i) changes[i] = GameRuleRows[i].change;
+    return changes;
+}
+inline constexpr auto GameRuleSites = ChangesOfRules();
+
+// ApplyClientBytePatches (dormant): single bytes of D2Client, in table order. The installer takes D2Client's
+// load address from the system rather than from its binding.
+constexpr SiteChange ClientByte(std::uint32_t offset, std::uint8_t expected, std::uint8_t written)
+{
+    return {0, D2Client, offset, Byte, expected, written, None, None};
+}
+inline constexpr SiteChange ClientByteSites[] = {
+    ClientByte(0x8B6C8, 0xBC, 0x7C), ClientByte(0x8B6CA, 0x39, 0xCD), ClientByte(0x8B6CB, 0xFE, 0x90),
+    ClientByte(0x8B6CC, 0xFF, 0x90), ClientByte(0x8B6CD, 0xFF, 0x90), ClientByte(0x8B6D3, 0x8C, 0x4C),
+    ClientByte(0x8B6D5, 0x4A, 0xDD), ClientByte(0x8B6D6, 0xFE, 0x90), ClientByte(0x8B6D7, 0xFF, 0x90),
+    ClientByte(0x8B6D8, 0xFF, 0x90), ClientByte(0x8D170, 0x98, 0x58), ClientByte(0x8D171, 0x48, 0xD8),
+    ClientByte(0x8D172, 0xFE, 0x90), ClientByte(0x8D173, 0xFF, 0x90), ClientByte(0x8D174, 0xFF, 0x90),
+    ClientByte(0x8D176, 0xA8, 0x68), ClientByte(0x8D177, 0x4A, 0xDC), ClientByte(0x8D178, 0xFE, 0x90),
+    ClientByte(0x8D179, 0xFF, 0x90), ClientByte(0x8D17A, 0xFF, 0x90), ClientByte(0x8D1B9, 0x88, 0x48),
+    ClientByte(0x8D1BA, 0x4A, 0xDC), ClientByte(0x8D1BB, 0xFE, 0x90), ClientByte(0x8D1BC, 0xFF, 0x90),
+    ClientByte(0x8D1BD, 0xFF, 0x90), ClientByte(0x8D1F2, 0x05, 0x83), ClientByte(0x8D1F3, 0x36, 0xC0),
+    ClientByte(0x8D1F4, 0xFE, 0xC6), ClientByte(0x8D1F5, 0xFF, 0x90), ClientByte(0x8D1F6, 0xFF, 0x90),
+    ClientByte(0x99A12, 0x94, 0x54), ClientByte(0x99A14, 0x61, 0xEB), ClientByte(0x99A15, 0xFE, 0x90),
+    ClientByte(0x99A16, 0xFF, 0x90), ClientByte(0x99A17, 0xFF, 0x90), ClientByte(0x8BED7, 0xC0, 0xEB),
+    ClientByte(0x99A84, 0x10, 0x11), ClientByte(0x8CD59, 0xC0, 0xEB), ClientByte(0x9A70A, 0xC0, 0xEB),
+    ClientByte(0x9A716, 0x2E, 0x32), ClientByte(0x93845, 0xA0, 0xCB), ClientByte(0x9384D, 0xC0, 0xEB),
+    ClientByte(0x8BDBD, 0xA0, 0xCB), ClientByte(0x8BDC5, 0xC0, 0xEB), ClientByte(0x93857, 0x9D, 0xC8),
+    ClientByte(0x8D126, 0xBB, 0xE5), ClientByte(0x8D11A, 0x13, 0x08), ClientByte(0x8D3F3, 0xA9, 0xD3),
+    ClientByte(0x8D3FB, 0xBB, 0xE5), ClientByte(0x8D40D, 0x13, 0x08), ClientByte(0x8D416, 0x27, 0x1C),
+    ClientByte(0x9389E, 0xBB, 0xE5), ClientByte(0x93895, 0x13, 0x08), ClientByte(0x938FA, 0xA7, 0xD0),
+    ClientByte(0x8D117, 0xB8, 0xE2), ClientByte(0x8D106, 0x2C, 0x23), ClientByte(0x9963C, 0xBF, 0xC1),
+    ClientByte(0x99648, 0x13, 0x12), ClientByte(0x8B679, 0x9C, 0xA1), ClientByte(0x8B681, 0xC4, 0xC1),
+    ClientByte(0x99758, 0x9C, 0x9E),
+};
+static_assert(std::size(ClientByteSites) == 61);
+
+// InstallItemTypeRules (dormant): the item-type tests of D2Game and D2Client reach CheckItemTypeStub, the
+// body-location load (movzx ecx, byte [esp+0x13]: 0F B6 4C 24 13) becomes a call of SecondRingStub, and the
+// jumps behind both tests are taken out. D2Common+0x37D54 and D2Game+0xBE7E are group 3's bytes.
+inline constexpr SiteChange ItemTypeRuleSites[] = {
+    {0, D2Game,   0xD064F, CallB, 0,          0,    CheckItemTypeStub, D2Common_D2CheckItemType},
+    {0, D2Game,   0xCFC33, Byte,  0x0F,       0xE8, None,              None},
+    {0, D2Game,   0xCFC34, CallA, 0x13244CB6, 0,    SecondRingStub,    None},
+    {0, D2Client, 0x8C7C3, CallB, 0,          0,    CheckItemTypeStub, D2Common_D2CheckItemType},
+    {0, D2Common, 0x37D54, Byte,  0x8B,       0x90, None,              None},
+    {0, D2Common, 0x37D55, Byte,  0x40,       0x90, None,              None},
+    {0, D2Common, 0x37D56, Byte,  0x1C,       0x90, None,              None},
+    {0, D2Game,   0xBE7E,  Byte,  0x8B,       0x90, None,              None},
+    {0, D2Game,   0xBE7F,  Byte,  0x8F,       0x90, None,              None},
+    {0, D2Game,   0xBE80,  Byte,  0x58,       0x90, None,              None},
+    {0, D2Game,   0xBE81,  Byte,  0x01,       0x90, None,              None},
+    {0, D2Game,   0xBE82,  Byte,  0x00,       0x90, None,              None},
+    {0, D2Game,   0xBE83,  Byte,  0x00,       0x90, None,              None},
+    {0, D2Game,   0xD0655, Byte,  0x74,       0x90, None,              None},  // jz +5 behind the test
+    {0, D2Game,   0xD0656, Byte,  0x05,       0x90, None,              None},
+    {0, D2Client, 0x5BEBD, Byte,  0x85,       0x45, None,              None},  // 85 ED -> 45 90
+    {0, D2Client, 0x5BEBE, Byte,  0xED,       0x90, None,              None},
+    {0, D2Client, 0x8C7C9, Byte,  0x74,       0x90, None,              None},  // jz +7 behind the test
+    {0, D2Client, 0x8C7CA, Byte,  0x07,       0x90, None,              None},
+};
+
+// InstallLaunchInfo (dormant): the launch screen's call of its version-line print (D2Launch+0x98CE)
+// reaches PrintModVersion.
+inline constexpr SiteChange LaunchInfoSites[] = {
+    {0, D2Launch, 0x1813B, CallA, 0xFFFF178F, 0, PrintModVersion, None},
 };
 
 }  // namespace sites

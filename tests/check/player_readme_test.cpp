@@ -29,6 +29,8 @@ const Box Boxes[] = {
     {"Failed to Detect Game Version", "Game version not detected or is unsupported!"},
     {"Diablo II Error", "CellFile asset failed to load."},
     {"Assert Error", "D2String\n102\nFailed In Open File"},
+    {"Memory Warning", "Error: D2Client.dll not found!"},
+    {"Assert Error", "D2LaunchInfo\n193\nsgnNumChildren < MAX_CHILDREN"},
 };
 
 std::string Collapsed(const std::string& text)
@@ -101,7 +103,7 @@ TEST(PlayerReadme, TheBoxTableHoldsEveryBoxOfThePlugin)
 TEST(PlayerReadme, ThePluginShowsNoOtherBox)
 {
     // The places that show a box: the two of the code sections, the cursor's warning, the version
-    // check, the sprite loader and the assertion report.
-    EXPECT_EQ(BoxCallsIn(std::filesystem::path(VELMORA_SOURCE_DIR) / "src"), 6u)
+    // check, the sprite loader, the assertion report and the client byte table's missing D2Client.
+    EXPECT_EQ(BoxCallsIn(std::filesystem::path(VELMORA_SOURCE_DIR) / "src"), 7u)
         << "a new message box: add it to README-player.txt's table and to this test";
 }

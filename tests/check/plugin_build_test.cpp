@@ -75,10 +75,12 @@ TEST(PluginBuild, EveryTableOfTheSiteTablesBelongsToAnInstallerTheCheckerKnows)
 {
     std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / "src/patch/site_tables.h");
     const std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The game-rule rows carry their group beside each change; the checker reads their changes.
     std::size_t tables = 0;
-    for (std::size_t at = header.find("inline constexpr SiteChange "); at != std::string::npos;
-         at = header.find("inline constexpr SiteChange ", at + 1))
-        ++tables;
+    for (const char* kind : {"inline constexpr SiteChange ", "inline constexpr RuleSite "}) {
+        for (std::size_t at = header.find(kind); at != std::string::npos; at = header.find(kind, at + 1))
+            ++tables;
+    }
     std::set<const SiteChange*> known;
     for (const SiteInstaller& installer : SiteInstallers)
         known.insert(installer.table.data());

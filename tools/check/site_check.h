@@ -28,6 +28,10 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"ApplyGameRulePatches", sites::GameRuleSites, false},
+    {"ApplyClientBytePatches", sites::ClientByteSites, false},
+    {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
+    {"InstallLaunchInfo", sites::LaunchInfoSites, false},
 };
 
 // Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also

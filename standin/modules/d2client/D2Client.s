@@ -310,6 +310,11 @@ _d2client_draw_control_panel:
     # D2Client::D2GetPlayerYOffest (public): int __fastcall ()
     ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
 
+    AT 0x4A3A6
+    # D2Client+0x4A3A6: the game's byte 4 (game-rule group 2)
+    SITE "d2client.rule_2", 1
+    .byte 0x04
+
     AT 0x509c0
     # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall ()
     ROUTINE "D2Client::D2LoadBuySelBtn", C_STDCALL, 0
@@ -321,6 +326,11 @@ _d2client_draw_control_panel:
     AT 0x54e10
     # D2Client::VD2PrintStat: raw routine; eax = a3, esi = a6 text; stack (top first): a1 unit, a2 stat list, a4, a5; callee removes 16 bytes; adapter keeps esi (adapter `D2PrintStat`)
     PROBE "D2Client::VD2PrintStat", 4, M_EAX | M_ESI, 0, 0
+
+    AT 0x55986
+    # D2Client+0x55986 and +0x5598A: the game's bytes 3 (game-rule group 10), three bytes apart
+    SITE "d2client.rule_10", 5
+    .byte 0x03, 0x90, 0x90, 0x90, 0x03
 
     AT 0x5b500
     # D2Client+0x5B500: level number text, __cdecl (unit, x). Row 13 of the hook table, 7 bytes at
@@ -379,6 +389,11 @@ _d2client_draw_value_text:
     pop esi
     pop ebx
     ret
+
+    AT 0x5BEBD
+    # D2Client+0x5BEBD: test ebp, ebp (85 ED; the item-type rules)
+    SITE "d2client.item_type_test", 2
+    .byte 0x85, 0xED
 
     AT 0x6b600
     # D2Client+0x6B600: an animated interface image, __cdecl (). Its draw descriptor (68 bytes, a copy of
@@ -442,6 +457,150 @@ _d2client_draw_animated_image:
     # D2Client::VD2PlaySound (public): raw routine; ebx = a1; stack (top first): a2, a3, a4, a5; callee removes 16 bytes; adapter keeps ebx (adapter `D2PlaySound`)
     PROBE "D2Client::VD2PlaySound", 4, M_EBX, 0, 0
 
+    AT 0x8B679
+    # D2Client+0x8B679: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b679", 1
+    .byte 0x9C
+
+    AT 0x8B681
+    # D2Client+0x8B681: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b681", 1
+    .byte 0xC4
+
+    AT 0x8B6C8
+    # D2Client+0x8B6C8: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b6c8", 6
+    .byte 0xBC, 0x90, 0x39, 0xFE, 0xFF, 0xFF
+
+    AT 0x8B6D3
+    # D2Client+0x8B6D3: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8b6d3", 6
+    .byte 0x8C, 0x90, 0x4A, 0xFE, 0xFF, 0xFF
+
+    AT 0x8BDBD
+    # D2Client+0x8BDBD: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8bdbd", 1
+    .byte 0xA0
+
+    AT 0x8BDC5
+    # D2Client+0x8BDC5: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8bdc5", 1
+    .byte 0xC0
+
+    AT 0x8BED7
+    # D2Client+0x8BED7: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8bed7", 1
+    .byte 0xC0
+
+    AT 0x8c700
+    # D2Client+0x8C700: an item-type test of the client, __cdecl (UnitAny* item, int type). At +0x8C7C2 it
+    # calls D2Common::D2CheckItemType (stdcall (item, type)) through the import jump stub at +0x8C840,
+    # then `test eax, eax / jz +7` (+0x8C7C7, +0x8C7C9): a match goes on at +0x8C7CB and hands the answer
+    # to +0x8C850, no match jumps to +0x8C7D2 and hands it to +0x8C860 (both __cdecl (answer), recorded).
+    .globl _d2client_item_type_test
+_d2client_item_type_test:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    MARKERS
+    push dword ptr [esp + 24]           # the type
+    push dword ptr [esp + 24]           # the item
+    SITE_BEGIN
+    jmp 1f
+    AT 0x8C7C2
+1:  SITE "d2client.item_type_call", 9
+    call _d2client_check_item_type_stub
+    test eax, eax
+    .byte 0x74, 0x07                    # jz +0x8C7D2
+    .byte 0xE9                          # +0x8C7CB: jmp to the match path, and two bytes of filler
+    .long 2f - . - 4
+    .byte 0xCC, 0xCC
+    AT 0x8C7D2
+    CHECK_KEEPS "d2client.item_type", 8, 0
+    push eax
+    call _d2client_item_type_other
+    jmp 3f
+2:  CHECK_KEEPS "d2client.item_type", 8, 0
+    push eax
+    call _d2client_item_type_match
+3:  add esp, 4
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x8c840
+    # D2Client+0x8C840: import jump stub of D2Common.dll ordinal 10744 (D2Common::D2CheckItemType)
+_d2client_check_item_type_stub:
+    jmp dword ptr [__imp__d2common_D2CheckItemType]
+
+    AT 0x8c850
+    # D2Client+0x8C850 (chosen): the game's handling of a matching item type, __cdecl (answer); recorded
+_d2client_item_type_match:
+    ROUTINE "D2Client+0x8C850", C_CDECL, 1
+
+    AT 0x8c860
+    # D2Client+0x8C860 (chosen): the game's handling of another item type, __cdecl (answer); recorded
+_d2client_item_type_other:
+    ROUTINE "D2Client+0x8C860", C_CDECL, 1
+
+    AT 0x8CD59
+    # D2Client+0x8CD59: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8cd59", 1
+    .byte 0xC0
+
+    AT 0x8D106
+    # D2Client+0x8D106: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d106", 1
+    .byte 0x2C
+
+    AT 0x8D117
+    # D2Client+0x8D117: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d117", 4
+    .byte 0xB8, 0x90, 0x90, 0x13
+
+    AT 0x8D126
+    # D2Client+0x8D126: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d126", 1
+    .byte 0xBB
+
+    AT 0x8D170
+    # D2Client+0x8D170: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d170", 11
+    .byte 0x98, 0x48, 0xFE, 0xFF, 0xFF, 0x90, 0xA8, 0x4A, 0xFE, 0xFF, 0xFF
+
+    AT 0x8D1B9
+    # D2Client+0x8D1B9: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d1b9", 5
+    .byte 0x88, 0x4A, 0xFE, 0xFF, 0xFF
+
+    AT 0x8D1F2
+    # D2Client+0x8D1F2: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d1f2", 5
+    .byte 0x05, 0x36, 0xFE, 0xFF, 0xFF
+
+    AT 0x8D3F3
+    # D2Client+0x8D3F3: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d3f3", 1
+    .byte 0xA9
+
+    AT 0x8D3FB
+    # D2Client+0x8D3FB: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d3fb", 1
+    .byte 0xBB
+
+    AT 0x8D40D
+    # D2Client+0x8D40D: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d40d", 1
+    .byte 0x13
+
+    AT 0x8D416
+    # D2Client+0x8D416: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_8d416", 1
+    .byte 0x27
+
     AT 0x904c0
     # D2Client::VD2DisplaySocketSingleItem (chosen): raw routine; ebx = a1 unit, esi = a2 x; stack (top first): a2 x, a3 y; callee removes 8 bytes; adapter keeps all registers (adapter `D2DisplaySocketSingleItem`)
     PROBE "D2Client::VD2DisplaySocketSingleItem", 2, M_EBX | M_ESI, 0, 0
@@ -487,6 +646,46 @@ _d2client_item_text_a:
 .Lname_item_text_a: .asciz "d2client.item_text_a"
     SD_BACK
 
+    AT 0x93845
+    # D2Client+0x93845: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_93845", 1
+    .byte 0xA0
+
+    AT 0x9384D
+    # D2Client+0x9384D: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_9384d", 1
+    .byte 0xC0
+
+    AT 0x93857
+    # D2Client+0x93857: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_93857", 1
+    .byte 0x9D
+
+    AT 0x93895
+    # D2Client+0x93895: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_93895", 1
+    .byte 0x13
+
+    AT 0x9389E
+    # D2Client+0x9389E: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_9389e", 1
+    .byte 0xBB
+
+    AT 0x938FA
+    # D2Client+0x938FA: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_938fa", 1
+    .byte 0xA7
+
+    AT 0x93FA0
+    # D2Client+0x93FA0: jnz +0x34 (75 34; game-rule group 4)
+    SITE "d2client.rule_4", 2
+    .byte 0x75, 0x34
+
+    AT 0x94009
+    # D2Client+0x94009: jnz +0x13 (75 13; game-rule group 8)
+    SITE "d2client.rule_8", 2
+    .byte 0x75, 0x13
+
     AT 0x94100
     # D2Client+0x94100: item hover text, __cdecl (item). Row 11 of the hook table: `push 0x100` at
     # +0x941c0, with the text under construction at the site's stack pointer + 0x1e60 and the
@@ -528,9 +727,49 @@ _d2client_item_text_b:
 .Lname_item_text_b: .asciz "d2client.item_text_b"
     SD_BACK
 
+    AT 0x9425C
+    # D2Client+0x9425C: the game's byte 3 (game-rule group 1)
+    SITE "d2client.rule_1", 1
+    .byte 0x03
+
     AT 0x97cd0
     # D2Client::GetMercUnit (public): UnitAny* __fastcall ()
     ROUTINE "D2Client::GetMercUnit", C_FASTCALL, 0
+
+    AT 0x9963C
+    # D2Client+0x9963C: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_9963c", 1
+    .byte 0xBF
+
+    AT 0x99648
+    # D2Client+0x99648: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_99648", 1
+    .byte 0x13
+
+    AT 0x99758
+    # D2Client+0x99758: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_99758", 1
+    .byte 0x9C
+
+    AT 0x99A12
+    # D2Client+0x99A12: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_99a12", 6
+    .byte 0x94, 0x90, 0x61, 0xFE, 0xFF, 0xFF
+
+    AT 0x99A84
+    # D2Client+0x99A84: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_99a84", 1
+    .byte 0x10
+
+    AT 0x9A70A
+    # D2Client+0x9A70A: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_9a70a", 1
+    .byte 0xC0
+
+    AT 0x9A716
+    # D2Client+0x9A716: the game's bytes of the client byte table (0x90 between its entries)
+    SITE "d2client.byte_table_9a716", 1
+    .byte 0x2E
 
     AT 0xa0380
     # D2Client::D2CloseInventory (chosen): void __fastcall ()

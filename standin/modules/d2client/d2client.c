@@ -173,6 +173,10 @@ static int run_globe_text(uintptr_t arg)
     return 0;
 }
 
+/* The item-type test at +0x8C7C2 asks whether the item is of type 26; arg: the item. */
+void __cdecl d2client_item_type_test(void* item, int type) SD_SYMBOL(d2client_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2client_item_type_test((void*)arg, 26); return 0; }
+
 static const standin_entry kEntries[] = {
     {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
     {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
@@ -188,6 +192,7 @@ static const standin_entry kEntries[] = {
                                                      whose stats they show (0: the player) */
     {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
     {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
+    {"client_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0x8C7C2; arg: the item */
 };
 
 SD_MODULE("D2Client.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

@@ -13,9 +13,44 @@
     # D2Common::VD2GetCharStatsBIN (chosen): raw routine; eax = a1 class; result CharStatsBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetCharStatsBIN`)
     PROBE "D2Common::VD2GetCharStatsBIN", 0, M_EAX, 0, 0
 
+    AT 0x26BC1
+    # D2Common+0x26BC1: the game's bytes 04 7C (game-rule group 5)
+    SITE "d2common.rule_5", 2
+    .byte 0x04, 0x7C
+
+    AT 0x2E9C1
+    # D2Common+0x2E9C1: the game's word 2500000 (game-rule group 6)
+    SITE "d2common.rule_6", 4
+    .byte 0xA0, 0x25, 0x26, 0x00
+
+    AT 0x3194A
+    # D2Common+0x3194A: the game's word 10000 (game-rule group 7)
+    SITE "d2common.rule_7a", 4
+    .byte 0x10, 0x27, 0x00, 0x00
+
+    AT 0x3195E
+    # D2Common+0x3195E: the game's word 10000 (game-rule group 7)
+    SITE "d2common.rule_7b", 4
+    .byte 0x10, 0x27, 0x00, 0x00
+
+    AT 0x3198E
+    # D2Common+0x3198E: the game's word 10000 (game-rule group 7)
+    SITE "d2common.rule_7c", 4
+    .byte 0x10, 0x27, 0x00, 0x00
+
+    AT 0x37D54
+    # D2Common+0x37D54: mov eax, [eax+0x1C] (8B 40 1C; game-rule group 3 and the item-type rules)
+    SITE "d2common.rule_3", 3
+    .byte 0x8B, 0x40, 0x1C
+
     AT 0x487e0
     # D2Common::VD2GetItemStatCostBIN (chosen): raw routine; eax = a1 stat id; result ItemStatCostBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetItemStatCostBIN`)
     PROBE "D2Common::VD2GetItemStatCostBIN", 0, M_EAX, 0, 0
+
+    AT 0x4FD7B
+    # D2Common+0x4FD7B and +0x4FD7F: the game's bytes 3 (game-rule group 10), three bytes apart
+    SITE "d2common.rule_10", 5
+    .byte 0x03, 0x90, 0x90, 0x90, 0x03
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"

@@ -17,6 +17,11 @@
     # D2Game::D2GetSpace (chosen): DWORD __stdcall (UnitAny* unit, DWORD x, DWORD y, DWORD size)
     ROUTINE "D2Game::D2GetSpace", C_STDCALL, 4
 
+    AT 0xBE7E
+    # D2Game+0xBE7E: mov ecx, [edi+0x158] (8B 8F 58 01 00 00; game-rule group 3 and the item-type rules)
+    SITE "d2game.rule_3", 6
+    .byte 0x8B, 0x8F, 0x58, 0x01, 0x00, 0x00
+
     AT 0x117a0
     # D2Game::VD2GetFreeCoords (chosen): raw routine; esi = a2 wanted position; stack (top first): a1 room, a3 found position, a4; callee removes 12 bytes; result Room* in eax; adapter keeps esi (adapter `D2GetFreeCoords`)
     PROBE "D2Game::VD2GetFreeCoords", 3, M_ESI, 0, 0
@@ -32,6 +37,11 @@
     AT 0x251f0
     # D2Game::D2SpawnSuperUniqueMonster (public, single source): UnitAny* __fastcall (GameStruct* game, Room* room, DWORD x, DWORD y, DWORD superUniqueId)
     ROUTINE "D2Game::D2SpawnSuperUniqueMonster", C_FASTCALL, 5
+
+    AT 0x383A4
+    # D2Game+0x383A4: push edi / mov esi, ecx / push ebx / call (57 8B F1 53 E8 D3 FD FF FF; game-rule group 11)
+    SITE "d2game.rule_11", 9
+    .byte 0x57, 0x8B, 0xF1, 0x53, 0xE8, 0xD3, 0xFD, 0xFF, 0xFF
 
     AT 0x3aab0
     # D2Game::D2CreateLinkedPortalInLevel (chosen): UnitAny* __fastcall (GameStruct* game, UnitAny* portal, DWORD levelNo, DWORD)
@@ -57,9 +67,24 @@
     # D2Game::VD2SaveUnitToStream (public, single source): raw routine; stub use (dormant save hooks): ecx = buffer, edx = inventory, stack: six 32-bit words (the third is the room in bytes); callee removes 24 bytes; result bytes written or -1
     PROBE "D2Game::VD2SaveUnitToStream", 6, M_ECX | M_EDX, 0, 0
 
+    AT 0x5AE67
+    # D2Game+0x5AE67: jnz +0xBF (0F 85 BF 00 00 00; game-rule group 12)
+    SITE "d2game.rule_12", 6
+    .byte 0x0F, 0x85, 0xBF, 0x00, 0x00, 0x00
+
     AT 0x5b9f0
     # D2Game::D2UpdateClientItem (chosen): void __fastcall (NetClient* client, UnitAny* item)
     ROUTINE "D2Game::D2UpdateClientItem", C_FASTCALL, 2
+
+    AT 0x653D3
+    # D2Game+0x653D3: the game's byte 1 (game-rule group 19)
+    SITE "d2game.rule_19a", 1
+    .byte 0x01
+
+    AT 0x6750A
+    # D2Game+0x6750A: jnz +0x1C5 (0F 85 C5 01 00 00; game-rule group 23)
+    SITE "d2game.rule_23", 6
+    .byte 0x0F, 0x85, 0xC5, 0x01, 0x00, 0x00
 
     AT 0x6c190
     # D2Game::VD2SpawnItem (chosen): raw routine; eax = a4, ecx = a3 item code, edx = a2 unit; stack (top first): a1 game, a5, a6; callee removes 12 bytes; result UnitAny* (adapter `D2SpawnItem`)
@@ -92,6 +117,11 @@
     AT 0x95610
     # D2Game::VD2VerifIfNotCarry1 (chosen): raw routine; eax = a3 unit, ebx = a2 item record; stack: a1 unit; callee removes 4 bytes; adapter keeps ebx (adapter `D2VerifIfNotCarry1`)
     PROBE "D2Game::VD2VerifIfNotCarry1", 1, M_EAX | M_EBX, _d2game_verif_not_carry1, 0
+
+    AT 0xA16BE
+    # D2Game+0xA16BE: the game's byte 0x4D (game-rule group 20)
+    SITE "d2game.rule_20", 1
+    .byte 0x4D
 
     AT 0xa5db0
     # D2Game::VD2ProduceCubeItem (chosen): raw routine; stub use; assumed: eax = game, stack (top first): player, cube recipe; callee removes 8 bytes
@@ -131,6 +161,16 @@ _d2game_item_stack:
     AT 0xad3a0
     # D2Game+0xAD3A0 (chosen): the game's own handling of the item at +0xAD291, __cdecl (item, value); recorded
     ROUTINE "D2Game+0xAD3A0", C_CDECL, 2
+
+    AT 0xBA742
+    # D2Game+0xBA742: the game's byte 2 (game-rule group 19)
+    SITE "d2game.rule_19c", 1
+    .byte 0x02
+
+    AT 0xBE615
+    # D2Game+0xBE615: the game's byte 0x0E (game-rule group 21)
+    SITE "d2game.rule_21", 1
+    .byte 0x0E
 
     AT 0xbe920
     # D2Game::VD2GetPlayerPet (chosen): raw routine; eax = a1 unit, esi = a2 type, ebx = a3, edi = a4 game; no stack arguments; result UnitAny*; adapter keeps ebp, ebx, edi, esi (adapter `D2GetPlayerPet`)
@@ -183,6 +223,98 @@ _d2game_own_command:
     # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax
     PROBE "D2Game::VD2CheckTwoUnitIsFriendly", 0, M_EAX | M_ECX, 0, 0
 
+    AT 0xcfb00
+    # D2Game+0xCFB00: an item placed on the body, __cdecl (Inventory* inventory, DWORD location). At
+    # +0xCFC33, with esi = the inventory and the location byte at [esp+0x13]: `movzx ecx, byte ptr
+    # [esp+0x13]`; after it the game hands ecx and the byte to +0xCFD00 (__cdecl (ecx, byte), recorded)
+    # and returns with its callee-saved registers.
+    .globl _d2game_place_on_body
+_d2game_place_on_body:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, [esp + 20]                 # the inventory
+    mov eax, [esp + 24]                 # the body location
+    sub esp, 0x20
+    mov byte ptr [esp + 0x13], al
+    MARKERS M_ESI
+    SITE_BEGIN
+    jmp 1f
+    AT 0xCFC33
+1:  SITE "d2game.second_ring", 5
+    .byte 0x0F, 0xB6, 0x4C, 0x24, 0x13  # movzx ecx, byte ptr [esp+0x13]
+    # every register but ecx, which the instruction sets, and the byte's slot as the stub left it
+    CHECK_KEEPS "d2game.second_ring", 0, M_EAX | M_EDX
+    movzx eax, byte ptr [esp + 0x13]
+    push eax
+    push ecx
+    call _d2game_body_location
+    add esp, 8 + 0x20
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0xcfd00
+    # D2Game+0xCFD00 (chosen): what the game does with the body location after +0xCFC33, __cdecl (ecx, the byte at [esp+0x13]); recorded
+_d2game_body_location:
+    ROUTINE "D2Game+0xCFD00", C_CDECL, 2
+
+    AT 0xd0600
+    # D2Game+0xD0600: an item-type test of the server, __cdecl (UnitAny* item, int type). At +0xD064E it
+    # calls D2Common::D2CheckItemType (stdcall (item, type)) through the import jump stub at +0xD06C0, then
+    # `test eax, eax / jz +5` (+0xD0653, +0xD0655): a match goes on at +0xD0657 and hands the answer to
+    # +0xD0700, no match jumps to +0xD065C and hands it to +0xD0710 (both __cdecl (answer), recorded).
+    .globl _d2game_item_type_test
+_d2game_item_type_test:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    MARKERS
+    push dword ptr [esp + 24]           # the type
+    push dword ptr [esp + 24]           # the item
+    SITE_BEGIN
+    jmp 1f
+    AT 0xD064E
+1:  SITE "d2game.item_type_call", 9
+    call _d2game_check_item_type_stub
+    test eax, eax
+    .byte 0x74, 0x05                    # jz +0xD065C
+    .byte 0xE9                          # +0xD0657: jmp to the match path
+    .long 2f - . - 4
+    AT 0xD065C
+    CHECK_KEEPS "d2game.item_type", 8, 0
+    push eax
+    call _d2game_item_type_other
+    jmp 3f
+2:  CHECK_KEEPS "d2game.item_type", 8, 0
+    push eax
+    call _d2game_item_type_match
+3:  add esp, 4
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0xd06c0
+    # D2Game+0xD06C0: import jump stub of D2Common.dll ordinal 10744 (D2Common::D2CheckItemType)
+_d2game_check_item_type_stub:
+    jmp dword ptr [__imp__d2common_D2CheckItemType]
+
+    AT 0xd0700
+    # D2Game+0xD0700 (chosen): the game's handling of a matching item type, __cdecl (answer); recorded
+_d2game_item_type_match:
+    ROUTINE "D2Game+0xD0700", C_CDECL, 1
+
+    AT 0xd0710
+    # D2Game+0xD0710 (chosen): the game's handling of another item type, __cdecl (answer); recorded
+_d2game_item_type_other:
+    ROUTINE "D2Game+0xD0710", C_CDECL, 1
+
     AT 0xd51a0
     # D2Game::D2UpdateInventoryItems (public, single source): void __fastcall (GameStruct* game, UnitAny* unit)
     ROUTINE "D2Game::D2UpdateInventoryItems", C_FASTCALL, 2
@@ -190,6 +322,26 @@ _d2game_own_command:
     AT 0xd7490
     # D2Game::D2EVENTS_RegenerationHPSMMP (chosen): void __fastcall (GameStruct* game, UnitAny* unit)
     ROUTINE "D2Game::D2EVENTS_RegenerationHPSMMP", C_FASTCALL, 2
+
+    AT 0xD9E9B
+    # D2Game+0xD9E9B: the game's byte 1 (game-rule group 19)
+    SITE "d2game.rule_19b", 1
+    .byte 0x01
+
+    AT 0xDAFCA
+    # D2Game+0xDAFCA: cmp eax, 0x1900 / ja +0x53 (3D 00 19 00 00 77 53; game-rule group 22)
+    SITE "d2game.rule_22", 7
+    .byte 0x3D, 0x00, 0x19, 0x00, 0x00, 0x77, 0x53
+
+    AT 0xDB3E0
+    # D2Game+0xDB3E0: cmp esi, 100 / jl (83 FE 64 7C; game-rule group 15)
+    SITE "d2game.rule_15", 4
+    .byte 0x83, 0xFE, 0x64, 0x7C
+
+    AT 0xDB4AF
+    # D2Game+0xDB4AF: the game's word 50 (game-rule group 18)
+    SITE "d2game.rule_18", 4
+    .byte 0x32, 0x00, 0x00, 0x00
 
     AT 0xde0c0
     # D2Game::VD2ApplyDamage (public, single source), the game's damage routine (1.13c SUNITDMG_ApplyDamage):
@@ -271,6 +423,18 @@ _d2game_hit:
     .globl _d2game_stack_value
 _d2game_stack_value:
     .long 1
+
+    VAR 0x102abc
+    # D2Game+0x102ABC: the game's word 0xFFFFFFFF (game-rule group 14); data words carry no code site
+    .long 0xFFFFFFFF
+
+    VAR 0x102b6c
+    # D2Game+0x102B6C: the game's word 0xFFFFFFFF (game-rule group 13)
+    .long 0xFFFFFFFF
+
+    VAR 0x102c20
+    # D2Game+0x102C20: the game's words 0xFFFFFFFF, 0xFFFFFFFF (game-rule group 16) and 0 (group 17)
+    .long 0xFFFFFFFF, 0xFFFFFFFF, 0
 
     VAR 0x1107b8
     # D2Game::ptClientTable (public, single source): NetClient** (the game's client table)

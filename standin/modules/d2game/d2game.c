@@ -111,8 +111,26 @@ static int run_hit(uintptr_t arg)
     return 0;
 }
 
+/* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
+void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
+static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
+
+/* The body placement at +0xCFC33 with the inventory of arg's unit (0: the player) and body location 6
+ * (the first ring's) or 4. */
+void __cdecl d2game_place_on_body(void* inventory, uint32_t location) SD_SYMBOL(d2game_place_on_body);
+static void* inventory_of(uintptr_t arg)
+{
+    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    return unit ? *(void**)(unit + 0x60) : NULL;
+}
+static int run_place_ring(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 6); return 0; }
+static int run_place_body(uintptr_t arg) { d2game_place_on_body(inventory_of(arg), 4); return 0; }
+
 static const standin_entry kEntries[] = {
     {"item_stack", run_item_stack}, /* GameItemRecord's call at +0xAD291 */
+    {"server_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0xD064E */
+    {"place_ring", run_place_ring},         /* InstallItemTypeRules' +0xCFC33 with location 6 */
+    {"place_body", run_place_body},         /* the same with location 4 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
 };
 

@@ -9,6 +9,11 @@
 
 # ---- code, ordered by offset ----------------------------------------------------------------------
     .section .text.fixed, "ax"
+    AT 0x85BF
+    # D2gfx+0x85BF: a jz (74 05; game-rule group 9)
+    SITE "d2gfx.rule_9", 2
+    .byte 0x74, 0x05
+
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
     VAR 0x20400

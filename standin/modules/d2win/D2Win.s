@@ -60,11 +60,6 @@ _d2win_draw_line_stub:
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Win::D2CreateTextBox, ordinal 10017 (chosen): void* __fastcall (DWORD* boxTemplate)
-    .globl _d2win_D2CreateTextBox
-_d2win_D2CreateTextBox:
-    ROUTINE "D2Win::D2CreateTextBox", C_FASTCALL, 1
-
     # D2Win::D2DisplayBlendedText, ordinal 10013 (public, single source): void __fastcall (const wchar_t* text, int x, int y, DWORD rectColour, DWORD rectMode, DWORD colour)
     .globl _d2win_D2DisplayBlendedText
 _d2win_D2DisplayBlendedText:
@@ -74,11 +69,6 @@ _d2win_D2DisplayBlendedText:
     .globl _d2win_D2PrintPopup
 _d2win_D2PrintPopup:
     ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
-
-    # D2Win::D2PrintLineOnTextBox, ordinal 10098 (chosen): void __fastcall (void* box, const char* text, DWORD colour)
-    .globl _d2win_D2PrintLineOnTextBox
-_d2win_D2PrintLineOnTextBox:
-    ROUTINE "D2Win::D2PrintLineOnTextBox", C_FASTCALL, 3
 
     # D2Win::D2UnloadCellFile, ordinal 10126 (public): void __fastcall (CellFile* cellFile)
     .globl _d2win_D2UnloadCellFile

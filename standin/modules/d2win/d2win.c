@@ -60,6 +60,43 @@ uint32_t __fastcall d2win_GetTextWidthFileNo(const wchar_t* text, uint32_t* widt
     return w;
 }
 
+/* Text boxes: D2CreateTextBox answers a record of its own holding the template's twelve words (null for
+ * a null template) and records the control type, x, y, width and height; D2PrintLineOnTextBox records
+ * the box, the narrow text and the colour, and keeps the last line in the box. */
+typedef struct sd_text_box {
+    uint32_t magic; /* "TBOX" */
+    uint32_t words[12];
+    char last_line[256];
+} sd_text_box;
+
+void* __fastcall d2win_D2CreateTextBox(DWORD* box_template) SD_SYMBOL(d2win_D2CreateTextBox);
+void* __fastcall d2win_D2CreateTextBox(DWORD* box_template)
+{
+    sd_text_box* box = NULL;
+    if (box_template) {
+        box = (sd_text_box*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof *box);
+        if (box) {
+            box->magic = 0x584F4254u;
+            memcpy(box->words, box_template, sizeof box->words);
+        }
+    }
+    const DWORD none[5] = {0};
+    const DWORD* w = box_template ? box_template : none;
+    standin_record_call("D2Win::D2CreateTextBox", "uuuuu=p", w[0], w[1], w[2], w[3], w[4], box);
+    return box;
+}
+
+void __fastcall d2win_D2PrintLineOnTextBox(void* box, const char* text, DWORD colour) SD_SYMBOL(d2win_D2PrintLineOnTextBox);
+void __fastcall d2win_D2PrintLineOnTextBox(void* box, const char* text, DWORD colour)
+{
+    sd_text_box* b = (sd_text_box*)box;
+    if (b && b->magic == 0x584F4254u && text) {
+        strncpy(b->last_line, text, sizeof b->last_line - 1);
+        b->last_line[sizeof b->last_line - 1] = 0;
+    }
+    standin_record_call("D2Win::D2PrintLineOnTextBox", "pau", box, text, (uint32_t)colour);
+}
+
 static int run_fill_area(uintptr_t arg) { (void)arg; d2win_fill_area(); return 0; }
 
 static const standin_entry kEntries[] = {

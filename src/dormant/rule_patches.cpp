@@ -1,0 +1,54 @@
+#include "dormant/rule_patches.h"
+
+#include "host/installers.h"
+#include "patch/site_changes.h"
+
+std::int32_t RulePatchGroups[23] = {
+    0, 0, 1, 1, 0, 1, 1, 1, 1, 1,  // groups 1 to 10
+    0, 1, 0, 0, 0, 0, 0, 0, 0, 1,  // 11 to 20
+    0, 1, 1,                       // 21 to 23
+};
+
+std::uint8_t RulePatchValue10 = 63;
+std::uint32_t RulePatchValue13 = 0;
+std::uint32_t RulePatchValue14 = 0;
+std::uint32_t RulePatchValue16a = 0;
+std::uint32_t RulePatchValue16b = 0;
+std::uint32_t RulePatchValue18 = 0;
+std::uint8_t RulePatchValue19a = 0;
+std::uint8_t RulePatchValue19b = 0;
+std::uint8_t RulePatchValue19c = 0;
+std::uint8_t RulePatchValue21 = 0;
+
+namespace {
+
+std::uint32_t WrittenValue(const RuleSite& row)
+{
+    switch (row.value) {
+    case RuleValue::Fixed: return row.change.written;
+    case RuleValue::Value10: return RulePatchValue10;
+    case RuleValue::Value13: return RulePatchValue13;
+    case RuleValue::Value14: return RulePatchValue14;
+    case RuleValue::Value16a: return RulePatchValue16a;
+    case RuleValue::Value16b: return RulePatchValue16b;
+    case RuleValue::Value18: return RulePatchValue18;
+    case RuleValue::Value19a: return RulePatchValue19a;
+    case RuleValue::Value19b: return RulePatchValue19b;
+    case RuleValue::Value19c: return RulePatchValue19c;
+    case RuleValue::Value21: return RulePatchValue21;
+    }
+    return row.change.written;
+}
+
+}  // namespace
+
+void ApplyGameRulePatches()
+{
+    for (const RuleSite& row : sites::GameRuleRows) {
+        if (row.group < 1 || row.group > 23 || !RulePatchGroups[row.group - 1])
+            continue;
+        SiteChange change = row.change;
+        change.written = WrittenValue(row);
+        ApplySiteChanges(SiteTable(&change, 1), [](SiteSymbol) -> DWORD { return 0; });
+    }
+}

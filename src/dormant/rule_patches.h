@@ -1,0 +1,23 @@
+#pragma once
+// Dormant: the game-rule byte patches of D2Client, D2Common, D2Game and D2gfx, one build-time switch per
+// group (patch/site_tables.h, GameRuleRows). Built complete; the start-up sequence does not call it.
+#include <cstdint>
+
+// On (non-zero) for the groups applied; index 0 is group 1. At load: groups 3, 4, 6, 7, 8, 9, 10, 12,
+// 20, 22 and 23 on, the others off.
+extern std::int32_t RulePatchGroups[23];
+
+// The values some groups write in place of the game's.
+extern std::uint8_t RulePatchValue10;   // 63
+extern std::uint32_t RulePatchValue13;  // 0
+extern std::uint32_t RulePatchValue14;  // 0
+extern std::uint32_t RulePatchValue16a; // 0
+extern std::uint32_t RulePatchValue16b; // 0
+extern std::uint32_t RulePatchValue18;  // 0
+extern std::uint8_t RulePatchValue19a;  // 0
+extern std::uint8_t RulePatchValue19b;  // 0
+extern std::uint8_t RulePatchValue19c;  // 0
+extern std::uint8_t RulePatchValue21;   // 0
+
+// For each group in order whose switch is on, its rows in order through the patch cursor.
+void ApplyGameRulePatches();
