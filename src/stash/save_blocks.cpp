@@ -207,8 +207,8 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
             if (unit && !put(unit))
                 return false;
         }
-        // A hireling has no save of its own: an item the game's loader could place only on its cursor (its
-        // grid full) is written with the others, or it would be gone at the next load.
+        // A hireling has no save of its own: an item on its cursor is written with the others, or it would
+        // be gone at the next load.
         UnitAny* cursor = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
         return !cursor || put(cursor);
     });
@@ -311,6 +311,9 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
 {
     StashPlayerData* stash = GetStashData(ptChar);
     if (!ptChar || !stash || !data)
+        return 0;
+    // A second decode into the same character would make every page and item of the file twice.
+    if (stash->extFlags & ExtLoaded)
         return 0;
     if (size < 6 || std::memcmp(data, "CSTM", 4) != 0 || data[4] != '0' || data[5] != '1')
         return ExtendedFileBadHeader;

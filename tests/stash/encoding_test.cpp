@@ -110,14 +110,28 @@ TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
     EXPECT_STREQ(FindStash(copy, 0, 3)->name, "Armas");
 }
 
+TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
+{
+    UnitAny* hero = Loaded("Hero");
+    Give(hero, 1);
+    const Bytes image = Built(hero);
+    UnitAny* copy = Reloaded(image);
+    ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
+    EXPECT_EQ(Items(copy).size(), 1u);
+    EXPECT_EQ(Data(copy)->selfStash->nextStash, nullptr);
+}
+
 TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
 {
     UnitAny* hero = Loaded("Hero");
-    model::PutOnCursor(hero, model::NewItem(70));
+    UnitAny* held = model::NewItem(70);
+    model::PutOnCursor(hero, held);
+    BYTE record[64];
+    const int recordLength = model::EncodeItem(held, record, sizeof record);
     const Bytes image = Built(hero);
     UnitAny* empty = Reloaded(image);
     EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
-    DWORD position = static_cast<DWORD>(image.size()) - (10 + (12 + 70 % 16));  // the cursor block
+    DWORD position = static_cast<DWORD>(image.size()) - (10 + recordLength);  // the cursor block, last
     ASSERT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), 0u);
     EXPECT_EQ(position, image.size());
     EXPECT_EQ(Items(empty).at(70).holder, Holder::Cursor);
@@ -216,8 +230,8 @@ TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
 
 TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
 {
-    // A full stash grid and one more record for a taken cell, with the cursor busy: the game's loader
-    // holds the last item in the chain on page 4 without a place.
+    // A full stash grid and one more record for a taken cell: the game's loader holds the last item in
+    // the chain on page 4 without a place (a busy cursor beside it changes nothing).
     Bytes records;
     std::uint32_t serial = 1;
     for (BYTE y = 0; y < 8; ++y)
@@ -243,6 +257,25 @@ TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
     busyCursor(again);
     ASSERT_EQ(LoadExtendedSaveFile(again, saved.data(), static_cast<DWORD>(saved.size())), 0u);
     EXPECT_EQ(Items(again).size(), 50u);  // the 49 and the cursor's own
+}
+
+TEST_F(EncodingTest, DeletePageKeepsWhatTheGameCannotPlace)
+{
+    // Page 1 holds a full grid and one item more; deleting the empty page 0 brings page 1's items onto it,
+    // and the one the game refuses stays on the row's last page.
+    Bytes records;
+    for (std::uint32_t serial = 1; serial <= 49; ++serial) {
+        const Bytes record = Record(serial, 4, static_cast<BYTE>((serial - 1) % 6), static_cast<BYTE>((serial - 1) / 6 % 8));
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const Bytes image = Cat({Header, Count(2), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0},
+                             {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
+    UnitAny* hero = Reloaded(image);
+    GoToStash(hero, FindStash(hero, 0, 0));
+    ASSERT_TRUE(DeletePage(hero, 0));
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
+    EXPECT_EQ(Items(hero).size(), 49u);
 }
 
 TEST_F(EncodingTest, SharedRowGoesBehindTheBlocksWithATrailer)
@@ -329,7 +362,7 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);
 
-    // An item the loader could put only on the hireling's cursor (its grid full) is saved with the rest.
+    // An item on the hireling's cursor is saved with the rest: a hireling has no save of its own.
     UnitAny* full = Loaded("Full");
     model::PutOnCursor(model::NewHireling(full), model::NewItem(64));
     UnitAny* hiredAgain = model::NewCharacter("Hired");

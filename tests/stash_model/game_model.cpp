@@ -214,13 +214,7 @@ DWORD __fastcall LoadInventory(GameStruct*, UnitAny* unit, const BYTE* data, DWO
             At<Inventory*>(DataOf(item), 0x5C) = inventory;
         } else if (!InvAddItem(inventory, item, data[at + 9], data[at + 10], 0x0C, 0, page) &&
                    !PlaceFirstFree(inventory, item, page)) {
-            // Its place is taken and its page full: the cursor when empty, else held on its page, unplaced.
-            if (!At<UnitAny*>(inventory, InvCursor)) {
-                At<UnitAny*>(inventory, InvCursor) = item;
-                At<Inventory*>(DataOf(item), 0x5C) = inventory;
-            } else {
-                Chain(inventory, item);
-            }
+            Chain(inventory, item);  // its place is taken and its page full: held on its page, unplaced
         }
         at += length;
     }

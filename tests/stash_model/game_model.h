@@ -8,8 +8,8 @@
 //   length L (1) | serial (4) | class (2) | quality (1) | page (1) | x (1) | y (1) | filler (L - 12) | check (1)
 // L = 12 + serial % 16; check = the XOR of the record's other bytes. Page 0xFE is the cursor.
 // D2LoadInventory reads "JM", a 16-bit count and that many records; an item whose place is taken goes, as
-// in the stand-in, to the first free place of its page, else to the cursor when empty, else it is chained
-// on its page without a place; the load goes on.
+// in the stand-in, to the first free place of its page, else it is chained on its page without a place;
+// the load goes on.
 #include <windows.h>
 
 #include <cstdint>
