@@ -49,16 +49,18 @@ void ClientMessage(Rng& rng, bool recorded)
         Fail("client message of " + std::to_string(length) + " bytes not delivered to the server once");
     auto handler = r.callsTo("D2Game+0xCC900");
     auto own = r.callsTo("D2Game+0xCCA00");
-    std::size_t commandChecks = 0;
+    std::size_t commandChecks = 0, uploadChecks = 0;
     for (const ScannedVerdict& v : r.verdicts) {
         if (!v.ok)
             Fail("server check " + v.check + " failed: " + v.detail);
         else
             Count(ChecksPassed);
         commandChecks += v.check == "d2game.command";
+        uploadChecks += v.check == "d2game.message_dispatch";
     }
-    if (r.verdicts.size() != commandChecks)
-        Fail("a check other than d2game.command after a client message");
+    // a message of the upload's id (0x6C) passes the game's dispatch site, once
+    if (r.verdicts.size() != commandChecks + uploadChecks || uploadChecks > 1)
+        Fail("a check other than d2game.command or one d2game.message_dispatch after a client message");
     if (r.boxes)
         Fail("a message box after a client message");
     if (!handled) {
