@@ -212,6 +212,9 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
  * D2GetPlayerPet answers (NULL: none). */
 STANDIN_API void standin_set_player_name(void* player, const char* name);
 STANDIN_API void standin_set_hireling(void* player, void* hireling);
+/* 1 while the unit's data pointer leads to its own record (the world's, made with the unit), 0 once the
+ * game has made it one (D2Common+0x30980) or for no unit. */
+STANDIN_API int standin_player_data_inline(void* unit);
 STANDIN_API void* standin_hireling(void* player);
 STANDIN_API void* standin_player_of_hireling(void* hireling);
 /* D2Game::D2VerifIfNotCarry1's rule: non-zero when the chain from first holds another unique item of the

@@ -116,8 +116,6 @@ static void* player_or_new(void)
     void* p = standin_player();
     if (!p) {
         p = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
-        /* the game makes its player data (D2Common+0x30980, from the game's pool) */
-        standin_run("new_player_data", (uintptr_t)p);
         standin_set_player(p);
     }
     return p;
@@ -128,6 +126,12 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (!need(argc, *i, 1, "--set")) return -1;
     const char* key = argv[++*i];
     if (strcmp(key, "player") == 0) { player_or_new(); return 0; }
+    if (strcmp(key, "game-player") == 0) {
+        /* the player, its data record made by the game (D2Common+0x30980, from the game's pool) */
+        int r = standin_run("new_player_data", (uintptr_t)player_or_new());
+        printf("game-player: %d\n", r);
+        return 0;
+    }
     if (strcmp(key, "no-player") == 0) { standin_set_player(NULL); return 0; }
     if (strcmp(key, "stat") == 0 && need(argc, *i, 2, "--set stat")) {
         standin_set_stat(player_or_new(), number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));

@@ -102,10 +102,11 @@ TEST(StashSites, EachSiteHoldsTheGamesBytes)
     EXPECT_EQ(Dword(client + 0x14581), reinterpret_cast<std::uint32_t>(client + 0xD0880));
 }
 
-// A character with items in the inventory, on the stash page, on the hireling and on the cursor.
+// A character (its data made by the game) with items in the inventory, on the stash page, on the hireling
+// and on the cursor.
 std::vector<std::string> CharacterWorld(const std::string& folder)
 {
-    return {"--set", "save-folder", folder + "\\Save\\", "--set", "player", "--set", "player-name", "Tirana",
+    return {"--set", "save-folder", folder + "\\Save\\", "--set", "game-player", "--set", "player-name", "Tirana",
             "--set", "hireling", "338", "40",
             "--set", "inv-item", "player", "12", "701", "4", "0", "0", "2", "0",
             "--set", "inv-item", "player", "0", "702", "4", "5", "7", "2", "0",
@@ -345,7 +346,7 @@ TEST(StashSites, APokeThatLosesWhatTheGameUsesFailsItsCheck)
         std::vector<std::string> commands = {"--no-plugin", "--poke", c.module, c.offset, c.bytes,
                                              "--set", "save-folder", folder + "\\Save\\"};
         if (c.run[0] != "--load-character" && c.run[0] != "--join-character")
-            commands = Concat(commands, {"--set", "player", "--set", "player-name", "Tirana",
+            commands = Concat(commands, {"--set", "game-player", "--set", "player-name", "Tirana",
                                          "--set", "inv-item", "player", "12", "701", "4", "0", "0", "2", "0"});
         GameRun run = RunGame(folder, Concat(commands, c.run));
         ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -236,7 +236,8 @@ int d2game_run_end_character(uintptr_t character)
     d2game_release_items(c);
     if (pet) d2game_release_items(pet);
     void (__stdcall* free_data)(void* unit) = (void (__stdcall*)(void*))d2common_routine(D2COMMON_FREE_PLAYER_DATA);
-    if (free_data) free_data(c);
+    /* the game releases the data record it made; the world's own stays with the unit */
+    if (free_data && !standin_player_data_inline(c)) free_data(c);
     if (standin_player() == c) standin_set_player(NULL);
     return 0;
 }
