@@ -124,7 +124,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
                            std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
-                           std::size(sites::ItemUseHandlerSites));
+                           std::size(sites::ItemUseHandlerSites) +
+                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 
