@@ -299,11 +299,6 @@ _d2common_D2GetUnitPosXFromPath:
 _d2common_D2EvalItemCalc:
     ROUTINE "D2Common::D2EvalItemCalc", C_STDCALL, 3
 
-    # D2Common::D2GetPlayerData, ordinal 10920 (public, single source): void* __stdcall (UnitAny* player)
-    .globl _d2common_D2GetPlayerData
-_d2common_D2GetPlayerData:
-    ROUTINE "D2Common::D2GetPlayerData", C_STDCALL, 1
-
     # D2Common::D2GetInventoryGoldLimit, ordinal 10049 (public, single source): DWORD __stdcall (UnitAny* unit)
     .globl _d2common_D2GetInventoryGoldLimit
 _d2common_D2GetInventoryGoldLimit:
