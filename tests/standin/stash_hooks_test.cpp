@@ -29,9 +29,6 @@ namespace {
 constexpr std::uint32_t kCarryOneUnique = 3;  // a unique charm whose table entry carries the carry-one flag
 constexpr std::uint32_t kUniqueClass = 603;
 
-// The stand-in's D2GetPlayerData answers no record; the player data is the record at UnitAny 0x14.
-void* __stdcall PlayerDataRecord(UnitAny* player) { return player ? RecordField<void*>(player, 0x14) : nullptr; }
-
 void* Item(std::uint32_t serial, std::uint32_t quality = 2, std::uint32_t unique = 0, std::uint32_t classId = 0)
 {
     standin_item item{};
@@ -102,7 +99,6 @@ void Installed()
     InitializeModules();
     OpenCodeSections();
     GameVersion = 0;
-    D2Common::D2GetPlayerData = PlayerDataRecord;
     InstallStashDataHooks();
     InstallCarryOneHooks();
 }
@@ -150,7 +146,7 @@ void ExpectEveryCheckPassed(const ChildResult& child, bool clientWalk)
 void Session(const Hero& hero, void* actedOn)
 {
     const auto at = [](void* item) { return reinterpret_cast<std::uintptr_t>(item); };
-    standin_run("walk_items", 0);
+    standin_run("walk_server_items", 0);
     standin_run("act_on_item", at(actedOn));
     standin_run("act_on_item_b", at(actedOn));
     standin_run("set_move_page", 0);
