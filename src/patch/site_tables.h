@@ -298,6 +298,8 @@ inline constexpr SiteChange PlayerDataSaveSites[] = {
     // 0F B6 44 24 0C (movzx eax, byte ptr [esp+0x0C]) -> call
     {0, D2Client, 0x43946, Byte,  0x0F,       0xE8,       None,                       None},
     {0, D2Client, 0x43947, CallA, 0x0C2444B6, 0,          ReceiveSaveChunkStub,       None},
+};
+
 // InstallCarryOneHooks (dormant, run by InstallMultiPageStash last): three of the game server's item-move
 // calls reach the carry-one rule first, and the code at D2Game+0xD211B passes over stash items. There
 // mov esi, [esp+0x0C] / test esi, esi (8B 74 24 0C 85 F6) becomes a call of StashItemSkipStub and a nop.
@@ -309,6 +311,7 @@ inline constexpr SiteChange CarryOneSites[] = {
     {0, D2Game, 0xD211B, Byte,  0x8B,       0xE8, None,                 None},  // mov esi, [esp+0x0C] -> call
     {0, D2Game, 0xD211C, CallA, 0x850C2474, 0,    StashItemSkipStub,    None},  // 74 24 0C 85
     {0, D2Game, 0xD2120, Byte,  0xF6,       0x90, None,                 None},  // the rest of test esi, esi -> nop
+};
 
 // InstallStashDataHooks (dormant, run by InstallMultiPageStash after the interface step): room for the
 // stash's extension of the player data and its release, the page switch before the game acts on a stash

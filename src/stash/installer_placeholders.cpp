@@ -2,6 +2,7 @@
 #include "host/installers.h"
 #include "host/switches.h"
 #include "stash/player_data_hooks.h"
+#include "stash/stash_game_hooks.h"
 
 void InstallMultiPageStash()
 {
@@ -9,5 +10,7 @@ void InstallMultiPageStash()
         return;
     InstallPlayerDataLoadHooks();
     InstallPlayerDataSaveHooks();
-
+    // the stash window's interface step goes here
+    InstallStashDataHooks();
+    InstallCarryOneHooks();
 }

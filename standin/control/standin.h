@@ -242,6 +242,11 @@ STANDIN_API void standin_pools_reset(void); /* frees every live block, counts fr
 STANDIN_API int standin_fog_dealloc(void* memory);
 /* D2FogGetSavePath's folder, ending in a backslash; NULL: the data folder's "Save\". */
 STANDIN_API void standin_set_save_folder(const char* folder);
+/* The steps of every write of an extended save file (file_steps.c): mode 0 records each step, 1 ends the
+ * process at step crash_step, 2 refuses to create such a file for writing, 3 fails each write half done
+ * with a full disk. Answers 0 when the system's file entries cannot be hooked. */
+STANDIN_API int standin_set_file_steps(int mode, long crash_step);
+STANDIN_API long standin_file_step_count(void);
 STANDIN_API size_t standin_save_folder(char* buf, size_t cap); /* returns the length needed */
 /* The game's flag at GameStruct 0x70. */
 STANDIN_API void standin_set_game_flag(uint32_t value);

@@ -255,6 +255,22 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_save_folder(argv[++*i]);
         return 0;
     }
+    if (strcmp(key, "file-steps") == 0 && need(argc, *i, 1, "--set file-steps")) {
+        /* count, crash N, refuse or disk-full: the steps of the extended save file's writes */
+        const char* mode = argv[++*i];
+        int m = strcmp(mode, "count") == 0 ? 0 : strcmp(mode, "crash") == 0 ? 1 : strcmp(mode, "refuse") == 0 ? 2
+              : strcmp(mode, "disk-full") == 0 ? 3 : -1;
+        long at = 0;
+        if (m == 1) {
+            if (!need(argc, *i, 1, "--set file-steps crash")) return -1;
+            at = (long)number(argv[++*i]);
+        }
+        if (m < 0 || !standin_set_file_steps(m, at)) {
+            fprintf(stderr, "--set file-steps %s: unknown mode or the file entries cannot be hooked\n", mode);
+            return -1;
+        }
+        return 0;
+    }
     if (strcmp(key, "game-flag") == 0 && need(argc, *i, 1, "--set game-flag")) {
         standin_set_game_flag(number(argv[++*i]));
         return 0;

@@ -124,8 +124,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
                            std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
-                           std::size(sites::ItemUseHandlerSites) +
-                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites));
+                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
+                           std::size(sites::ItemUseHandlerSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 

@@ -1,0 +1,229 @@
+/* The steps of the stash's file writes, made visible and breakable: once a test asks for it, the process's
+ * CreateFileA, WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA and DeleteFileA are hooked at their
+ * entries, and every call on an extended save file (a name ending in ".d2x" or ".d2~") counts steps:
+ * one before the call, one in the middle of a write (half of its bytes on disk), one after it. Other
+ * files go straight through. The modes:
+ *   count      each step is recorded ({"file_step":N,"call":...,"when":...,"path":...});
+ *   crash N    the process ends at once (TerminateProcess, no exit handlers, exit code 71) at step N;
+ *   refuse     creating such a file for writing fails with ERROR_ACCESS_DENIED (a folder refusing writes);
+ *   disk-full  each write to such a file puts half its bytes on disk, then fails with ERROR_DISK_FULL. */
+#include <string.h>
+
+#include "control.h"
+
+static const uint8_t kHotPatchPrologue[5] = {0x8B, 0xFF, 0x55, 0x8B, 0xEC};
+
+typedef HANDLE(WINAPI* create_fn)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+typedef BOOL(WINAPI* write_fn)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+typedef BOOL(WINAPI* handle_fn)(HANDLE);
+typedef BOOL(WINAPI* delete_fn)(LPCSTR);
+
+static int g_mode = -1; /* -1 not installed */
+static long g_crash_step;
+static long g_step;
+static create_fn g_create;
+static write_fn g_write;
+static handle_fn g_flush;
+static handle_fn g_close;
+static delete_fn g_delete;
+
+#define TRACKED 16
+static HANDLE g_handles[TRACKED];
+static char g_paths[TRACKED][MAX_PATH];
+
+static int is_stash_file(const char* path)
+{
+    if (!path) return 0;
+    size_t n = strlen(path);
+    return n >= 4 && (_stricmp(path + n - 4, ".d2x") == 0 || _stricmp(path + n - 4, ".d2~") == 0);
+}
+
+static int tracked(HANDLE h)
+{
+    for (int k = 0; k < TRACKED; ++k)
+        if (g_handles[k] && g_handles[k] == h) return k;
+    return -1;
+}
+
+/* The step's record goes out before the process may end, through the record file's own unhooked write. */
+static void step(const char* call, const char* when, const char* path)
+{
+    ++g_step;
+    if (g_mode == 0 || (g_mode == 1 && g_step == g_crash_step)) {
+        sd_text t = {0};
+        sd_text_printf(&t, "{\"file_step\":%ld,\"call\":\"%s\",\"when\":\"%s\",\"path\":", g_step, call, when);
+        sd_text_narrow(&t, path);
+        sd_text_put(&t, g_mode == 1 ? ",\"ended\":1}" : "}");
+        sd_record_line(&t);
+    }
+    if (g_mode == 1 && g_step == g_crash_step) TerminateProcess(GetCurrentProcess(), 71);
+}
+
+static HANDLE WINAPI create_hook(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                 DWORD disposition, DWORD flags, HANDLE model)
+{
+    if (!is_stash_file(path)) return g_create(path, access, share, security, disposition, flags, model);
+    step("CreateFileA", "before", path);
+    if (g_mode == 2 && (access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        step("CreateFileA", "after", path);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = g_create(path, access, share, security, disposition, flags, model);
+    DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE)
+        for (int k = 0; k < TRACKED; ++k)
+            if (!g_handles[k]) {
+                g_handles[k] = h;
+                lstrcpynA(g_paths[k], path, MAX_PATH);
+                break;
+            }
+    step("CreateFileA", "after", path);
+    SetLastError(error);
+    return h;
+}
+
+static BOOL WINAPI write_hook(HANDLE h, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    int k = tracked(h);
+    if (k < 0 || overlapped) return g_write(h, data, size, written, overlapped);
+    step("WriteFile", "before", g_paths[k]);
+    BOOL ok;
+    DWORD error = 0;
+    if (size > 1) {
+        DWORD half = size / 2, done = 0, more = 0;
+        ok = g_write(h, data, half, &done, NULL);
+        step("WriteFile", "during", g_paths[k]);
+        if (ok && g_mode == 3) {
+            ok = FALSE;
+            error = ERROR_DISK_FULL;
+        } else if (ok) {
+            ok = g_write(h, (const uint8_t*)data + half, size - half, &more, NULL);
+            done += more;
+        }
+        if (written) *written = done;
+        if (!error) error = GetLastError();
+    } else {
+        ok = g_write(h, data, size, written, NULL);
+        error = GetLastError();
+    }
+    step("WriteFile", "after", g_paths[k]);
+    SetLastError(error);
+    return ok;
+}
+
+static BOOL WINAPI flush_hook(HANDLE h)
+{
+    int k = tracked(h);
+    if (k < 0) return g_flush(h);
+    step("FlushFileBuffers", "before", g_paths[k]);
+    BOOL ok = g_flush(h);
+    DWORD error = GetLastError();
+    step("FlushFileBuffers", "after", g_paths[k]);
+    SetLastError(error);
+    return ok;
+}
+
+static BOOL WINAPI close_hook(HANDLE h)
+{
+    int k = tracked(h);
+    if (k < 0) return g_close(h);
+    char path[MAX_PATH];
+    lstrcpynA(path, g_paths[k], MAX_PATH);
+    step("CloseHandle", "before", path);
+    g_handles[k] = NULL;
+    BOOL ok = g_close(h);
+    DWORD error = GetLastError();
+    step("CloseHandle", "after", path);
+    SetLastError(error);
+    return ok;
+}
+
+/* MoveFileExA has no hot-patch entry in every Windows build; its replacement goes through
+ * MoveFileWithProgressA, which does the same. */
+static BOOL WINAPI move_hook(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    int mine = is_stash_file(to) || is_stash_file(from);
+    if (mine) step("MoveFileExA", "before", to);
+    BOOL ok = MoveFileWithProgressA(from, to, NULL, NULL, flags);
+    DWORD error = GetLastError();
+    if (mine) step("MoveFileExA", "after", to);
+    SetLastError(error);
+    return ok;
+}
+
+static BOOL WINAPI delete_hook(LPCSTR path)
+{
+    if (!is_stash_file(path)) return g_delete(path);
+    step("DeleteFileA", "before", path);
+    BOOL ok = g_delete(path);
+    DWORD error = GetLastError();
+    step("DeleteFileA", "after", path);
+    SetLastError(error);
+    return ok;
+}
+
+static uint8_t* real_entry(uint8_t* p)
+{
+    for (int i = 0; i < 4 && p; ++i) {
+        if (p[0] == 0xFF && p[1] == 0x25) p = **(uint8_t***)(p + 2);
+        else if (p[0] == 0xE9) p = p + 5 + *(int32_t*)(p + 1);
+        else break;
+    }
+    return p;
+}
+
+static int jump(uint8_t* at, void* to)
+{
+    DWORD old;
+    if (!VirtualProtect(at, 5, PAGE_EXECUTE_READWRITE, &old)) return 0;
+    at[0] = 0xE9;
+    *(int32_t*)(at + 1) = (int32_t)((uint8_t*)to - (at + 5));
+    VirtualProtect(at, 5, old, &old);
+    FlushInstructionCache(GetCurrentProcess(), at, 5);
+    return 1;
+}
+
+static uint8_t* entry_of(const char* name)
+{
+    return real_entry((uint8_t*)GetProcAddress(GetModuleHandleA("kernel32.dll"), name));
+}
+
+/* The original stays callable through a trampoline that replays the hot-patch prologue. */
+static void* hook(uint8_t* code, uint8_t* entry, void* with)
+{
+    memcpy(code, kHotPatchPrologue, 5);
+    code[5] = 0xE9;
+    *(int32_t*)(code + 6) = (int32_t)((entry + 5) - (code + 10));
+    jump(entry, with);
+    return code;
+}
+
+/* Nothing is hooked unless every entry can be: a half-hooked process would write some files unseen. */
+STANDIN_API int standin_set_file_steps(int mode, long crash_step)
+{
+    if (g_mode < 0) {
+        static const char* const names[5] = {"CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle",
+                                             "DeleteFileA"};
+        uint8_t* entries[5];
+        for (int k = 0; k < 5; ++k) {
+            entries[k] = entry_of(names[k]);
+            if (!entries[k] || memcmp(entries[k], kHotPatchPrologue, 5) != 0) return 0;
+        }
+        uint8_t* move = entry_of("MoveFileExA");
+        uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 128, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+        if (!move || !code) return 0;
+        g_create = (create_fn)hook(code, entries[0], (void*)create_hook);
+        g_write = (write_fn)hook(code + 16, entries[1], (void*)write_hook);
+        g_flush = (handle_fn)hook(code + 32, entries[2], (void*)flush_hook);
+        g_close = (handle_fn)hook(code + 48, entries[3], (void*)close_hook);
+        g_delete = (delete_fn)hook(code + 64, entries[4], (void*)delete_hook);
+        jump(move, (void*)move_hook);
+    }
+    g_mode = mode;
+    g_crash_step = crash_step;
+    g_step = 0;
+    return 1;
+}
+
+STANDIN_API long standin_file_step_count(void) { return g_step; }
