@@ -122,7 +122,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
                            std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
-                           std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites));
+                           std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
+                           std::size(sites::ItemUseHandlerSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 

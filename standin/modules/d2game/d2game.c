@@ -176,6 +176,9 @@ static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_client
 static int run_save_character(uintptr_t arg) { return d2game_run_save_character((uintptr_t)player_or(arg)); }
 static int run_end_character(uintptr_t arg) { return d2game_run_end_character((uintptr_t)player_or(arg)); }
 
+int d2game_run_use_item(uintptr_t arg) SD_SYMBOL(d2game_run_use_item);
+int d2game_run_show_inventory(uintptr_t arg) SD_SYMBOL(d2game_run_show_inventory);
+int d2game_run_show_places(uintptr_t arg) SD_SYMBOL(d2game_run_show_places);
 /* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
 void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
 static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
@@ -213,6 +216,9 @@ static const standin_entry kEntries[] = {
     {"act_on_item", run_act_on_item},         /* +0x9BB91 */
     {"act_on_item_b", run_act_on_item_b},     /* +0x9BBF1 */
     {"release_items", run_release_items},     /* +0xE1161 */
+    {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
+    {"show_inventory", d2game_run_show_inventory}, /* the unit's items with codes and quantities, recorded */
+    {"show_places", d2game_run_show_places},       /* the units standing in rooms, recorded */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])
