@@ -362,6 +362,8 @@ TEST(StashGameSites, TheSaveMessagesAndTheClientServiceReachTheirSites)
     auto work = child.callsTo("D2Game+0x2D300");
     ASSERT_EQ(work.size(), 1u) << "only the client whose word is set";
     EXPECT_EQ(work[0].arg(1), 0x1234u);
+    // each client leads to the game it plays in, whose pool a server routine allocates from
+    EXPECT_EQ(*reinterpret_cast<void**>(static_cast<std::uint8_t*>(standin_net_client(0)) + 0x1A8), standin_game());
 }
 
 // The dispatch's load of the id poked into `xor edx, edx` and a no-operation: its check fails on edx.
