@@ -1,0 +1,53 @@
+#pragma once
+// The stash's lifecycle proofs through Game.exe processes: the extended save file read and written as its
+// documentation lays it out (docs/stash-file.md, standin/README.md's item records), independently of the
+// plug-in's codec, and the items a Game.exe process lists after a load.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One item as a save holds it (the stand-in's item record).
+struct SavedItem {
+    std::uint32_t serial = 0, cls = 0;
+    std::uint8_t quality = 2, page = 0, node = 0, x = 0, y = 0;
+    bool operator==(const SavedItem&) const = default;
+};
+
+struct SavedPage {
+    std::uint32_t flags = 0;
+    std::string name;
+    std::vector<SavedItem> items;
+};
+
+// What an extended save file holds; ok false (and why) when it is not laid out as documented.
+struct ExtendedFile {
+    bool ok = false;
+    std::string why;
+    std::uint32_t reserved = 0;
+    std::vector<SavedPage> personal, shared;
+    std::vector<SavedItem> inventory, hireling, cursor;
+};
+
+ExtendedFile ParseExtendedFile(const Bytes& file);
+// The file as documented: the shared row's block and the trailer only when the shared row or the hireling
+// holds something.
+Bytes BuildExtendedFile(const ExtendedFile& content);
+
+// Where an item is: "inv", "hire", "cursor", or "P<page>"/"S<page>" for a page of the personal or shared row.
+using Placement = std::map<std::uint32_t, std::string>;  // serial -> "where x y"
+Placement PlacementOf(const ExtendedFile& file);
+
+// The items Game.exe listed (--run list_items): serial -> "unit where page x y".
+std::map<std::uint32_t, std::string> ListedItems(const std::string& recordFile);
+
+Bytes ReadBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const Bytes& bytes);
+bool FileExists(const std::string& path);
+std::string ReadText(const std::string& path);
+
+// Counts and failures, printed at the end.
+void Fail(const std::string& what);
+extern std::uint64_t Failures;
