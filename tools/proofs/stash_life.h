@@ -13,7 +13,12 @@ using Bytes = std::vector<std::uint8_t>;
 struct SavedItem {
     std::uint32_t serial = 0, cls = 0;
     std::uint8_t quality = 2, page = 0, node = 0, x = 0, y = 0;
-    bool operator==(const SavedItem&) const = default;
+    std::uint8_t stats = 0;  // written as that many stats (id k, index 0, value 10 + k); not read back
+    bool operator==(const SavedItem& o) const
+    {
+        return serial == o.serial && cls == o.cls && quality == o.quality && page == o.page && node == o.node &&
+               x == o.x && y == o.y;
+    }
 };
 
 struct SavedPage {

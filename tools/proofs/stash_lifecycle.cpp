@@ -10,10 +10,13 @@
 //   sessions    random sessions (item moves onto free places of the inventory, the current page and the
 //               hireling; saves, saves ended at a random step, games left unsaved; loads in new processes)
 //               keep exactly the model's items.
-// --short runs fewer cycles and sessions (CTest); --sessions N sets their number.
+// --short runs fewer cycles and sessions (CTest); --sessions N sets their number; --figures measures the
+// load and save of 100 pages of 40 items and the transfer of their image instead (bench/run.sh).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "process.h"
 #include "stash_life.h"
 
 namespace {
@@ -312,6 +316,103 @@ void Crash()
                 static_cast<unsigned long long>(CrashNew));
 }
 
+// ---- transfers -------------------------------------------------------------------------------------------
+std::uint8_t HexByte(const std::string& s, std::size_t at)
+{
+    return static_cast<std::uint8_t>(std::stoul(s.substr(at, 2), nullptr, 16));
+}
+
+std::string Field(const std::string& line, const char* name)
+{
+    const std::string key = std::string("\"") + name + "\":";
+    std::size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    at += key.size();
+    if (line[at] == '"') return line.substr(at + 1, line.find('"', at + 1) - at - 1);
+    std::size_t end = at;
+    while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
+    return line.substr(at, end - at);
+}
+
+// The save image's download after a save (one chunk per service call, the client taking each) and the
+// client's upload of its file when it joins: both reassembled from the network's records. Answers the
+// service calls the download took.
+std::uint64_t TransferOf(const Folder& f, const std::string& at, std::uint64_t* imageSize)
+{
+    const Bytes file = ReadBytes(f.d2x());
+    *imageSize = file.size();
+    const std::uint64_t chunks = (file.size() + 253) / 254;
+    // service calls, each followed by the client's receipt; a few more than the chunks
+    std::string commands;
+    for (std::uint64_t k = 0; k < chunks + 3; ++k)
+        commands += "--mark call-" + std::to_string(k) + "\n--run service_clients\n--run receive_messages\n";
+    WriteBytes(f.dir + "\\transfer.txt", Bytes(commands.begin(), commands.end()));
+    GameRun run = Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--commands",
+                                           f.dir + "\\transfer.txt", "--join-character", Name});
+    if (!Loaded(run, at)) return 0;
+    const Bytes saved = ReadBytes(f.d2x());  // the image the save built is the file it wrote
+    Bytes down, up;
+    std::uint64_t calls = 0, inCall = 0, firstFlags = 0, lastCallWithChunk = 0, upChunks = 0;
+    bool afterService = false, joined = false;
+    const std::string records = ReadText(f.records());
+    std::size_t from = 0;
+    for (std::size_t end; (end = records.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = records.substr(from, end - from);
+        if (line.rfind("{\"mark\":\"call-", 0) == 0) {
+            if (inCall > 1) Fail(at + ": " + std::to_string(inCall) + " chunks in one service call");
+            ++calls;
+            inCall = 0;
+            afterService = true;
+            continue;
+        }
+        if (line.find("\"call\":\"D2Game+0x56180\"") != std::string::npos) joined = true;
+        if (line.rfind("{\"message\":", 0) != 0) continue;
+        const std::string hex = Field(line, "bytes");
+        Bytes m;
+        for (std::size_t k = 0; k + 1 < hex.size(); k += 2) m.push_back(HexByte(hex, k));
+        if (m.size() < 8) continue;
+        std::uint32_t total = 0;
+        if (Field(line, "message") == "to_client" && m[0] == 0xB3 && afterService) {
+            std::memcpy(&total, m.data() + 3, 4);
+            if (m[1] < 2 || m.size() != static_cast<std::size_t>(m[1]) + 7u || total != (0x80000000u | saved.size()) || m[7] != 0)
+                Fail(at + ": a download chunk of " + std::to_string(m.size()) + " bytes");
+            firstFlags += m[2];
+            if (m[2] != (down.empty() ? 1 : 0)) Fail(at + ": the first-chunk flag");
+            down.insert(down.end(), m.begin() + 8, m.begin() + 8 + (m[1] - 1));
+            ++inCall;
+            lastCallWithChunk = calls;
+        } else if (Field(line, "message") == "to_server" && m[0] == 0x6C) {
+            std::memcpy(&total, m.data() + 2, 4);
+            if (m[1] < 2 || m.size() != static_cast<std::size_t>(m[1]) + 7u || total != (0x80000000u | saved.size()) || m[6] != 0)
+                Fail(at + ": an upload chunk of " + std::to_string(m.size()) + " bytes");
+            if (Field(line, "outcome") != "delivered") Fail(at + ": an upload chunk not delivered");
+            up.insert(up.end(), m.begin() + 7, m.begin() + 7 + (m[1] - 1));
+            ++upChunks;
+        }
+    }
+    if (down != saved) Fail(at + ": the client's copy differs from the file (" + std::to_string(down.size()) + " bytes)");
+    if (lastCallWithChunk != chunks) Fail(at + ": chunks in " + std::to_string(lastCallWithChunk) + " calls, not " + std::to_string(chunks));
+    if (firstFlags != 1) Fail(at + ": first-chunk flags " + std::to_string(firstFlags));
+    if (!run.callsTo("D2Client+0x43A00").empty()) Fail(at + ": the client's own handling saw a download chunk");
+    if (!joined || up != saved) Fail(at + ": the upload differs from the file (" + std::to_string(up.size()) + " bytes)");
+    // every upload chunk the server's dispatch took is dispatched under the id 0x76
+    std::uint64_t dispatched = 0;
+    for (const RecordedCall& c : run.callsTo("D2Game+0xCAF00")) dispatched += c.arg(2) == 0x76;
+    if (dispatched != upChunks) Fail(at + ": " + std::to_string(dispatched) + " of " + std::to_string(upChunks) + " upload chunks dispatched as 0x76");
+    return lastCallWithChunk;
+}
+
+void Transfers()
+{
+    Folder f = MakeFolder("stash_life_transfer");
+    Run(f, FirstCharacter(f));
+    Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
+    std::uint64_t size = 0;
+    const std::uint64_t smallCalls = TransferOf(f, "transfer of a small image", &size);
+    std::printf("transfers: an image of %llu bytes went down in %llu service calls and came back up whole\n",
+                static_cast<unsigned long long>(size), static_cast<unsigned long long>(smallCalls));
+}
+
 // ---- random sessions -------------------------------------------------------------------------------------
 struct Model {
     // serial -> "where x y" as the listing shows it: "1 chain 4 x y" the current page, "1 chain 0 x y" the
@@ -392,20 +493,110 @@ void RandomSessions(int count)
                 last.size());
 }
 
+// ---- figures ---------------------------------------------------------------------------------------------
+double Seconds(const Folder& f, const Args& args, const std::function<void()>& before, int repeats)
+{
+    std::vector<double> times;
+    for (int k = 0; k < repeats; ++k) {
+        before();
+        LARGE_INTEGER a, b, hz;
+        QueryPerformanceFrequency(&hz);
+        QueryPerformanceCounter(&a);
+        // without a record file: the stand-in would write a line for each of the game's calls
+        std::string line = Quote(f.dir + "\\Game.exe");
+        for (const std::string& a : args) line += " " + Quote(a);
+        ++Processes;
+        ProcessResult run = RunProcess(line, f.dir, f.dir + "\\output.txt");
+        QueryPerformanceCounter(&b);
+        if (run.exitCode != 0) Fail("figures: a run ended with " + std::to_string(run.exitCode));
+        times.push_back(static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(hz.QuadPart));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+Args Repeat(const Args& what, int n)
+{
+    Args all;
+    for (int k = 0; k < n; ++k) all = all + what;
+    return all;
+}
+
+void Figures()
+{
+    Folder f = MakeFolder("stash_life_figures");
+    Run(f, FirstCharacter(f));
+    const Bytes gameOnly = ReadBytes(f.d2s());  // the character in the game's own file, every item in it
+    Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
+    const State small = Take(f);
+    // 100 pages of 40 items, each with one stat
+    ExtendedFile big = ParseExtendedFile(small.d2x);
+    big.personal.clear();
+    for (int page = 0; page < 100; ++page) {
+        SavedPage p;
+        for (int k = 0; k < 40; ++k) {
+            SavedItem i;
+            i.serial = 100000 + page * 100 + k;
+            i.page = 4;
+            i.x = static_cast<std::uint8_t>(k % 6);
+            i.y = static_cast<std::uint8_t>(k / 6);
+            i.stats = 1;
+            p.items.push_back(i);
+        }
+        big.personal.push_back(p);
+    }
+    const State large = {small.d2s, BuildExtendedFile(big)};
+    constexpr int Saves = 10, Repeats = 5;
+    const Args load = f.plugin() + Args{"--load-character", Name};
+    const Args saves = Repeat({"--save-character"}, Saves);
+    const double loadBig = Seconds(f, load + Args{"--end-game"}, [&] { Put(f, large); }, Repeats);
+    const double loadSmall = Seconds(f, load + Args{"--end-game"}, [&] { Put(f, small); }, Repeats);
+    const double savesBig = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, large); }, Repeats);
+    const ExtendedFile written = ParseExtendedFile(ReadBytes(f.d2x()));
+    if (!written.ok || written.personal.size() != 100 || PlacementOf(written) != PlacementOf(big))
+        Fail("figures: the saved 100 x 40 file is not the loaded one");
+    const double savesSmall = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, small); }, Repeats);
+    // the stand-in game's own save: the same first character without the plug-in
+    const Args bare = {"--no-plugin", "--set", "save-folder", f.save, "--load-character", Name};
+    const double gameLoad = Seconds(f, bare + Args{"--end-game"}, [&] { WriteBytes(f.d2s(), gameOnly); }, Repeats);
+    const double gameSaves = Seconds(f, bare + saves + Args{"--end-game"}, [&] { WriteBytes(f.d2s(), gameOnly); }, Repeats);
+    std::printf("figures (Game.exe processes under Wine without a record file, median of %d; a process's start "
+                "is taken out by the difference of two runs):\n", Repeats);
+    std::printf("  the 100 x 40 file: %zu bytes (4,000 stash items with one stat each)\n", large.d2x.size());
+    std::printf("  load of the 100 x 40 character: %.1f ms more than of the 2-item stash (the plug-in reading, "
+                "decoding and placing 4,000 items)\n", 1000 * (loadBig - loadSmall));
+    std::printf("  one save with 100 x 40: %.2f ms; with the 2-item stash: %.2f ms; the stand-in game's own save "
+                "without the plug-in: %.2f ms\n", 1000 * (savesBig - loadBig) / Saves,
+                1000 * (savesSmall - loadSmall) / Saves, 1000 * (gameSaves - gameLoad) / Saves);
+    std::uint64_t size = 0;
+    Put(f, large);
+    const std::uint64_t calls = TransferOf(f, "transfer of the 100 x 40 image", &size);
+    std::printf("  transfer of the %llu-byte image: %llu service calls, one chunk of at most 254 bytes each; "
+                "the upload the same number of messages\n",
+                static_cast<unsigned long long>(size), static_cast<unsigned long long>(calls));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool shortRun = false;
+    bool shortRun = false, figures = false;
     int sessions = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--short") == 0) shortRun = true;
+        else if (std::strcmp(argv[i], "--figures") == 0) figures = true;
         else if (std::strcmp(argv[i], "--sessions") == 0 && i + 1 < argc) sessions = std::atoi(argv[++i]);
     }
     if (sessions < 0) sessions = shortRun ? 6 : 100;
+    if (figures) {
+        Figures();
+        std::printf("%s: %llu failures\n", Failures ? "FAILED" : "passed", static_cast<unsigned long long>(Failures));
+        return Failures ? 1 : 0;
+    }
     Migration();
     RoundTrip(shortRun ? 2 : 10);
     Crash();
+    Transfers();
     RandomSessions(sessions);
     std::printf("Game.exe processes: %llu; item placements checked: %llu\n", static_cast<unsigned long long>(Processes),
                 static_cast<unsigned long long>(ItemsChecked));
