@@ -111,15 +111,20 @@ TEST_F(ItemListTest, ACharacterWhoseDataIsNotLoadedKeepsTheGamesWholeList)
     EXPECT_EQ(Plugin(nullptr), Game(nullptr)) << "no inventory";
 }
 
+// A cursor item without room is left out of the list (the extended file's cursor block holds it).
 TEST_F(ItemListTest, ASmallRoomWritesWhatFits)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* cursor = model::NewItem(3);
     model::PutOnCursor(hero, cursor);
+    BYTE record[256];
+    const int n = model::EncodeItem(cursor, record, sizeof record);
+    ASSERT_GT(n, 0);
     struct Case {
         DWORD room;
         int result;
-    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, -1}, {21, -1}, {22, 22}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {static_cast<DWORD>(3 + n), 4},
+                 {static_cast<DWORD>(4 + n), 4 + n}};
     for (const Case& c : cases) {
         int result = 0;
         Plugin(hero, c.room, &result);
