@@ -234,7 +234,8 @@ TEST(PlayerDataSites, ACharacterNotLoadedKeepsItsItemsInTheGamesFile)
 }
 
 // A broken extended file fails the character's load at both load sites through the game's own failure
-// paths; nothing is saved over either file.
+// paths, nothing saved over either file; a game that keeps no characters reads no extended file and loads
+// the character; an empty slot takes the game's branch for a missing character.
 TEST(PlayerDataSites, ABrokenExtendedFileFailsTheLoadAndLeavesTheFiles)
 {
     const std::string folder = BareFolder("player_data_broken");
@@ -250,8 +251,16 @@ TEST(PlayerDataSites, ABrokenExtendedFileFailsTheLoadAndLeavesTheFiles)
     struct Case {
         const char* name;
         const char* command;
+        std::uint32_t gameFlag;  // 0: the game keeps no characters, nothing is read
         const char* check;
-    } cases[] = {{"open", "load_character", "d2game.open_failed"}, {"join", "join_character", "d2game.join_failed"}};
+        bool loads;
+    } cases[] = {
+        {"open", "load_character", 1, "d2game.open_failed", false},
+        {"join", "join_character", 1, "d2game.join_failed", false},
+        {"open_unkept", "load_character", 0, "d2game.open", true},
+        {"join_unkept", "join_character", 0, "d2game.join", true},
+        {"no_character", "join_no_character", 1, "d2game.join_no_character", false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ChildResult child = RunChild(c.name, [save, c] {
@@ -260,11 +269,11 @@ TEST(PlayerDataSites, ABrokenExtendedFileFailsTheLoadAndLeavesTheFiles)
             GameVersion = 0;
             InstallMultiPageStash();
             standin_set_save_folder(save.c_str());
-            standin_set_game_flag(1);
+            standin_set_game_flag(c.gameFlag);
             static const char name[] = "Tirana";
-            if (standin_run(c.command, reinterpret_cast<std::uintptr_t>(name)) == 0)
+            if ((standin_run(c.command, reinterpret_cast<std::uintptr_t>(name)) == 0) != c.loads)
                 std::exit(73);
-            if (standin_player())
+            if (!c.loads && standin_player())
                 standin_run("save_character", reinterpret_cast<std::uintptr_t>(standin_player()));
         });
         ASSERT_EQ(child.exitCode, 0) << child.output;
