@@ -157,6 +157,11 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_tick(number(argv[++*i]));
         return 0;
     }
+    if (strcmp(key, "key") == 0 && need(argc, *i, 2, "--set key")) {
+        standin_set_key((int)number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "panel") == 0 && need(argc, *i, 2, "--set panel")) {
         standin_set_panel(number(argv[*i + 1]), (int)number(argv[*i + 2]));
         *i += 2;
@@ -191,7 +196,10 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         return 0;
     }
     if (strcmp(key, "netclient") == 0 && need(argc, *i, 1, "--set netclient")) {
-        standin_set_net_client(player_or_new(), (void*)(uintptr_t)number(argv[++*i]));
+        /* "local": the game's first NetClient, the local client's */
+        const char* value = argv[++*i];
+        standin_set_net_client(player_or_new(), strcmp(value, "local") == 0 ? standin_net_client(0)
+                                                                             : (void*)(uintptr_t)number(value));
         return 0;
     }
     if (strcmp(key, "hover") == 0 && need(argc, *i, 1, "--set hover")) {
@@ -323,6 +331,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 7;
         return 0;
     }
+    int place = set_place_key(g, key, argc, argv, i);
+    if (place <= 0) return place;
     fprintf(stderr, "--set: unknown or incomplete key %s\n", key);
     return -1;
 }

@@ -1,368 +1,232 @@
-// The stand-in's code around the sites of the multi-page stash's installers (the character's load and save,
-// the save images' messages, the client service, the item moves and walks, the player data): the game's
-// bytes at each site, checks after every site that pass without the plug-in, a poke at each that loses what
-// the game still uses failing that check, and a character saved, ended and loaded in new processes.
+// The stand-in's stash window around the sites of the dormant stash interface (the button draw call, the
+// press and release clicks, the window routine's end, the client's item walk) and the server's handler of
+// message 0x3A around the stash's command site: every after-site check passes without the plug-in and with
+// it, and fails when the site is poked with something that loses what the game still uses.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "child.h"
 #include "game_folder.h"
+#include "poked_sites.h"
+#include "records.h"
 #include "standin.h"
 
 namespace {
 
-// A game folder without the plug-in: these runs show the game's own code.
-std::string BareFolder(const char* name)
+// A player with two inventory items, the mouse at (360, 330) and the release state's words other than the
+// click's result preset, so that a test sees who changed them.
+const std::vector<std::string> kStashWorld = {
+    "--set", "player", "--set", "item", "13", "0", "1", "3", "2", "0", "0", "--set", "item", "13", "0", "1", "4",
+    "2", "0", "0", "--set", "var", "D2Client.dll", "0x11B828", "360", "--set", "var", "D2Client.dll", "0x11B824",
+    "330", "--set", "var", "D2Client.dll", "0x11C700", "7", "--set", "var", "D2Client.dll", "0x11C704", "8",
+    "--set", "var", "D2Client.dll", "0x11C708", "9", "--set", "var", "D2Client.dll", "0x11C76C", "10",
+    "--set", "var", "D2Client.dll", "0x11C600", "5"};
+
+const std::vector<std::string> kStashRoutines = {"--run", "draw_stash",       "--run", "stash_press",
+                                                 "--run", "stash_release",    "--run", "stash_window_end",
+                                                 "--run", "walk_items",       "--run", "send_command",
+                                                 "0x011A",  "--report-changes"};
+
+const std::vector<std::string> kExpectedChecks = {
+    "d2client.stash_buttons", "d2client.stash_press", "d2client.stash_mouse", "d2client.stash_release",
+    "d2client.stash_mouse",   "d2client.stash_window", "d2client.first_item", "d2client.next_item",
+    "d2client.next_item",     "d2game.command",        "d2game.message_3a"};
+
+GameRun RunStash(const char* folder, const std::vector<std::string>& before, const GameFolderOptions& options = {})
 {
-    GameFolderOptions options;
-    options.plugin = false;
-    return MakeGameFolder(name, options);
+    std::vector<std::string> commands = before;
+    commands.insert(commands.end(), kStashWorld.begin(), kStashWorld.end());
+    commands.insert(commands.end(), kStashRoutines.begin(), kStashRoutines.end());
+    return RunGameIn(folder, commands, options);
 }
 
-// What the game holds at a site: its bytes, or a call whose field leads through an import stub to an
-// export of another module (by ordinal), or straight to an offset of its own module.
-struct SiteBytes {
-    const char* module;
-    std::uint32_t offset;
-    std::vector<std::uint8_t> bytes;  // the site's bytes; empty for the calls below
-    const char* importModule;         // a call through an import stub of this module's export
-    std::uint32_t ordinal;
-    std::uint32_t destination;        // a direct call to this offset of the site's module
-};
-
-const SiteBytes kSites[] = {
-    {"D2Game.dll", 0x5638D, {0x8B, 0xF0, 0x85, 0xF6, 0x75, 0x16}, nullptr, 0, 0},
-    {"D2Game.dll", 0x56217, {0x83, 0x3B, 0x00, 0x74, 0x21}, nullptr, 0, 0},
-    {"D2Game.dll", 0xCAF39, {0x8B, 0x5D, 0x00, 0x0F, 0xB6, 0x45, 0x04}, nullptr, 0, 0},
-    {"D2Game.dll", 0x79210, {0x83, 0xEC, 0x18, 0x53, 0x55}, nullptr, 0, 0},
-    {"D2Game.dll", 0x53EAB, {0x8B, 0x44, 0x24, 0x04, 0x85, 0xC0}, nullptr, 0, 0},
-    {"D2Game.dll", 0x2D173, {0x8B, 0x8E, 0x7C, 0x01, 0x00, 0x00}, nullptr, 0, 0},
-    {"D2Game.dll", 0xD211B, {0x8B, 0x74, 0x24, 0x0C, 0x85, 0xF6}, nullptr, 0, 0},
-    {"D2Game.dll", 0x9BB91, {0x8B, 0x54, 0x24, 0x18, 0x52}, nullptr, 0, 0},
-    {"D2Game.dll", 0x9BBF1, {0x8B, 0x54, 0x24, 0x18, 0x52}, nullptr, 0, 0},
-    {"D2Game.dll", 0x4BF12, {0x5F, 0x5E, 0x5D, 0x33, 0xC0}, nullptr, 0, 0},
-    {"D2Common.dll", 0x21B23, {0x0D}, nullptr, 0, 0},
-    {"D2Client.dll", 0x43946, {0x0F, 0xB6, 0x44, 0x24, 0x0C}, nullptr, 0, 0},
-    {"D2Client.dll", 0x1457C, {}, "Fog.dll", 10115, 0},       // Fog::D2FogGetSavePath
-    {"D2Game.dll", 0x53F35, {}, "Fog.dll", 10115, 0},
-    {"D2Game.dll", 0xCF1E3, {}, "D2Common.dll", 10012, 0},    // D2Common::D2SetItemPage
-    {"D2Game.dll", 0xD10C8, {}, "D2Common.dll", 10020, 0},    // D2Common::D2GetItemPage
-    {"D2Game.dll", 0xD7B75, {}, "D2Common.dll", 10570, 0},    // D2Common::D2CanPutItemInInv
-    {"D2Game.dll", 0xE1162, {}, "D2Common.dll", 10464, 0},    // D2Common::D2GetNextInventoryItem
-    {"D2Client.dll", 0xA5C94, {}, "D2Common.dll", 10464, 0},
-    {"D2Common.dll", 0x309BE, {}, "Fog.dll", 10045, 0},       // Fog::D2AllocMem
-    {"D2Common.dll", 0x3093D, {}, "Fog.dll", 10046, 0},       // Fog::D2FreeMem
-    {"D2Game.dll", 0x543B3, {}, nullptr, 0, 0x7C930},         // D2Game::D2SavePlayerServer
-    {"D2Game.dll", 0x53BA4, {}, nullptr, 0, 0x537D0},         // D2Game::VD2SaveUnitToStream
-    {"D2Game.dll", 0xEC230, {}, nullptr, 0, 0x537D0},
-};
-
-std::uint32_t Dword(const std::uint8_t* p)
+std::vector<std::string> PassedChecks(const GameRun& run)
 {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-TEST(StashSites, EachSiteHoldsTheGamesBytes)
-{
-    for (const char* m : {"D2Client.dll", "D2Common.dll", "D2Game.dll", "Fog.dll"}) ASSERT_TRUE(LoadLibraryA(m)) << m;
-    for (const SiteBytes& s : kSites) {
-        SCOPED_TRACE(std::string(s.module) + " " + std::to_string(s.offset));
-        const auto* base = reinterpret_cast<const std::uint8_t*>(GetModuleHandleA(s.module));
-        const std::uint8_t* at = base + s.offset;
-        if (!s.bytes.empty()) {
-            EXPECT_EQ(std::vector<std::uint8_t>(at, at + s.bytes.size()), s.bytes);
-            continue;
-        }
-        ASSERT_EQ(at[-1], 0xE8) << "a call whose field is the site";
-        const std::uint8_t* destination = at + 4 + static_cast<std::int32_t>(Dword(at));
-        if (!s.importModule) {
-            EXPECT_EQ(destination, base + s.destination);
-            continue;
-        }
-        ASSERT_EQ(destination[0], 0xFF);
-        ASSERT_EQ(destination[1], 0x25) << "an import jump stub";
-        const auto* slot = reinterpret_cast<const std::uint32_t*>(Dword(destination + 2));
-        FARPROC routine = GetProcAddress(GetModuleHandleA(s.importModule), MAKEINTRESOURCEA(s.ordinal));
-        ASSERT_NE(routine, nullptr);
-        EXPECT_EQ(*slot, reinterpret_cast<std::uint32_t>(routine)) << "the slot holds the bound routine";
-    }
-    // The instruction after the client's call pushes the address of the character's name.
-    const auto* client = reinterpret_cast<const std::uint8_t*>(GetModuleHandleA("D2Client.dll"));
-    EXPECT_EQ(client[0x14580], 0x68);
-    EXPECT_EQ(Dword(client + 0x14581), reinterpret_cast<std::uint32_t>(client + 0xD0880));
-}
-
-// A character (its data made by the game) with items in the inventory, on the stash page, on the hireling
-// and on the cursor.
-std::vector<std::string> CharacterWorld(const std::string& folder)
-{
-    return {"--set", "save-folder", folder + "\\Save\\", "--set", "game-player", "--set", "player-name", "Tirana",
-            "--set", "hireling", "338", "40",
-            "--set", "inv-item", "player", "12", "701", "4", "0", "0", "2", "0",
-            "--set", "inv-item", "player", "0", "702", "4", "5", "7", "2", "0",
-            "--set", "inv-item", "player", "0", "703", "0", "9", "3", "7", "3",
-            "--set", "inv-item", "hireling", "11", "704", "0", "0", "0", "2", "0",
-            "--set", "cursor-item", "5", "705"};
-}
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Every routine around the sites, then the save and the end of the game.
-const std::vector<std::string> kSession = {
-    "--run", "walk_items", "player", "--run", "walk_items_alone", "player",
-    "--run", "act_on_item", "item:1", "--run", "act_on_item_b", "item:2",
-    "--run", "set_move_page", "4", "--run", "move_to_page", "item:1", "--run", "move_by_id", "item:1",
-    "--run", "put_item", "item:3", "--run", "service_clients", "--run", "enter_game", "player",
-    "--run", "character_file", "--save-character", "--end-game"};
-
-std::vector<std::string> ItemLines(const std::string& folder)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(folder + "\\records.jsonl");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("{\"items\":", 0) == 0) lines.push_back(line);
-    return lines;
-}
-
-std::set<std::string> PassedChecks(const std::vector<Verdict>& verdicts)
-{
-    std::set<std::string> names;
-    for (const Verdict& v : verdicts) {
-        EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-        EXPECT_TRUE(v.markers) << v.check;
-        names.insert(v.check);
-    }
-    return names;
-}
-
-const char* const kSavedItems[] = {
-    R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":0,"x":5,"y":7,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":705,"class":5,"quality":0,"page":0,"node":0,"x":0,"y":0,"placed":0,"where":"cursor"})",
-    R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
-};
-
-TEST(StashSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANewProcess)
-{
-    std::string folder = BareFolder("stash_sites_session");
-    GameRun saved = RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), kSession));
-    ASSERT_EQ(saved.exitCode, 0) << saved.output;
-    EXPECT_EQ(PassedChecks(saved.verdicts),
-              (std::set<std::string>{"d2client.release_items", "d2client.save_path", "d2common.free_player_data",
-                                     "d2common.new_player_data", "d2game.carry_one_can_put", "d2game.carry_one_page_of",
-                                     "d2game.carry_one_set_page", "d2game.client_service", "d2game.enter_game",
-                                     "d2game.item_action_a", "d2game.item_action_b", "d2game.release_items",
-                                     "d2game.save_items", "d2game.save_path", "d2game.save_pet_items",
-                                     "d2game.save_player", "d2game.save_send", "d2game.save_step", "d2game.stash_walk"}));
-    EXPECT_TRUE(saved.changes.empty());
-    // The game's own paths: its save step ran, the file was written, each move answered 1, the walk
-    // worked on every item for the player and on none without it, the released items are the chain's.
-    EXPECT_EQ(saved.callsTo("D2Game+0x79210").size(), 1u);
-    auto written = saved.callsTo("D2Game+0x53C80");
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_NE(written[0].text(0).find("\\Save\\Tirana.d2s"), std::string::npos) << written[0].text(0);
-    EXPECT_EQ(written[0].result, 1u);
-    auto answers = saved.callsTo("D2Game+0xCF300");
-    ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0].arg(0), 1u);
-    EXPECT_EQ(answers[1].arg(0), 1u);
-    EXPECT_EQ(saved.callsTo("D2Game+0xD2400").size(), 3u);
-    EXPECT_EQ(saved.callsTo("D2Game+0xE1300").size(), 4u) << "three of the character, one of the hireling";
-    EXPECT_EQ(saved.callsTo("D2Client+0xA5D00").size(), 3u);
-    auto path = saved.callsTo("D2Client+0x14600");
-    ASSERT_EQ(path.size(), 1u);
-    EXPECT_EQ(path[0].arg(1), static_cast<std::uint32_t>((folder + "\\Save\\").size())) << "the folder's length";
-
-    // Two cycles: loaded, saved and ended again, loaded again; the items by serial, page and place.
-    GameRun loaded = RunGame(folder, {"--no-plugin", "--set", "save-folder", folder + "\\Save\\", "--load-character",
-                                      "Tirana", "--save-character", "--end-game"});
-    ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
-    EXPECT_TRUE(loaded.printed("loaded character Tirana: 0")) << loaded.output;
-    PassedChecks(loaded.verdicts);
-    for (const char* join : {"--load-character", "--join-character"}) {
-        SCOPED_TRACE(join);
-        GameRun again = RunGame(folder, {"--no-plugin", "--set", "save-folder", folder + "\\Save\\", join, "Tirana",
-                                         "--run", "list_items", "player", "--run", "list_items", "unit:40"});
-        ASSERT_EQ(again.exitCode, 0) << again.output;
-        std::set<std::string> checks = PassedChecks(again.verdicts);
-        EXPECT_TRUE(checks.count(std::string(join) == "--join-character" ? "d2game.join" : "d2game.open"));
-        std::vector<std::string> lines = ItemLines(folder);
-        EXPECT_EQ(lines, std::vector<std::string>(std::begin(kSavedItems), std::end(kSavedItems)));
-    }
-}
-
-// A character file whose item list cannot be read: the game's failure branch of its open (+0x563A9) and
-// its own failure code of a join (+0x5620A); an empty slot takes the branch for a missing character.
-TEST(StashSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
-{
-    std::string folder = BareFolder("stash_sites_failures");
-    GameRun saved = RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), {"--save-character"}));
-    ASSERT_EQ(saved.exitCode, 0) << saved.output;
-    const std::string file = folder + "\\Save\\Tirana.d2s";
-    {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(38);
-        f.write("XX", 2);  // the character's list no longer starts with "JM"
-    }
-    struct Case { const char* command; const char* check; const char* answer; };
-    const Case cases[] = {
-        {"--load-character", "d2game.open_failed", "loaded character Tirana: 1"},
-        {"--join-character", "d2game.join_failed", "loaded character Tirana: 3"},
-    };
-    for (const Case& c : cases) {
-        GameRun run = RunGame(folder, {"--no-plugin", "--set", "save-folder", folder + "\\Save\\", c.command, "Tirana",
-                                       "--save-character"});
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_TRUE(run.printed(c.answer)) << run.output;
-        EXPECT_TRUE(PassedChecks(run.verdicts).count(c.check)) << c.check;
-        EXPECT_TRUE(run.callsTo("D2Game+0x53C80").empty()) << "no character to save over the file";
-    }
-    GameRun nobody = RunGame(folder, {"--no-plugin", "--run", "join_no_character"});
-    ASSERT_EQ(nobody.exitCode, 0) << nobody.output;
-    EXPECT_EQ(PassedChecks(nobody.verdicts), (std::set<std::string>{"d2game.join_no_character"}));
-    EXPECT_TRUE(nobody.printed("ran join_no_character: 1")) << nobody.output;
-}
-
-// The messages of the save images: the server's dispatch reads a client's message 0x6C at +0xCAF39 and
-// dispatches its own id; the client hands a message 0xB3 to +0x43900, whose handling records its id; the
-// client service hands each client's word at +0x17C to the game's work.
-TEST(StashSites, TheSaveMessagesAndTheClientServiceReachTheirSites)
-{
-    ChildResult child = RunChild("messages", [] {
-        LoadLibraryA("D2Client.dll");
-        LoadLibraryA("D2Game.dll");
-        standin_set_net_clients(2);
-        *reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(standin_net_client(1)) + 0x17C) = 0x1234;
-        const std::uint8_t upload[] = {0x6C, 0x02, 0x0E, 0x00, 0x00, 0x80, 0x00, 0x43, 0x00};
-        standin_net_send_to_server(upload, sizeof upload);
-        const std::uint8_t download[] = {0xB3, 0x02, 0x01, 0x0E, 0x00, 0x00, 0x80, 0x00, 0x43};
-        standin_net_send_to_client_id(1, download, sizeof download);
-        standin_run("receive_messages", 0);
-        standin_run("service_clients", 0);
-    });
-    ASSERT_EQ(child.exitCode, 0) << child.output;
     std::vector<std::string> names;
-    for (const Verdict& v : child.verdicts) {
+    for (const Verdict& v : run.verdicts) {
         EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
         EXPECT_TRUE(v.markers) << v.check;
         names.push_back(v.check);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"d2game.message_dispatch", "d2client.save_message",
-                                               "d2game.client_service", "d2game.client_service"}));
-    auto dispatched = child.callsTo("D2Game+0xCAF00");
-    ASSERT_EQ(dispatched.size(), 1u);
-    EXPECT_EQ(dispatched[0].arg(0), 1u) << "the local client's number";
-    EXPECT_EQ(dispatched[0].arg(2), 0x6Cu) << "the game's own id";
-    auto handled = child.callsTo("D2Client+0x43A00");
-    ASSERT_EQ(handled.size(), 1u);
-    EXPECT_EQ(handled[0].arg(0), 0xB3u);
-    auto work = child.callsTo("D2Game+0x2D300");
-    ASSERT_EQ(work.size(), 1u) << "only the client whose word is set";
-    EXPECT_EQ(work[0].arg(1), 0x1234u);
+    return names;
 }
 
-// The dispatch's load of the id poked into `xor edx, edx` and a no-operation: its check fails on edx.
-TEST(StashSites, APokedDispatchFailsItsCheck)
+// What the game does after each site when nothing changed it.
+void ExpectTheGamesOwnHandling(const GameRun& run)
 {
-    ChildResult child = RunChild("poked dispatch", [] {
-        LoadLibraryA("D2Game.dll");
-        auto* site = static_cast<std::uint8_t*>(standin_module("D2Game.dll")) + 0xCAF39;
-        DWORD old;
-        VirtualProtect(site, 3, PAGE_EXECUTE_READWRITE, &old);
-        const std::uint8_t poke[] = {0x31, 0xD2, 0x90};
-        std::memcpy(site, poke, sizeof poke);
-        VirtualProtect(site, 3, old, &old);
-        const std::uint8_t upload[] = {0x6C, 0x02, 0x0E, 0x00, 0x00, 0x80, 0x00, 0x43, 0x00};
-        standin_net_send_to_server(upload, sizeof upload);
-    });
-    ASSERT_EQ(child.exitCode, 0) << child.output;
-    ASSERT_EQ(child.verdicts.size(), 1u);
-    EXPECT_EQ(child.verdicts[0].check, "d2game.message_dispatch");
-    EXPECT_FALSE(child.verdicts[0].ok);
-    EXPECT_NE(child.verdicts[0].detail.find("edx "), std::string::npos) << child.verdicts[0].detail;
-}
-
-// Without the plug-in, bytes poked over a site that lose what the game still uses after it fail that
-// site's check, and only it; the other checks of the run still pass.
-struct Poke {
-    const char* module;
-    const char* offset;
-    const char* bytes;
-    std::vector<std::string> run;
-    const char* check;
-    const char* detail;
-};
-
-TEST(StashSites, APokeThatLosesWhatTheGameUsesFailsItsCheck)
-{
-    std::string folder = BareFolder("stash_sites_poked");
-    ASSERT_EQ(RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), {"--save-character"})).exitCode, 0);
-    const std::vector<std::string> load = {"--load-character", "Tirana"};
-    const Poke cases[] = {
-        // esi = 0 and ebx lost: the open goes on as opened
-        {"D2Game.dll", "0x5638D", "31F631DB7516", load, "d2game.open", "ebx "},
-        {"D2Game.dll", "0x56217", "31C9909090", {"--join-character", "Tirana"}, "d2game.join", "ecx "},
-        {"D2Game.dll", "0x543B2", "83C40831DB", {"--save-character"}, "d2game.save_player", "ebx "},
-        {"D2Game.dll", "0x79210", "31DBC21400", {"--save-character"}, "d2game.save_step", "ebx "},
-        {"D2Game.dll", "0x53F34", "31DB909090", {"--save-character"}, "d2game.save_path", "ebx "},
-        {"D2Game.dll", "0x53EAB", "31C9909085C0", {"--save-character"}, "d2game.save_send", "ecx "},
-        {"D2Game.dll", "0x2D173", "31C931D29090", {"--run", "service_clients"}, "d2game.client_service", "edx "},
-        {"D2Game.dll", "0xD211B", "31C0909085F6", {"--run", "walk_items", "player"}, "d2game.stash_walk", "eax "},
-        {"D2Game.dll", "0x9BB91", "31C0909052", {"--run", "act_on_item", "item:1"}, "d2game.item_action_a", "eax "},
-        {"D2Game.dll", "0x9BBF1", "31C0909052", {"--run", "act_on_item_b", "item:1"}, "d2game.item_action_b", "eax "},
-        {"D2Game.dll", "0x4BF12", "5F5E5D31DB", {"--run", "enter_game", "player"}, "d2game.enter_game", "ebx "},
-        {"D2Game.dll", "0xE1161", "5B31C09090", {"--end-game"}, "d2game.release_items", "ebx "},
-        // a refusal that pops the game's registers out of order
-        {"D2Game.dll", "0xCF1E2", "83C40831C05B5F5E5DC20800", {"--run", "move_to_page", "item:1"},
-         "d2game.carry_one_set_page", "edi "},
-        {"D2Game.dll", "0xD10C7", "83C40431C05D5F5E5B59C20800", {"--run", "move_by_id", "item:1"},
-         "d2game.carry_one_page_of", "edi "},
-        {"D2Game.dll", "0xD7B74", "83C41C31DB", {"--run", "put_item", "item:1"}, "d2game.carry_one_can_put", "ebx "},
-        {"D2Common.dll", "0x309BD", "5B5B5B31C0", {"--run", "new_player_data", "player"}, "d2common.new_player_data",
-         "ebx "},
-        {"D2Common.dll", "0x3093C", "5B5B5B9090", {"--run", "free_player_data", "player"}, "d2common.free_player_data",
-         "ebx "},
-        {"D2Client.dll", "0x1457B", "31DB31C090", {"--run", "character_file"}, "d2client.save_path", "ebx "},
-        {"D2Client.dll", "0xA5C93", "5E31C09090", {"--run", "release_client_items", "player"}, "d2client.release_items",
-         "esi "},
-    };
-    for (const Poke& c : cases) {
-        SCOPED_TRACE(c.check);
-        std::vector<std::string> commands = {"--no-plugin", "--poke", c.module, c.offset, c.bytes,
-                                             "--set", "save-folder", folder + "\\Save\\"};
-        if (c.run[0] != "--load-character" && c.run[0] != "--join-character")
-            commands = Concat(commands, {"--set", "game-player", "--set", "player-name", "Tirana",
-                                         "--set", "inv-item", "player", "12", "701", "4", "0", "0", "2", "0"});
-        GameRun run = RunGame(folder, Concat(commands, c.run));
-        ASSERT_EQ(run.exitCode, 0) << run.output;
-        std::size_t failed = 0;
-        for (const Verdict& v : run.verdicts) {
-            if (v.check != c.check) {
-                EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-                continue;
-            }
-            ++failed;
-            EXPECT_FALSE(v.ok);
-            EXPECT_TRUE(v.markers);
-            EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
-        }
-        EXPECT_GE(failed, 1u) << run.output;
+    auto loads = run.callsTo("D2Client::D2LoadBuySelBtn");
+    ASSERT_EQ(loads.size(), 1u);
+    auto clicks = run.callsTo("D2Client::D2ClickOnStashButton");
+    ASSERT_EQ(clicks.size(), 2u) << "the press and the release";
+    for (const RecordedCall& c : clicks) {
+        EXPECT_EQ(c.arg(0), 360u);
+        EXPECT_EQ(c.arg(1), 330u);
     }
+    auto press = run.callsTo("D2Client+0x9B800");
+    ASSERT_EQ(press.size(), 1u);
+    ASSERT_EQ(press[0].seen.size(), 2u);
+    EXPECT_EQ(press[0].seen[0].value, 0u) << "the press state takes the click's result";
+    auto release = run.callsTo("D2Client+0x9B600");
+    ASSERT_EQ(release.size(), 1u);
+    ASSERT_EQ(release[0].seen.size(), 5u);
+    EXPECT_EQ(release[0].seen[0].value, 7u);
+    EXPECT_EQ(release[0].seen[1].value, 8u);
+    EXPECT_EQ(release[0].seen[2].value, 0u) << "the release state takes the click's result";
+    EXPECT_EQ(release[0].seen[3].value, 10u);
+    EXPECT_TRUE(run.callsTo("Storm::D2FreeMessage").empty());
+    EXPECT_TRUE(run.callsTo("D2Client::VD2PlaySound").empty());
+
+    auto used = run.callsTo("D2Client+0x8D580");
+    auto firsts = run.callsTo("D2Common::D2GetFirstInventoryItem");
+    ASSERT_EQ(firsts.size(), 1u);
+    ASSERT_EQ(used.size(), 2u) << "both inventory items";
+    EXPECT_EQ(used[0].arg(0), firsts[0].result);
+    EXPECT_NE(used[1].arg(0), used[0].arg(0));
+
+    auto own = run.callsTo("D2Game+0xCCA00");
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].arg(0), 0x1Au);
+    EXPECT_EQ(own[0].arg(1), 1u);
+    auto handler = run.callsTo("D2Game+0xCC900");
+    ASSERT_EQ(handler.size(), 1u);
+    EXPECT_EQ(handler[0].result, 1u);
+}
+
+const char* const kStashSites[] = {"d2client.stash_buttons_call", "d2client.stash_press_call",
+                                   "d2client.stash_release_call", "d2client.stash_window_end",
+                                   "d2client.first_item_call",    "d2client.next_item_call"};
+
+TEST(StashSites, WithoutThePluginEveryCheckPassesAndTheGameHandlesEachEventItself)
+{
+    GameRun run = RunStash("stash_sites_bare", {"--no-plugin"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(PassedChecks(run), kExpectedChecks);
+    EXPECT_TRUE(run.changes.empty());
+    ExpectTheGamesOwnHandling(run);
+}
+
+// The plug-in leaves the stash window's sites alone (its stash interface is dormant in both builds); the
+// variant's command stub takes the server's site and, as HandleStashCommand answers 0 for every word so
+// far, carries out the displaced instructions: the game handles the word itself and its handler answers 1.
+TEST(StashSites, WithThePluginTheChecksPassAndAnUnhandledWordGoesOnToTheGame)
+{
+    for (const char* plugin : {"Velmora.dll", "VelmoraDormant.dll"}) {
+        SCOPED_TRACE(plugin);
+        GameFolderOptions options;
+        options.pluginFile = plugin;
+        GameRun run = RunStash("stash_sites_plugin", {"--plugin", plugin}, options);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.boxes.empty());
+        std::vector<std::string> checks;
+        for (const std::string& c : PassedChecks(run))
+            if (c.rfind("d2client.stash", 0) == 0 || c.find("_item") != std::string::npos || c.rfind("d2game", 0) == 0)
+                checks.push_back(c);
+        EXPECT_EQ(checks, kExpectedChecks);
+        bool commandSiteChanged = false;
+        for (const CodeChange& c : run.changes) {
+            for (const char* site : kStashSites) EXPECT_NE(c.site, site);
+            commandSiteChanged = commandSiteChanged || c.site == "d2game.command_call";
+        }
+        EXPECT_EQ(commandSiteChanged, std::string(plugin) == "VelmoraDormant.dll");
+        ExpectTheGamesOwnHandling(run);
+    }
+}
+
+// Without the plug-in, a site poked with bytes that lose what the game still uses fails its own check;
+// every other check of the run still passes.
+TEST(StashSites, AChangeThatLosesARegisterOrTheStackFailsItsCheck)
+{
+    const PokedSite cases[] = {
+        // the button draw's result lost
+        {"D2Client.dll", "0x99A55", "31C0909090", {"draw_stash"}, "d2client.stash_buttons", "eax "},
+        // the clicks' arguments dropped without the call, and the message register lost
+        {"D2Client.dll", "0x9B8A5", "83C40831ED", {"stash_press"}, "d2client.stash_press", "ebp "},
+        {"D2Client.dll", "0x9B6D8", "83C40831DB", {"stash_release"}, "d2client.stash_release", "ebx "},
+        // the routine's end that loses a register its caller keeps
+        {"D2Client.dll", "0x8CC3A", "31DB81C404010000C3", {"stash_window_end"}, "d2client.stash_window", "ebx "},
+        // the walk's calls, balanced but losing esi (the first: and ending the walk)
+        {"D2Client.dll", "0x8D433", "5831F631C0", {"walk_items"}, "d2client.first_item", "esi "},
+        {"D2Client.dll", "0x8D4CA", "5831F631C0", {"walk_items"}, "d2client.next_item", "esi "},
+        // a handled word that ends the handler with a callee-saved register lost
+        {"D2Game.dll", "0xCC983", "5E31C05B31F6C20800", {"send_command", "0x011A"}, "d2game.message_3a", "esi "},
+    };
+    ExpectEachPokeFailsItsCheck("stash_sites_lost", kStashWorld, cases);
+}
+
+// What the stubs' handled paths must do, played by bytes poked at each site without the plug-in: the
+// click routines left with their registers popped (the call's two arguments dropped first; the stubs
+// also drop their return address), and the handler of 0x3A left with pop esi, eax = 0, pop ebx, `ret 8`
+// (the stub also pops the edi the site pushed). The caller's check passes, the inner site's check never
+// runs, nor does the game's own handling.
+TEST(StashSites, AHandledEventLeavesTheGamesRoutineAtOnce)
+{
+    const struct {
+        const char* module;
+        const char* offset;
+        const char* poke;
+        std::vector<std::string> run;
+        const char* check;
+        const char* record;      // the routine's record
+        int result;              // what the game's routine answers (-1: the stub's own business)
+        const char* notCalled;   // the game's own handling
+    } cases[] = {
+        {"D2Client.dll", "0x9B8A5", "83C4085F5E5D5BC20400", {"stash_press"}, "d2client.stash_mouse",
+         "D2Client+0x9B800", -1, "D2Client::D2ClickOnStashButton"},
+        {"D2Client.dll", "0x9B6D8", "83C4085F5E5D5B59C20400", {"stash_release"}, "d2client.stash_mouse",
+         "D2Client+0x9B600", -1, "D2Client::D2ClickOnStashButton"},
+        {"D2Game.dll", "0xCC983", "5E31C05BC20800", {"send_command", "0x011A"}, "d2game.message_3a",
+         "D2Game+0xCC900", 0, "D2Game+0xCCA00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        std::vector<std::string> commands = {"--no-plugin", "--set", "player", "--poke", c.module, c.offset, c.poke,
+                                             "--run"};
+        commands.insert(commands.end(), c.run.begin(), c.run.end());
+        GameRun run = RunGameIn("stash_sites_handled", commands);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(PassedChecks(run), (std::vector<std::string>{c.check}));
+        EXPECT_TRUE(run.callsTo(c.notCalled).empty());
+        auto record = run.callsTo(c.record);
+        ASSERT_EQ(record.size(), 1u);
+        if (c.result >= 0) {
+            EXPECT_EQ(record[0].result, static_cast<std::uint32_t>(c.result));
+        }
+    }
+}
+
+// Shift is the world's: GetKeyState answers a held key as negative, and nothing else as held.
+TEST(StashControls, GetKeyStateAnswersTheWorldsKeys)
+{
+    standin_reset_world();
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    standin_set_key(VK_SHIFT, 1);
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+    standin_reset_world();
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST(StashControls, ShiftIsSetFromTheCommandLineAndPopupsAreRecordedWithTheirTexts)
+{
+    GameRun run = RunGameIn("stash_controls", {"--no-plugin", "--set", "key", "16", "1", "--run", "draw_stash"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    ClearInProcessRecords();
+    HMODULE d2win = LoadLibraryA("D2Win.dll");
+    ASSERT_NE(d2win, nullptr);
+    auto popup = reinterpret_cast<void(__fastcall*)(const wchar_t*, DWORD, DWORD, DWORD, DWORD)>(
+        reinterpret_cast<void*>(GetProcAddress(d2win, MAKEINTRESOURCEA(10085))));
+    ASSERT_NE(popup, nullptr);
+    popup(L"P\u00E1gina anterior", 376, 323, 0, 1);
+    auto popups = InProcessRecords().callsTo("D2Win::D2PrintPopup");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].wide(0), u"P\u00E1gina anterior");
+    EXPECT_EQ(popups[0].arg(1), 376u);
+    EXPECT_EQ(popups[0].arg(2), 323u);
+    EXPECT_EQ(popups[0].arg(4), 1u);
 }
 
 }  // namespace

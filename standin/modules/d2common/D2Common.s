@@ -179,11 +179,6 @@ _d2common_nArmorTxt:
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Common::D2GetSkillLevel, ordinal 10306 (public): int __stdcall (UnitAny* unit, void* skill, DWORD includeBonus)
-    .globl _d2common_D2GetSkillLevel
-_d2common_D2GetSkillLevel:
-    ROUTINE "D2Common::D2GetSkillLevel", C_STDCALL, 3
-
     # D2Common::D2GetItemLevel, ordinal 10086 (public, single source): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetItemLevel
 _d2common_D2GetItemLevel:
@@ -233,11 +228,6 @@ _d2common_D2GetStatsFromListflag:
     .globl _d2common_D2GetUnitXY
 _d2common_D2GetUnitXY:
     ROUTINE "D2Common::D2GetUnitXY", C_STDCALL, 2
-
-    # D2Common::D2GetClassSkillCount, ordinal 11120 (public, single source): DWORD __stdcall (DWORD charClass)
-    .globl _d2common_D2GetClassSkillCount
-_d2common_D2GetClassSkillCount:
-    ROUTINE "D2Common::D2GetClassSkillCount", C_STDCALL, 1
 
     # D2Common::IsRoomInTown, ordinal 10057 (public): DWORD __stdcall (Room* room)
     .globl _d2common_IsRoomInTown
@@ -298,11 +288,6 @@ _d2common_D2GetUnitPosXFromPath:
     .globl _d2common_D2EvalItemCalc
 _d2common_D2EvalItemCalc:
     ROUTINE "D2Common::D2EvalItemCalc", C_STDCALL, 3
-
-    # D2Common::D2GetPlayerData, ordinal 10920 (public, single source): void* __stdcall (UnitAny* player)
-    .globl _d2common_D2GetPlayerData
-_d2common_D2GetPlayerData:
-    ROUTINE "D2Common::D2GetPlayerData", C_STDCALL, 1
 
     # D2Common::D2GetInventoryGoldLimit, ordinal 10049 (public, single source): DWORD __stdcall (UnitAny* unit)
     .globl _d2common_D2GetInventoryGoldLimit
@@ -384,10 +369,6 @@ _d2common_SKILLS_RemoveSkill:
 _d2common_D2AllocStatList:
     ROUTINE "D2Common::D2AllocStatList", C_STDCALL, 5
 
-    # D2Common::D2GetLevelNoFromRoom, ordinal 10826 (public): DWORD __stdcall (Room* room)
-    .globl _d2common_D2GetLevelNoFromRoom
-_d2common_D2GetLevelNoFromRoom:
-    ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
 
     # D2Common::D2GetFreeCoords, ordinal 10956 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD inventoryRecord, DWORD* x, DWORD* y, BYTE page)
     .globl _d2common_D2GetFreeCoords
@@ -399,20 +380,11 @@ _d2common_D2GetFreeCoords:
 _d2common_D2GetTotalMaxStack:
     ROUTINE "D2Common::D2GetTotalMaxStack", C_STDCALL, 1
 
-    # D2Common::D2GetRoomFromUnit, ordinal 10331 (public): Room* __stdcall (UnitAny* unit)
-    .globl _d2common_D2GetRoomFromUnit
-_d2common_D2GetRoomFromUnit:
-    ROUTINE "D2Common::D2GetRoomFromUnit", C_STDCALL, 1
-
     # D2Common::D2CompileTxtFile, ordinal 10849 (chosen): void* __stdcall (DWORD, const char* name, void* fields, DWORD* count, DWORD recordSize)
     .globl _d2common_D2CompileTxtFile
 _d2common_D2CompileTxtFile:
     ROUTINE "D2Common::D2CompileTxtFile", C_STDCALL, 5
 
-    # D2Common::D2GetActFromLevel, ordinal 10864 (chosen): DWORD __stdcall (DWORD levelNo)
-    .globl _d2common_D2GetActFromLevel
-_d2common_D2GetActFromLevel:
-    ROUTINE "D2Common::D2GetActFromLevel", C_STDCALL, 1
 
     # D2Common::D2SetUnitStat, ordinal 10887 (public, single source): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
     .globl _d2common_D2SetUnitStat
@@ -438,15 +410,5 @@ _d2common_D2GetStashGoldLimit:
     .globl _d2common_UNITS_GetRightSkill
 _d2common_UNITS_GetRightSkill:
     ROUTINE "D2Common::UNITS_GetRightSkill", C_STDCALL, 1
-
-    # D2Common::D2GetClassSkillID, ordinal 10044 (public, single source): DWORD __stdcall (DWORD charClass, DWORD index)
-    .globl _d2common_D2GetClassSkillID
-_d2common_D2GetClassSkillID:
-    ROUTINE "D2Common::D2GetClassSkillID", C_STDCALL, 2
-
-    # D2Common::D2GetSkill, ordinal 10708 (public, single source): void* __fastcall (UnitAny* unit, DWORD skillId, DWORD ownerId)
-    .globl _d2common_D2GetSkill
-_d2common_D2GetSkill:
-    ROUTINE "D2Common::D2GetSkill", C_FASTCALL, 3
 
     SITES_END

@@ -22,6 +22,17 @@ int __stdcall d2common_D2GetUnitState(void* unit, uint32_t state)
     return on;
 }
 
+/* Ordinal 10920: void* __stdcall (UnitAny* player): a player's data record (UnitAny 0x14), null for any
+ * other unit. */
+void* __stdcall d2common_D2GetPlayerData(void* unit) SD_SYMBOL(d2common_D2GetPlayerData);
+void* __stdcall d2common_D2GetPlayerData(void* unit)
+{
+    void* data = NULL;
+    if (unit && !IsBadReadPtr(unit, 0x18) && *(uint32_t*)unit == 0) data = *(void**)((uint8_t*)unit + 0x14);
+    standin_record_call("D2Common::D2GetPlayerData", "p=p", unit, data);
+    return data;
+}
+
 uint8_t __stdcall d2common_D2GetItemPage(void* item) SD_SYMBOL(d2common_D2GetItemPage);
 uint8_t __stdcall d2common_D2GetItemPage(void* item)
 {

@@ -23,16 +23,16 @@
     .byte 0x8B, 0x8F, 0x58, 0x01, 0x00, 0x00
 
     AT 0x117a0
-    # D2Game::VD2GetFreeCoords (chosen): raw routine; esi = a2 wanted position; stack (top first): a1 room, a3 found position, a4; callee removes 12 bytes; result Room* in eax; adapter keeps esi (adapter `D2GetFreeCoords`)
-    PROBE "D2Game::VD2GetFreeCoords", 3, M_ESI, 0, 0
+    # D2Game::VD2GetFreeCoords (chosen): raw routine; esi = a2 wanted position; stack (top first): a1 room, a3 found position, a4; callee removes 12 bytes; result Room* in eax; adapter keeps esi (adapter `D2GetFreeCoords`); answers the world's free spot (standin_free_spot) and its room
+    PROBE "D2Game::VD2GetFreeCoords", 3, M_ESI, _d2game_free_coords, 0
 
     AT 0x12d60
     # D2Game::VD2DropTreasureClass (public, single source): raw routine; edi = a1 game, esi = a2; stack (top first): a3 .. a10; callee removes 32 bytes; adapter keeps all registers (adapter `D2DropTreasureClass`)
     PROBE "D2Game::VD2DropTreasureClass", 8, M_EDI | M_ESI, 0, 0
 
     AT 0x19b70
-    # D2Game::VD2CreateUnit (chosen): raw routine; ecx = a4 unit type, edx = a3 class; stack (top first): a5 x, a6 y, a1 game, a2 room, a7, a8, a9; callee removes 28 bytes; result UnitAny* (adapter `D2CreateUnit`)
-    PROBE "D2Game::VD2CreateUnit", 7, M_ECX | M_EDX, 0, 0
+    # D2Game::VD2CreateUnit (chosen): raw routine; ecx = a4 unit type, edx = a3 class; stack (top first): a5 x, a6 y, a1 game, a2 room, a7, a8, a9; callee removes 28 bytes; result UnitAny* (adapter `D2CreateUnit`); an object (type 2) becomes a unit of the world in that room at (x, y), other types none
+    PROBE "D2Game::VD2CreateUnit", 7, M_ECX | M_EDX, _d2game_create_unit, 0
 
     AT 0x251f0
     # D2Game::D2SpawnSuperUniqueMonster (public, single source): UnitAny* __fastcall (GameStruct* game, Room* room, DWORD x, DWORD y, DWORD superUniqueId)
@@ -91,8 +91,8 @@ _d2game_client_work:
     .byte 0x57, 0x8B, 0xF1, 0x53, 0xE8, 0xD3, 0xFD, 0xFF, 0xFF
 
     AT 0x3aab0
-    # D2Game::D2CreateLinkedPortalInLevel (chosen): UnitAny* __fastcall (GameStruct* game, UnitAny* portal, DWORD levelNo, DWORD)
-    ROUTINE "D2Game::D2CreateLinkedPortalInLevel", C_FASTCALL, 4
+    # D2Game::D2CreateLinkedPortalInLevel (chosen): UnitAny* __fastcall (GameStruct* game, UnitAny* portal, DWORD levelNo, DWORD); the partner portal in the first room of the level, leading back to the portal's level; none when the world has no room of that level
+    jmp _d2game_create_linked_portal
 
     AT 0x42e80
     # D2Game::VD2StartActPlayerStats (chosen): raw routine; eax = a3 zero-extended byte, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2StartActPlayerStats`)
@@ -154,7 +154,9 @@ _d2game_own_enter:
 
     AT 0x53470
     # D2Game::VD2SaveItemToStream (public, single source): raw routine; stub use (dormant save hooks): eax = item, edx = room in bytes; stack: destination; callee removes 4 bytes; result bytes written in eax
-    PROBE "D2Game::VD2SaveItemToStream", 1, M_EAX | M_EDX, 0, 0
+    # The game's writer of one item of a list: as D2Common::D2SaveItem (item, destination, room, 1, 1, 0)
+    # writes it; -1 when it does not fit.
+    PROBE "D2Game::VD2SaveItemToStream", 1, M_EAX | M_EDX, _d2game_write_one_item, 0
 
     AT 0x53620
     # D2Game::VD2DeleteItem (chosen): raw routine; eax = a3 item, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2DeleteItem`)
@@ -477,8 +479,8 @@ _d2game_open_character:
     .byte 0x0F, 0x85, 0xC5, 0x01, 0x00, 0x00
 
     AT 0x6c190
-    # D2Game::VD2SpawnItem (chosen): raw routine; eax = a4, ecx = a3 item code, edx = a2 unit; stack (top first): a1 game, a5, a6; callee removes 12 bytes; result UnitAny* (adapter `D2SpawnItem`)
-    PROBE "D2Game::VD2SpawnItem", 3, M_EAX | M_ECX | M_EDX, 0, 0
+    # D2Game::VD2SpawnItem (chosen): raw routine; eax = a4, ecx = a3 item code, edx = a2 unit; stack (top first): a1 game, a5, a6; callee removes 12 bytes; result UnitAny* (adapter `D2SpawnItem`); a new item of the class whose text record holds the code, quantity 1, in the first free cell of the unit's inventory; none when the inventory is full or no class has the code
+    PROBE "D2Game::VD2SpawnItem", 3, M_EAX | M_ECX | M_EDX, _d2game_spawn_item, 0
 
     AT 0x74560
     # D2Game::VD2LoadInventory (chosen): raw routine; eax = a3 data, ecx = a1 game; stack (top first): a2 unit, a4, a5, a6, a7; callee removes 20 bytes (adapter jumps, `D2LoadInventory`)
@@ -735,7 +737,8 @@ _d2game_message_3a:
     movzx esi, word ptr [eax + 1]
     mov eax, esi
     and eax, 0xFF
-    MARKERS M_EBX | M_ESI | M_EAX | M_EBP   # ebp is its caller's: the handler does not save it
+    # ebp and edi are its caller's (the dispatch's markers): it does not save ebp, and saves edi at the site
+    MARKERS M_EBX | M_ESI | M_EAX | M_EBP | M_EDI
     SITE_BEGIN
     jmp 1f
     AT 0xCC983
@@ -759,6 +762,30 @@ _d2game_message_3a:
     .globl _d2game_own_command
 _d2game_own_command:
     ROUTINE "D2Game+0xCCA00", C_STDCALL, 2
+
+    AT 0xccb00
+    # D2Game+0xCCB00 (the stand-in's own): the server's dispatch of one client message 0x3A, __cdecl
+    # (UnitAny* character, const BYTE* message): calls the handler +0xCC900 with markers in every register
+    # but esp and checks after it that the callee-saved registers come back and both arguments are off the
+    # stack, whichever way the handler ended; its result (1 from the game's own handling, 0 when the stash's
+    # command stub handled the word) goes back to the caller, which records it.
+    .globl _d2game_receive_3a
+_d2game_receive_3a:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push dword ptr [esp + 24]           # the message
+    push dword ptr [esp + 24]           # the character
+    MARKERS
+    SITE_BEGIN_OUTER
+    call _d2game_message_3a
+    CHECK_KEEPS "d2game.message_3a", 8, 0, K_OUTER,0,0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xcf0c0
     # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax
@@ -1154,8 +1181,60 @@ _d2game_hit:
     ret
 
     AT 0xdf860
-    # D2Game::D2SKILLITEM_pSpell03_Potion (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, UnitAny* item, UnitAny* unit, DWORD, DWORD, DWORD)
+    # D2Game::D2SKILLITEM_pSpell03_Potion (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, UnitAny* item, UnitAny* unit, DWORD, DWORD, DWORD); the first word of entry 3 of the item spell table at +0x10723C
+    .globl _d2game_potion
+_d2game_potion:
     ROUTINE "D2Game::D2SKILLITEM_pSpell03_Potion", C_FASTCALL, 7
+
+    AT 0xdfa00
+    # D2Game+0xDFA00 (the stand-in's own): the server's use of an item by a player, __cdecl (game, player,
+    # item). The item's spell number (the 32-bit word at 0x12C of its ItemBIN, the stand-in's choice) selects
+    # an 8-byte entry of the item spell table at +0x10723C, whose first word is called as the game's item
+    # spell functions are: ecx = game, edx = player, stack (top first) the item, a second unit (0) and three
+    # integers (0), removed by the callee; every other register but esp holds a marker. After it the
+    # callee-saved registers and the stack as before, the five arguments gone (check `d2game.item_use`);
+    # the result goes to +0xDFB00 (`D2Game+0xDFB00`, recorded), which spends the item on 1: it leaves its
+    # owner's inventory. An item whose entry is empty is recorded there as not used.
+    .globl _d2game_use_item
+_d2game_use_item:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push dword ptr [esp + 28]           # the item
+    call _d2game_item_spell             # __cdecl (item): the entry's first word, or 0
+    add esp, 4
+    test eax, eax
+    jz 2f
+    push eax                            # the spell function
+    push 0                              # three integers
+    push 0
+    push 0
+    push 0                              # a second unit
+    push dword ptr [esp + 48]           # the item
+    mov ecx, [esp + 44]                 # the game
+    mov edx, [esp + 48]                 # the player
+    mov [_d2game_use_item_esp], esp
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    call dword ptr [esp + 20]
+    # the callee-saved registers as before and its five arguments taken off the stack
+    CHECK_KEEPS "d2game.item_use", 20, 0
+    mov esp, [_d2game_use_item_esp]     # the game's frame again, whatever the function left
+    add esp, 24                         # its five arguments and the function
+    jmp 3f
+2:  mov eax, 0xFFFFFFFF                 # no function: nothing used
+3:  push eax
+    push dword ptr [esp + 32]           # the item
+    push dword ptr [esp + 32]           # the player
+    push dword ptr [esp + 32]           # the game
+    call _d2game_item_used              # __cdecl (game, player, item, result)
+    add esp, 16
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xe03a0
     # D2Game::VD2GameGetObject (public, single source): raw routine; eax = a2 type, ecx = a1 game, edx = a3 id; no stack arguments; result UnitAny* (adapter `D2GameGetObject`)
@@ -1297,19 +1376,6 @@ _d2game_call_load_inventory:
     call _d2game_VD2LoadInventory
     ret
 
-    # __cdecl (character, message): the handler of message 0x3A (+0xCC900), which leaves edi and ebp to its
-    # caller (the game's dispatch keeps nothing in them); the C caller keeps them here.
-    .globl _d2game_call_message_3a
-_d2game_call_message_3a:
-    push ebp
-    push edi
-    push dword ptr [esp + 16]
-    push dword ptr [esp + 16]
-    call _d2game_message_3a
-    pop edi
-    pop ebp
-    ret
-
     # __cdecl (unit, game): D2Game::VD2GetPlayerPet (eax = the unit, esi = 7, ebx = 1, edi = the game)
     .globl _d2game_call_player_pet
 _d2game_call_player_pet:
@@ -1345,6 +1411,26 @@ _d2game_stack_value:
     VAR 0x102c20
     # D2Game+0x102C20: the game's words 0xFFFFFFFF, 0xFFFFFFFF (game-rule group 16) and 0 (group 17)
     .long 0xFFFFFFFF, 0xFFFFFFFF, 0
+
+    VAR 0x107200
+    # D2Game+0x107200 (the stand-in's own): the stack pointer of the item use around its call
+_d2game_use_item_esp:
+    .long 0
+
+    VAR 0x10723c
+    # D2Game+0x10723C: the item spell table, 8-byte entries by spell number (0 to 31 here); entry 3's first
+    # word is the potion function (D2Game::D2SKILLITEM_pSpell03_Potion); the others are empty (0)
+    .globl _d2game_item_spells
+_d2game_item_spells:
+    .long 0, 0, 0, 0, 0, 0
+    .long _d2game_potion, 0
+    .fill 28 * 2, 4, 0
+
+    VAR 0x1074a8
+    # D2Game+0x1074A8: the skill function table, 32-bit words by slot (0 to 63 here), all empty (0)
+    .globl _d2game_skill_functions
+_d2game_skill_functions:
+    .fill 64, 4, 0
 
     VAR 0x1107b8
     # D2Game::ptClientTable (public, single source): NetClient** (the game's client table)

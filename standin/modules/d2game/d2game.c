@@ -10,7 +10,7 @@
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
-uint32_t __cdecl d2game_call_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_call_message_3a);
+uint32_t __cdecl d2game_receive_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_receive_3a);
 
 /* VD2SendPacketToClient: eax = the client; stack: the data, its size. The message goes on the network. */
 uint32_t d2game_send_to_client(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_send_to_client);
@@ -113,13 +113,13 @@ static void dispatch_upload(void* client, const uint8_t* bytes, uint32_t length)
 }
 
 /* The game's dispatch of a received client message by its id; the 3-byte message 0x3A goes to its
- * handler, the upload's id through the dispatch above, every other one is the game's own business (the
- * network's record is all it leaves). */
+ * handler (through the checking dispatch +0xCCB00), the upload's id through the dispatch above, every other
+ * one is the game's own business (the network's record is all it leaves). */
 static void receive_from_client(void* client, const uint8_t* bytes, uint32_t length)
 {
     if (length >= 1 && bytes[0] == SAVE_UPLOAD_ID) dispatch_upload(client, bytes, length);
     if (length >= 3 && bytes[0] == 0x3A) {
-        uint32_t result = d2game_call_message_3a(standin_player(), bytes);
+        uint32_t result = d2game_receive_3a(standin_player(), bytes);
         standin_record_call("D2Game+0xCC900", "pp=u", standin_player(), bytes, result);
     }
 }
@@ -162,7 +162,7 @@ static int run_move_by_id(uintptr_t arg)
     return 0;
 }
 static int run_put_item(uintptr_t arg) { d2game_put_item(standin_player(), (void*)arg, 0, 0); return 0; }
-/* arg: the owner whose items the game walks for the player (+0xD20C0); walk_items_alone walks them for no unit. */
+/* arg: the owner whose items the game walks for the player (+0xD20C0); walk_server_items_alone walks them for no unit. */
 static int run_walk_items(uintptr_t arg) { d2game_walk_items(standin_player(), player_or(arg)); return 0; }
 static int run_walk_items_alone(uintptr_t arg) { d2game_walk_items(NULL, player_or(arg)); return 0; }
 /* arg: the item the game acts on for the player, with the item in esi (+0x9BB00) or in ecx (+0x9BBA8). */
@@ -176,6 +176,9 @@ static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_client
 static int run_save_character(uintptr_t arg) { return d2game_run_save_character((uintptr_t)player_or(arg)); }
 static int run_end_character(uintptr_t arg) { return d2game_run_end_character((uintptr_t)player_or(arg)); }
 
+int d2game_run_use_item(uintptr_t arg) SD_SYMBOL(d2game_run_use_item);
+int d2game_run_show_inventory(uintptr_t arg) SD_SYMBOL(d2game_run_show_inventory);
+int d2game_run_show_places(uintptr_t arg) SD_SYMBOL(d2game_run_show_places);
 /* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
 void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
 static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
@@ -208,11 +211,14 @@ static const standin_entry kEntries[] = {
     {"move_to_page", run_move_to_page},       /* +0xCF1E2 */
     {"move_by_id", run_move_by_id},           /* +0xD10C7 */
     {"put_item", run_put_item},               /* +0xD7B74 */
-    {"walk_items", run_walk_items},           /* +0xD211B */
-    {"walk_items_alone", run_walk_items_alone},
+    {"walk_server_items", run_walk_items},    /* +0xD211B */
+    {"walk_server_items_alone", run_walk_items_alone},
     {"act_on_item", run_act_on_item},         /* +0x9BB91 */
     {"act_on_item_b", run_act_on_item_b},     /* +0x9BBF1 */
     {"release_items", run_release_items},     /* +0xE1161 */
+    {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
+    {"show_inventory", d2game_run_show_inventory}, /* the unit's items with codes and quantities, recorded */
+    {"show_places", d2game_run_show_places},       /* the units standing in rooms, recorded */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])
