@@ -172,10 +172,8 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     for (const RecordedCall& d : dispatched)
         EXPECT_EQ(d.arg(2), 0x76u);
 
-    // The game's own file keeps at most the cursor item (the stand-in's item writer D2Game+0x53470 writes
-    // nothing): the rest is in the extended file.
-    for (const std::string& serial : SerialsTheGameLoads(folder))
-        EXPECT_EQ(serial, "705");
+    // The game's own file keeps only the cursor item: the rest is in the extended file.
+    EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"705"}));
 }
 
 // The client's receipt at D2Client+0x43946: the image of a character without items, in one chunk, is the
