@@ -177,7 +177,8 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 }
 
 // The client's receipt at D2Client+0x43946: the image of a character without items, in one chunk, is the
-// file; the game's own handling of the message is skipped.
+// file and the game's own handling of it is skipped; a message of the same id that is no chunk is the
+// game's.
 TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
 {
     const std::string folder = BareFolder("player_data_client");
@@ -198,6 +199,9 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
         standin_run("service_clients", 0);
         standin_run("service_clients", 0);
+        // A message of the download's id without the size word's bit 31 is the game's own.
+        const std::uint8_t theGames[] = {0xB3, 0x02, 0x01, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x43};
+        standin_net_send_to_client_id(1, theGames, sizeof theGames);
         standin_run("receive_messages", 0);
         const Bytes file = ReadAll(save + "Tirana.d2x");
         if (file.size() != 55 ||
@@ -205,9 +209,14 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
             std::exit(72);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_TRUE(PassedChecks(child.verdicts).count("d2client.save_message"));
-    EXPECT_EQ(MessagesWithId(child.messages, 0xB3).size(), 1u);
-    EXPECT_TRUE(child.callsTo("D2Client+0x43A00").empty()) << "the game's handling skipped";
+    std::size_t received = 0;
+    for (const Verdict& v : child.verdicts) received += v.check == "d2client.save_message";
+    PassedChecks(child.verdicts);
+    EXPECT_EQ(received, 2u);
+    EXPECT_EQ(MessagesWithId(child.messages, 0xB3).size(), 2u);
+    auto handled = child.callsTo("D2Client+0x43A00");
+    ASSERT_EQ(handled.size(), 1u) << "the image's chunk skips the game's handling, the game's own message not";
+    EXPECT_EQ(handled[0].arg(0), 0xB3u);
 }
 
 // The mend: a character whose extended data was never loaded (the game keeps no characters) keeps every
