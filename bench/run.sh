@@ -14,9 +14,10 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target velmora-bench velmora-stash-bench velmora-stash-lifecycle
+cmake --build "$build" --target velmora-bench velmora-stash-bench velmora-transfer-bench velmora-stash-lifecycle
 cd "$build/game"
 wine velmora-bench.exe "$@"
 wine velmora-stash-bench.exe
+wine velmora-transfer-bench.exe
 # the stash through Game.exe processes: 100 pages of 40 items loaded and saved, their image transferred
 wine velmora-stash-lifecycle.exe --figures

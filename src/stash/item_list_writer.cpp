@@ -25,8 +25,8 @@ bool Loaded(UnitAny* player)
 }
 
 // Writes item only when it is the cursor item of its owner inventory (an item held on a cursor may name
-// none: then the list's own inventory): the bytes written, 0 for nothing, -1 when the game could not
-// write it.
+// none: then the list's own inventory): the bytes written, 0 for nothing, negative when the game could
+// not write it.
 int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DWORD& position)
 {
     BYTE* itemData = RecordField<BYTE*>(item, rec::UnitData);
@@ -35,11 +35,9 @@ int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DW
         owner = list;
     if (D2Common::D2GetCursorItem(owner) != item)
         return 0;
-    // An item the game cannot write whole (no room) fails the list, as in the game's own writer.
     const int written = CallSaveItemToStream(item, buffer + position, room - position);
-    if (written <= 0)
-        return -1;
-    position += static_cast<DWORD>(written);
+    if (written > 0)
+        position += static_cast<DWORD>(written);
     return written;
 }
 

@@ -30,7 +30,7 @@ _LoadExtendedDataStubA:
     ret
 
 // LoadExtendedDataStubB: called from D2Game+0x56217 in place of cmp dword ptr [ebx], 0 / je +0x21, ebx the
-// slot of the joining character. Keeps every register. No character: the game's branch 0x21 past the
+// slot of the joining character. Keeps every register and, going on, the compare's flags. No character: the game's branch 0x21 past the
 // return address. A failed load: back into the game's failure code, 0x12 before the return address.
     .globl _LoadExtendedDataStubB
     .def _LoadExtendedDataStubB; .scl 2; .type 32; .endef
@@ -49,6 +49,7 @@ _LoadExtendedDataStubB:
     pop ecx
     pop eax
     jnz 2f
+    cmp dword ptr [ebx], 0              // the flags the game's compare left
     ret
 1:  add dword ptr [esp], 0x21
     ret

@@ -69,11 +69,34 @@ ReceivedSaveFiles* NewRecord(DWORD clientId)
     return record;
 }
 
+// At most this many refusal lines a second reach the load log: a client sending nothing but bad chunks
+// cannot fill the disk. The lines left out are counted in the next line that is written.
+constexpr DWORD RefusalLinesPerSecond = 10;
+DWORD RefusalSecond = 0;
+DWORD RefusalLines = 0;
+DWORD RefusalsUnlogged = 0;
+
+void LogRefusal(const char* text, DWORD clientId)
+{
+    const DWORD second = GetTickCount() / 1000;
+    if (second != RefusalSecond) {
+        RefusalSecond = second;
+        RefusalLines = 0;
+    }
+    if (RefusalLines >= RefusalLinesPerSecond) {
+        ++RefusalsUnlogged;
+        return;
+    }
+    ++RefusalLines;
+    D2String::LogMsg("%s (client %lu; the client's record starts again; %lu lines left out before)", text,
+                     static_cast<unsigned long>(clientId), static_cast<unsigned long>(RefusalsUnlogged));
+    RefusalsUnlogged = 0;
+}
+
 // A refused chunk: the client's record starts again with its next upload.
 DWORD Refuse(DWORD clientId, const char* why)
 {
-    D2String::LogMsg("Save file upload of client %lu refused (%s); its record starts again",
-                     static_cast<unsigned long>(clientId), why);
+    LogRefusal(why, clientId);
     if (ReceivedSaveFiles* record = FindReceivedSaveFiles(clientId))
         FreeReceivedSaveFiles(record);
     return SaveFileUploadDispatchId;
@@ -153,9 +176,9 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     const DWORD n = static_cast<DWORD>(message[1]) - 1;  // a length byte of 0 gives a huge n: refused
     const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
     if (n < 1 || n > SaveChunkMost)
-        return Refuse(clientId, "chunk length out of bounds");
+        return Refuse(clientId, "Save file upload refused: chunk length out of bounds");
     if (announced == 0 || announced > SaveUploadSizeCap)
-        return Refuse(clientId, "announced size out of bounds");
+        return Refuse(clientId, "Save file upload refused: announced size out of bounds");
 
     ReceivedSaveFiles* record = FindReceivedSaveFiles(clientId);
     if (record && record->complete) {
@@ -164,9 +187,8 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     }
     if (record && ReceiptOf(*record, kind).size != 0 && ReceiptOf(*record, kind).size != announced) {
         // Another size is another file: the record starts again with this chunk as its first.
-        D2String::LogMsg(kind == SaveFileShared ? "Size of shared file has change (client %lu)"
-                                                : "Size of extented file has change (client %lu)",
-                         static_cast<unsigned long>(clientId));
+        LogRefusal(kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change",
+                   clientId);
         FreeReceivedSaveFiles(record);
         record = nullptr;
     }
@@ -179,9 +201,9 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     if (receipt.size == 0)
         receipt.size = announced;
     if (n > receipt.size - receipt.received)
-        return Refuse(clientId, "chunk past the announced size");
+        return Refuse(clientId, "Save file upload refused: chunk past the announced size");
     if (!MakeRoom(receipt, n))
-        return Refuse(clientId, "no memory for its bytes");
+        return Refuse(clientId, "Save file upload refused: no memory for its bytes");
     std::memcpy(receipt.data + receipt.received, message + SaveChunkHeader, n);
     receipt.received += n;
 

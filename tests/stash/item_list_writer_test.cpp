@@ -6,43 +6,12 @@
 #include "stash/item_list_writer.h"
 #include "stash_fixture.h"
 
-// The stand-in's D2Game::VD2SaveItemToStream records its call and writes nothing; in its place, the game's
-// convention (eax the item, edx the room, the destination on the stack, removed) over the world's item coder.
-extern "C" int __cdecl EncodeForStream(UnitAny* item, BYTE* destination, DWORD room)
-{
-    return model::EncodeItem(item, destination, room);
-}
-
-extern "C" __attribute__((naked)) void SaveItemToStreamRoutine()
-{
-    asm(".intel_syntax noprefix\n"
-        "push edx\n"
-        "push dword ptr [esp + 8]\n"
-        "push eax\n"
-        "call _EncodeForStream\n"
-        "add esp, 12\n"
-        "ret 4\n"
-        ".att_syntax prefix\n");
-}
-
 namespace {
 
 using Writer = int(__fastcall*)(BYTE*, Inventory*, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD);
 
 class ItemListTest : public StashTest {
 protected:
-    DWORD GameRoutine = 0;
-    void SetUp() override
-    {
-        StashTest::SetUp();
-        GameRoutine = D2Game::VD2SaveItemToStream;
-        D2Game::VD2SaveItemToStream = reinterpret_cast<DWORD>(&SaveItemToStreamRoutine);
-    }
-    void TearDown() override
-    {
-        D2Game::VD2SaveItemToStream = GameRoutine;
-        StashTest::TearDown();
-    }
     static Bytes Write(Writer writer, UnitAny* unit, DWORD room = 0x2000, int* result = nullptr)
     {
         Bytes buffer(0x2000, 0xEE);
@@ -111,15 +80,20 @@ TEST_F(ItemListTest, ACharacterWhoseDataIsNotLoadedKeepsTheGamesWholeList)
     EXPECT_EQ(Plugin(nullptr), Game(nullptr)) << "no inventory";
 }
 
+// A cursor item the game's item writer has no room for fails the list, as the game's own writer does.
 TEST_F(ItemListTest, ASmallRoomWritesWhatFits)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* cursor = model::NewItem(3);
     model::PutOnCursor(hero, cursor);
+    BYTE record[256];
+    const int n = model::EncodeItem(cursor, record, sizeof record);
+    ASSERT_GT(n, 0);
     struct Case {
         DWORD room;
         int result;
-    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, -1}, {21, -1}, {22, 22}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, -1}, {static_cast<DWORD>(3 + n), -1},
+                 {static_cast<DWORD>(4 + n), 4 + n}};
     for (const Case& c : cases) {
         int result = 0;
         Plugin(hero, c.room, &result);

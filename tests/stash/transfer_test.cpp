@@ -262,15 +262,23 @@ protected:
         }
         return Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived);
     }
-    // A character whose file is size bytes long: items of 18 bytes, then a page name for the rest.
+    // A character whose file is size bytes long: items on the stash page, a stat or two, then a page name
+    // for the rest.
     static UnitAny* CharacterOfSize(DWORD size)
     {
         UnitAny* hero = Loaded("Hero");
-        for (std::uint32_t serial = 1; Built(hero).size() + 15 < size; ++serial)
-            Give(hero, serial, static_cast<BYTE>(serial % 6), static_cast<BYTE>(serial / 6));
-        const DWORD left = size - static_cast<DWORD>(Built(hero).size());
-        if (left > 0 && left <= 15)
-            RenamePage(hero, std::string(left, 'n').c_str());
+        DWORD built = static_cast<DWORD>(Built(hero).size());
+        UnitAny* first = Give(hero, 1, 0, 0);
+        const DWORD step = static_cast<DWORD>(Built(hero).size()) - built;
+        built += step;
+        for (std::uint32_t serial = 2; built + step <= size; ++serial, built += step)
+            Give(hero, serial, static_cast<BYTE>((serial - 1) % 6), static_cast<BYTE>((serial - 1) / 6));
+        for (int stat = 100; size > built + 15; ++stat) {  // a stat makes an item 8 bytes longer
+            standin_set_stat(first, stat, 0, 1);
+            built = static_cast<DWORD>(Built(hero).size());
+        }
+        if (size > built)
+            RenamePage(hero, std::string(size - built, 'n').c_str());
         return hero;
     }
 };
@@ -323,7 +331,7 @@ TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
 
 TEST_F(DownloadTest, TheClientsReceiptTakesTheSameBounds)
 {
-    UnitAny* hero = CharacterOfSize(600);
+    UnitAny* hero = CharacterOfSize(700);
     PrepareSaveTransfer(hero);
     Drain();
     ASSERT_EQ(Sent.size(), 3u);
