@@ -318,7 +318,7 @@ STANDIN_API void standin_reset_world(void);
 
 /* ---- the network (net.c) ------------------------------------------------------------------------- */
 /* One server-side game (GameStruct: its first NetClient at 0x88) whose NetClient records (0x500 bytes,
- * the client's id 1, 2, ... as the first word, the next record at 0x4A8) are made by
+ * the client's id 1, 2, ... as the first word, the game at 0x1A8, the next record at 0x4A8) are made by
  * standin_set_net_clients (1 at load, at most STANDIN_MAX_NET_CLIENTS). The first is the local client.
  * Every unit belongs to the game (UnitAny 0x80). Messages are recorded as
  *   {"message":"to_client"|"to_server","client":N,"length":L,"bytes":"9D20...","outcome":"queued"}

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -156,6 +157,45 @@ TEST(StashGameSites, ThePatchCursorFindsTheBoundRoutineBehindEachCall)
     ASSERT_EQ(wrong.boxes.size(), 1u);
     EXPECT_NE(wrong.boxes[0].text.find("DWORD"), std::string::npos) << wrong.boxes[0].text;
     EXPECT_TRUE(wrong.changes.empty());
+}
+
+// D2Game::VD2SaveItemToStream (eax = the item, edx = the room; stack: the destination), as the game's
+// list writer and a cursor-only filter call it.
+std::uint32_t SaveItemToStream(void* item, std::uint32_t room, std::uint8_t* destination)
+{
+    void* routine = static_cast<std::uint8_t*>(standin_module("D2Game.dll")) + 0x53470;
+    std::uint32_t result;
+    __asm__ volatile("push %[to]\n\tcall *%[routine]"
+                     : "=a"(result)
+                     : [routine] "b"(routine), "a"(item), "d"(room), [to] "S"(destination)
+                     : "ecx", "memory");
+    return result;
+}
+
+TEST(StashGameSites, TheGamesItemWriterWritesAnItemAsD2SaveItemDoes)
+{
+    ChildResult child = RunChild("one item", [] {
+        LoadLibraryA("D2Game.dll");
+        standin_item fields = {};
+        fields.serial = 4242;
+        fields.page = 4;
+        fields.has_position = 1;
+        fields.column = 2;
+        fields.row = 3;
+        void* item = standin_add_item(12, 900, &fields);
+        using SaveItem = int(__stdcall*)(void*, std::uint8_t*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
+        auto save = reinterpret_cast<SaveItem>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("D2Common.dll"), MAKEINTRESOURCEA(10987))));
+        std::uint8_t want[64] = {}, got[64] = {};
+        int n = save(item, want, sizeof want, 1, 1, 0);
+        std::uint32_t written = SaveItemToStream(item, sizeof got, got);
+        std::uint32_t short_room = SaveItemToStream(item, 3, got);
+        std::exit(n > 0 && written == static_cast<std::uint32_t>(n) && std::memcmp(want, got, n) == 0 &&
+                          short_room == 0xFFFFFFFFu
+                      ? 0
+                      : 10);
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 // A character (its data made by the game) with items in the inventory, on the stash page, on the hireling
@@ -362,6 +402,8 @@ TEST(StashGameSites, TheSaveMessagesAndTheClientServiceReachTheirSites)
     auto work = child.callsTo("D2Game+0x2D300");
     ASSERT_EQ(work.size(), 1u) << "only the client whose word is set";
     EXPECT_EQ(work[0].arg(1), 0x1234u);
+    // each client leads to the game it plays in, whose pool a server routine allocates from
+    EXPECT_EQ(*reinterpret_cast<void**>(static_cast<std::uint8_t*>(standin_net_client(0)) + 0x1A8), standin_game());
 }
 
 // The dispatch's load of the id poked into `xor edx, edx` and a no-operation: its check fails on edx.

@@ -154,7 +154,9 @@ _d2game_own_enter:
 
     AT 0x53470
     # D2Game::VD2SaveItemToStream (public, single source): raw routine; stub use (dormant save hooks): eax = item, edx = room in bytes; stack: destination; callee removes 4 bytes; result bytes written in eax
-    PROBE "D2Game::VD2SaveItemToStream", 1, M_EAX | M_EDX, 0, 0
+    # The game's writer of one item of a list: as D2Common::D2SaveItem (item, destination, room, 1, 1, 0)
+    # writes it; -1 when it does not fit.
+    PROBE "D2Game::VD2SaveItemToStream", 1, M_EAX | M_EDX, _d2game_write_one_item, 0
 
     AT 0x53620
     # D2Game::VD2DeleteItem (chosen): raw routine; eax = a3 item, ecx = a2 unit; stack: a1 game; callee removes 4 bytes (adapter `D2DeleteItem`)

@@ -107,6 +107,17 @@ uint32_t d2game_write_item_list(const uint32_t* regs, const uint32_t* stack)
     return position;
 }
 
+/* D2Game::VD2SaveItemToStream (+0x53470): eax = the item, edx = the room; stack: the destination. The
+ * bytes written, -1 when the item does not fit. */
+uint32_t d2game_write_one_item(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_write_one_item);
+uint32_t d2game_write_one_item(const uint32_t* regs, const uint32_t* stack)
+{
+    uint8_t* destination = (uint8_t*)stack[0];
+    if (!destination || !regs[7]) return 0xFFFFFFFFu;
+    int n = imp_D2SaveItem((void*)regs[7], destination, regs[5], 1, 1, 0);
+    return n > 0 ? (uint32_t)n : 0xFFFFFFFFu;
+}
+
 /* +0x53C80 after the save path: "<folder><name>.d2s" gets the image; a failed image writes nothing. */
 void __cdecl d2game_write_character_file(void* character, char* path, uint32_t folder_length, const uint8_t* image,
                                          int32_t size) SD_SYMBOL(d2game_write_character_file);
