@@ -1,5 +1,8 @@
 // The handlers of the stash's game hooks in the stand-in's inventories: the carry-one rule's cases, the
 // walk that goes on through the pages, the player data's room and its release.
+#include <windows.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -147,6 +150,24 @@ TEST_F(GameHooksTest, TheWalkOfAUnitWithoutStashDataEndsWithItsInventory)
     model::KillHireling(hero);
 }
 
+// Bytes in use on every heap of the process.
+std::uint64_t HeapInUse()
+{
+    HANDLE heaps[64];
+    const DWORD n = GetProcessHeaps(64, heaps);
+    std::uint64_t used = 0;
+    for (DWORD i = 0; i < n && i < 64; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
+}
+
 // The game's memory for the player data, seen through the two Fog routines.
 struct FogCalls {
     static inline std::vector<DWORD> sizes;
@@ -180,8 +201,10 @@ TEST_F(GameHooksTest, ThePlayerDataComesWith28ZeroBytesAndGoesWithEveryPage)
     EXPECT_EQ(AllocPlayerData(nullptr, 0x16C, __FILE__, __LINE__, 0), nullptr) << "no record, nothing written";
     FogCalls::failing = false;
 
-    // Named pages on both rows, one current; their release empties both rows.
+    // Named pages on both rows, one current; their release empties both rows and gives back their memory.
     auto* data = reinterpret_cast<StashPlayerData*>(record + 0x16C);
+    FogCalls::freed.reserve(8);
+    const std::uint64_t inUse = HeapInUse();
     Stash* pages[4] = {};
     for (int i = 0; i < 4; ++i) {
         pages[i] = static_cast<Stash*>(std::calloc(1, sizeof(Stash)));
@@ -196,6 +219,7 @@ TEST_F(GameHooksTest, ThePlayerDataComesWith28ZeroBytesAndGoesWithEveryPage)
     data->sharedStash = pages[2];
     data->currentStash = pages[1];
     FreePlayerData(nullptr, record, __FILE__, __LINE__, 0);
+    EXPECT_EQ(HeapInUse(), inUse) << "every page and name freed";
     EXPECT_EQ(data->selfStash, nullptr);
     EXPECT_EQ(data->sharedStash, nullptr);
     EXPECT_EQ(data->currentStash, nullptr);
