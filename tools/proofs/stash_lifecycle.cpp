@@ -143,6 +143,8 @@ void Migration()
     std::printf("migration: 2 loads with the plug-in after one without, 5 items each time\n");
 }
 
+std::uint64_t TransferOf(const Folder& f, const std::string& at, std::uint64_t* imageSize);
+
 // ---- round trip ------------------------------------------------------------------------------------------
 void RoundTrip(int cycles)
 {
@@ -224,7 +226,11 @@ void RoundTrip(int cycles)
     }
     std::printf("round trip: %d cycles of load, save and end in new processes, %zu items on 33 pages, in the "
                 "inventory, on the hireling and on the cursor each time\n",
-                cycles, expected.size() + 1);
+                cycles, expected.size());
+    std::uint64_t size = 0;
+    const std::uint64_t calls = TransferOf(f, "transfer of the 33 pages' image", &size);
+    std::printf("transfers: the 33 pages' image of %llu bytes went down in %llu service calls, one chunk each, and "
+                "came back up whole\n", static_cast<unsigned long long>(size), static_cast<unsigned long long>(calls));
 }
 
 // ---- crash at any step of a save -------------------------------------------------------------------------
