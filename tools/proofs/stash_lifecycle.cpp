@@ -7,9 +7,9 @@
 //   crash       the process ended at every step of a save's file writes; the next load finds the old or
 //               the new state whole; a folder refusing writes and a full disk leave the old file and a
 //               log line;
-//   sessions    random sessions (item moves onto free places of the inventory, the current page and the
-//               hireling; saves, saves ended at a random step, games left unsaved; loads in new processes)
-//               keep exactly the model's items.
+//   sessions    random sessions (items onto free places of the current page, the inventory and the
+//               hireling; page commands; saves, saves ended at a random step, games left unsaved; loads in
+//               new processes) keep exactly the model's items, page by page.
 // --short runs fewer cycles and sessions (CTest); --sessions N sets their number; --figures measures the
 // load and save of 100 pages of 40 items and the transfer of their image instead (bench/run.sh).
 #include <windows.h>
@@ -420,50 +420,128 @@ void Transfers()
 }
 
 // ---- random sessions -------------------------------------------------------------------------------------
+// The model of a character: every item's place as the file holds it ("P<page> x y" on the personal row,
+// "inv x y", "hire x y", "cursor 0 0"), the number of personal pages and the current one.
 struct Model {
-    // serial -> "where x y" as the listing shows it: "1 chain 4 x y" the current page, "1 chain 0 x y" the
-    // inventory, "40 chain 0 x y" the hireling
-    std::map<std::uint32_t, std::string> items;
+    Placement items;
+    int pages = 1, current = 0;
 };
 
-// The first character's larger items cover more than their place: 701 (class 12, 2x4) on the stash page
-// at 0,0, 704 (class 11, 2x2) on the hireling at 0,0; every item the sessions add is 1x1.
-bool Taken(const Model& m, const std::string& prefix, int x, int y)
+// What Game.exe lists right after a load: the first personal page is current, its items in the chain.
+std::map<std::uint32_t, std::string> ListingOf(const Model& m)
 {
-    if (prefix == std::string("1 chain 4") && x < 2 && y < 4) return true;
-    if (prefix == std::string("40 chain 0") && x < 2 && y < 2) return true;
-    const std::string place = prefix + " " + std::to_string(x) + " " + std::to_string(y);
-    for (const auto& [serial, where] : m.items)
-        if (where == place) return true;
+    std::map<std::uint32_t, std::string> listed;
+    for (const auto& [serial, where] : m.items) {
+        char kind[16] = {};
+        int x = 0, y = 0;
+        std::sscanf(where.c_str(), "%15s %d %d", kind, &x, &y);
+        const std::string place = std::to_string(x) + " " + std::to_string(y);
+        if (std::strcmp(kind, "P0") == 0) listed[serial] = "1 chain 4 " + place;
+        else if (std::strcmp(kind, "inv") == 0) listed[serial] = "1 chain 0 " + place;
+        else if (std::strcmp(kind, "hire") == 0) listed[serial] = "40 chain 0 " + place;
+        else if (std::strcmp(kind, "cursor") == 0) listed[serial] = "1 cursor 0 0 0";
+    }
+    return listed;
+}
+
+// The first character's larger items cover more than their place: 701 (class 12, 2x4) wherever its page
+// is, 704 (class 11, 2x2) on the hireling at 0,0; every item the sessions add is 1x1.
+bool Taken(const Model& m, const std::string& grid, int x, int y)
+{
+    for (const auto& [serial, where] : m.items) {
+        char kind[16] = {};
+        int ix = 0, iy = 0;
+        std::sscanf(where.c_str(), "%15s %d %d", kind, &ix, &iy);
+        if (grid != kind) continue;
+        const int w = serial == 701 ? 2 : serial == 704 ? 2 : 1, h = serial == 701 ? 4 : serial == 704 ? 2 : 1;
+        if (x >= ix && x < ix + w && y >= iy && y < iy + h) return true;
+    }
     return false;
+}
+
+// Items on personal pages after `from` move by `by` pages (InsertPage, DeletePage).
+void ShiftPages(Model& m, int from, int by)
+{
+    for (auto& [serial, where] : m.items) {
+        int page = 0, x = 0, y = 0;
+        if (std::sscanf(where.c_str(), "P%d %d %d", &page, &x, &y) == 3 && page > from)
+            where = "P" + std::to_string(page + by) + " " + std::to_string(x) + " " + std::to_string(y);
+    }
+}
+
+bool PageEmpty(const Model& m, int page)
+{
+    const std::string prefix = "P" + std::to_string(page) + " ";
+    for (const auto& [serial, where] : m.items)
+        if (where.rfind(prefix, 0) == 0) return false;
+    return true;
+}
+
+// The plug-in answers the stash's page commands (message 0x3A) in this build: a page made by NextPage
+// holds an item after a save.
+bool PageCommandsAnswered()
+{
+    Folder f = MakeFolder("stash_life_commands_probe");
+    Run(f, FirstCharacter(f));
+    Run(f, f.plugin() + Args{"--load-character", Name, "--run", "send_command", "26"} + InvItem("player", 0, 999, 4, 3, 3) +
+               Args{"--save-character", "--end-game"});
+    const ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
+    return file.ok && PlacementOf(file)[999] == "P1 3 3";
 }
 
 void RandomSessions(int count)
 {
+    const bool pageCommands = PageCommandsAnswered();
     Folder f = MakeFolder("stash_life_sessions");
     Run(f, FirstCharacter(f));
     Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
     Model saved;
-    saved.items = LoadAndList(f, "sessions: the first load");
+    saved.items = PlacementOf(ParseExtendedFile(ReadBytes(f.d2x())));
     Rng rng{0x5EED5A7E};
     std::uint32_t serial = 3000;
+    std::uint64_t pageOps = 0, moves = 0;
+    int mostPages = 1;
     for (int s = 0; s < count; ++s) {
         const std::string at = "session " + std::to_string(s);
         Model working = saved;
+        working.current = 0;  // a load shows the personal row from its first page
         Args args = f.plugin() + Args{"--load-character", Name} + Listing;
-        const int moves = 1 + static_cast<int>(rng.Below(4));
-        for (int k = 0; k < moves; ++k) {
-            struct Grid { const char* owner; const char* prefix; int page, w, h; };
-            static const Grid grids[] = {{"player", "1 chain 4", 4, 6, 8}, {"player", "1 chain 0", 0, 10, 4},
-                                         {"hireling", "40 chain 0", 0, 10, 4}};
-            const Grid& g = grids[rng.Below(3)];
-            const int x = static_cast<int>(rng.Below(g.w)), y = static_cast<int>(rng.Below(g.h));
-            if (Taken(working, g.prefix, x, y)) continue;  // the game would refuse it; the model keeps to free places
-            args = args + InvItem(g.owner, 0, ++serial, g.page, x, y);
-            working.items[serial] = std::string(g.prefix) + " " + std::to_string(x) + " " + std::to_string(y);
+        const int steps = 1 + static_cast<int>(rng.Below(pageCommands ? 8 : 4));
+        for (int k = 0; k < steps; ++k) {
+            const std::uint32_t what = rng.Below(pageCommands ? 10 : 3);
+            if (what < 3) {
+                struct Grid { const char* owner; int page, w, h; };
+                static const Grid grids[] = {{"player", 4, 6, 8}, {"player", 0, 10, 4}, {"hireling", 0, 10, 4}};
+                const Grid& g = grids[what];
+                const std::string grid = what == 0 ? "P" + std::to_string(working.current) : what == 1 ? "inv" : "hire";
+                const int x = static_cast<int>(rng.Below(g.w)), y = static_cast<int>(rng.Below(g.h));
+                if (Taken(working, grid, x, y)) continue;  // the game would refuse it; the model keeps to free places
+                args = args + InvItem(g.owner, 0, ++serial, g.page, x, y);
+                working.items[serial] = grid + " " + std::to_string(x) + " " + std::to_string(y);
+                ++moves;
+                continue;
+            }
+            // page commands, as the stash window's buttons send them
+            ++pageOps;
+            if (what < 6) {  // NextPage, which makes a page past the last one
+                args = args + Args{"--run", "send_command", "26"};
+                if (working.current + 1 == working.pages) ++working.pages;
+                ++working.current;
+            } else if (what < 8) {  // PreviousPage
+                args = args + Args{"--run", "send_command", "25"};
+                if (working.current > 0) --working.current;
+            } else if (what == 8) {  // InsertPage and then NextPage onto the new empty page
+                args = args + Args{"--run", "send_command", "45"};
+                ShiftPages(working, working.current, 1);
+                ++working.pages;
+                ++working.current;
+            } else {  // DeletePage: only an empty page goes, the row closing up behind it
+                args = args + Args{"--run", "send_command", "46"};
+                if (PageEmpty(working, working.current)) ShiftPages(working, working.current, -1);
+            }
+            mostPages = std::max(mostPages, working.pages);
         }
         const std::uint32_t how = rng.Below(10);
-        std::string d2xBefore;
         if (how < 6) {
             args = args + Args{"--save-character", "--end-game"};
         } else if (how < 8) {
@@ -474,29 +552,38 @@ void RandomSessions(int count)
         GameRun run = Run(f, args);
         ++Sessions;
         if (!Loaded(run, at)) return;
+        // what the session found at its start is the saved model (its own steps come after the listing)
         const std::map<std::uint32_t, std::string> listed = ListedItems(f.records());
-        // what the session found at its start is the saved model (its own moves come after the listing)
-        if (listed != saved.items) Fail(at + ": loaded " + Show(listed) + " expected " + Show(saved.items));
+        if (listed != ListingOf(saved)) Fail(at + ": loaded " + Show(listed) + " expected " + Show(ListingOf(saved)));
         ItemsChecked += listed.size();
+        const ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
+        if (!file.ok) Fail(at + ": the file: " + file.why);
+        const Placement held = PlacementOf(file);
+        ItemsChecked += held.size();
         if (how < 6) {
-            saved = working;
             ++SessionSaves;
+            if (held != working.items) Fail(at + ": saved " + Show(held) + " expected " + Show(working.items));
+            saved = working;
         } else if (how < 8) {
             ++SessionCrashes;
-            // the next load decides which whole state the file holds; nothing in between is allowed
-            const std::map<std::uint32_t, std::string> next = LoadAndList(f, at + " after the crash");
-            if (next == working.items) saved = working;
-            else if (next != saved.items) Fail(at + ": after the crash neither state: " + Show(next));
+            // the file holds one whole state, the old or the new, nothing in between
+            if (held == working.items) saved = working;
+            else if (held != saved.items) Fail(at + ": after the crash neither state: " + Show(held));
         } else {
             ++SessionsUnsaved;
+            if (held != saved.items) Fail(at + ": a game left unsaved changed the file");
         }
+        saved.pages = std::max<int>(1, static_cast<int>(file.personal.size()));
     }
     const std::map<std::uint32_t, std::string> last = LoadAndList(f, "sessions: the last load");
-    if (last != saved.items) Fail("sessions: the last load: " + Show(last) + " expected " + Show(saved.items));
-    std::printf("sessions: %llu (%llu saved, %llu ended during the save, %llu left unsaved), %zu items at the end\n",
+    if (last != ListingOf(saved)) Fail("sessions: the last load: " + Show(last) + " expected " + Show(ListingOf(saved)));
+    std::printf("sessions: %llu (%llu saved, %llu ended during the save, %llu left unsaved), %llu items put on "
+                "free places, %llu page commands%s, up to %d personal pages, %zu items at the end\n",
                 static_cast<unsigned long long>(Sessions), static_cast<unsigned long long>(SessionSaves),
                 static_cast<unsigned long long>(SessionCrashes), static_cast<unsigned long long>(SessionsUnsaved),
-                last.size());
+                static_cast<unsigned long long>(moves), static_cast<unsigned long long>(pageOps),
+                pageCommands ? "" : " (this build's stash answers no page command: none sent)", mostPages,
+                saved.items.size());
 }
 
 // ---- figures ---------------------------------------------------------------------------------------------
@@ -593,7 +680,7 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--figures") == 0) figures = true;
         else if (std::strcmp(argv[i], "--sessions") == 0 && i + 1 < argc) sessions = std::atoi(argv[++i]);
     }
-    if (sessions < 0) sessions = shortRun ? 6 : 100;
+    if (sessions < 0) sessions = shortRun ? 8 : 400;
     if (figures) {
         Figures();
         std::printf("%s: %llu failures\n", Failures ? "FAILED" : "passed", static_cast<unsigned long long>(Failures));
