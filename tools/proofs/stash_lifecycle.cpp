@@ -206,7 +206,9 @@ void RoundTrip(int cycles)
         Bytes before = ReadBytes(f.d2x());
         if (before.size() > 10) std::memset(before.data() + 6, 0xA5, 4);
         WriteBytes(f.d2x(), before);
-        GameRun run = Run(f, f.plugin() + Args{"--load-character", Name} + Listing + Args{"--save-character", "--end-game"});
+        // both of the game's load sites: opened by name (+0x5638D), and taken as the client joins (+0x56217)
+        const char* load = cycle % 2 ? "--load-character" : "--join-character";
+        GameRun run = Run(f, f.plugin() + Args{load, Name} + Listing + Args{"--save-character", "--end-game"});
         if (!Loaded(run, at)) return;
         const ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
         if (!file.ok) Fail(at + ": the written file: " + file.why);
@@ -224,7 +226,7 @@ void RoundTrip(int cycles)
         if (listed != listedWanted) Fail(at + " listed: " + Show(listed));
         ItemsChecked += got.size() + listed.size();
     }
-    std::printf("round trip: %d cycles of load, save and end in new processes, %zu items on 33 pages, in the "
+    std::printf("round trip: %d cycles of load (by name and as the client joins, in turn), save and end in new processes, %zu items on 33 pages, in the "
                 "inventory, on the hireling and on the cursor each time\n",
                 cycles, expected.size());
     std::uint64_t size = 0;
