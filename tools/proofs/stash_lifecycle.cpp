@@ -47,7 +47,7 @@ const char* const Plugin = "VelmoraStashVariant.dll";
 const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 
-std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, Sessions = 0,
+std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, CrashNeither = 0, Sessions = 0,
               SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0;
 
 using Args = std::vector<std::string>;
@@ -294,7 +294,10 @@ void Crash()
         if (run.exitCode != CrashExit) Fail(at + ": the process was not ended there: " + std::to_string(run.exitCode));
         const Bytes d2x = ReadBytes(f.d2x());
         const bool isOld = d2x == old.d2x, isNew = d2x == fresh.d2x;
-        if (!isOld && !isNew) Fail(at + ": the file is neither the old nor the new one (" + std::to_string(d2x.size()) + " bytes)");
+        if (!isOld && !isNew) {
+            ++CrashNeither;
+            Fail(at + ": the file is neither the old nor the new one (" + std::to_string(d2x.size()) + " bytes)");
+        }
         const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
         if (listed != (isNew ? newListed : oldListed)) Fail(at + ": the load found " + Show(listed));
         ++CrashSteps;
@@ -318,10 +321,10 @@ void Crash()
     std::size_t calls = 0;
     for (const std::string& step : steps) calls += step.find("\"before\"") != std::string::npos;
     std::printf("crash: %llu steps of a save (before, during and after each of its %zu file calls), each ended there: the "
-                "next load found the old state %llu times, the new %llu, never another; refused folder and full "
-                "disk kept the old file and logged\n",
+                "next load found the old state %llu times, the new %llu, another %llu times; then a refusing "
+                "folder and a full disk\n",
                 static_cast<unsigned long long>(CrashSteps), calls, static_cast<unsigned long long>(CrashOld),
-                static_cast<unsigned long long>(CrashNew));
+                static_cast<unsigned long long>(CrashNew), static_cast<unsigned long long>(CrashNeither));
 }
 
 // ---- transfers -------------------------------------------------------------------------------------------
