@@ -2,6 +2,7 @@
 #include "host/installers.h"
 #include "host/switches.h"
 #include "stash/player_data_hooks.h"
+#include "stash/stash_game_hooks.h"
 
 void InstallMultiPageStash()
 {
@@ -10,4 +11,6 @@ void InstallMultiPageStash()
     InstallPlayerDataLoadHooks();
     InstallPlayerDataSaveHooks();
 
+    InstallStashDataHooks();
+    InstallCarryOneHooks();
 }

@@ -124,6 +124,7 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
                            std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
+                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
                            std::size(sites::ItemUseHandlerSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }

@@ -129,7 +129,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         if (LoadExtendedDataA(static_cast<UnitAny*>(player)) != 0)
             std::exit(71);
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
-        for (int call = 0; call < 16; ++call)
+        for (int call = 0; call < 40; ++call)
             standin_run("service_clients", 0);
         standin_run("character_file", 0);
     });
@@ -152,7 +152,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     const Bytes file = ReadAll(save + "Tirana.d2x");
     ASSERT_GT(file.size(), 254u);
     const std::size_t chunks = (file.size() + 253) / 254;
-    ASSERT_LT(chunks, 16u);
+    ASSERT_LT(chunks, 40u);
     auto downloads = MessagesWithId(child.messages, 0xB3);
     ASSERT_EQ(downloads.size(), chunks) << "one chunk per service call, then nothing";
     EXPECT_EQ(downloads[0].bytes[2], 1);
