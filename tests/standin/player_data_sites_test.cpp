@@ -30,11 +30,16 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A game folder without the plug-in, its save folder without the files of an earlier run.
 std::string BareFolder(const char* name)
 {
     GameFolderOptions options;
     options.plugin = false;
-    return MakeGameFolder(name, options);
+    const std::string folder = MakeGameFolder(name, options);
+    if (!InChildProcess())  // a child runs the test again up to its own part, on the files made so far
+        for (const char* file : {"Tirana.d2s", "Tirana.d2x", "Tirana.d2~"})
+            DeleteFileA((folder + "\\Save\\" + file).c_str());
+    return folder;
 }
 
 Bytes ReadAll(const std::string& path)
@@ -119,6 +124,21 @@ std::vector<NetMessage> MessagesWithId(const std::vector<NetMessage>& messages, 
     return found;
 }
 
+// What a unit holds, as "serial@page" in chain order, then its cursor item.
+std::string Holding(void* unit)
+{
+    std::string text;
+    void* inventory = unit ? standin_inventory_of(unit) : nullptr;
+    for (void* item = inventory ? standin_inventory_first(inventory) : nullptr; item; item = standin_next_item(item)) {
+        const std::uint8_t* data = *reinterpret_cast<std::uint8_t* const*>(static_cast<std::uint8_t*>(item) + 0x14);
+        text += std::to_string(standin_item_serial(item)) + "@" + std::to_string(data[0x45]) + " ";
+    }
+    void* cursor = inventory ? *reinterpret_cast<void* const*>(static_cast<std::uint8_t*>(inventory) + 0x20) : nullptr;
+    if (cursor)
+        text += "cursor " + std::to_string(standin_item_serial(cursor));
+    return text;
+}
+
 TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 {
     const std::string folder = BareFolder("player_data_session");
@@ -174,6 +194,32 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 
     // The game's own file keeps only the cursor item: the rest is in the extended file.
     EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"705"}));
+
+    // Loaded in a new process, saved and ended, three times: every item on its page, the hireling's on it.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ChildResult loaded = RunChild(("reload" + std::to_string(cycle)).c_str(), [save] {
+            InitializeModules();
+            OpenCodeSections();
+            GameVersion = 0;
+            InstallMultiPageStash();
+            standin_set_save_folder(save.c_str());
+            standin_set_game_flag(1);
+            static const char name[] = "Tirana";
+            if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
+                std::exit(74);
+            void* player = standin_player();
+            std::printf("holds %s\n", Holding(player).c_str());
+            std::printf("hireling holds %s\n", Holding(standin_hireling(player)).c_str());
+            standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
+            standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
+        });
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+        PassedChecks(loaded.verdicts);
+        EXPECT_NE(loaded.output.find("holds 701@4 702@4 710@4 711@4 712@4 713@4 714@4 715@4 716@4 717@4 718@4 "
+                                     "719@4 703@0 cursor 705\r\n"), std::string::npos) << loaded.output;
+        EXPECT_NE(loaded.output.find("hireling holds 704@0 \r\n"), std::string::npos) << loaded.output;
+    }
 }
 
 // The client's receipt at D2Client+0x43946: the image of a character without items, in one chunk, is the
