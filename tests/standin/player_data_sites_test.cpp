@@ -24,6 +24,7 @@
 #include "host/installers.h"
 #include "stash/player_data_hooks.h"
 #include "stash/save_transfer.h"
+#include "stash/stash_types.h"
 #include "standin.h"
 
 namespace {
@@ -219,6 +220,49 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         EXPECT_NE(loaded.output.find("holds 701@4 702@4 710@4 711@4 712@4 713@4 714@4 715@4 716@4 717@4 718@4 "
                                      "719@4 703@0 cursor 705\r\n"), std::string::npos) << loaded.output;
         EXPECT_NE(loaded.output.find("hireling holds 704@0 \r\n"), std::string::npos) << loaded.output;
+    }
+}
+
+// A character saved without the plug-in keeps its stash in the game's own file; loaded with the plug-in
+// its stash items are on page 0, and they survive the next save and load.
+TEST(PlayerDataSites, ACharacterSavedWithoutThePluginKeepsItsStash)
+{
+    const std::string folder = BareFolder("player_data_migration");
+    const std::string save = folder + "\\Save\\";
+    if (!InChildProcess()) {  // a child runs the test again up to its own part, on the files made so far
+        GameRun saved = RunGame(folder, {"--no-plugin", "--set", "save-folder", save, "--set", "game-player", "--set",
+                                         "player-name", "Tirana", "--set", "inv-item", "player", "12", "701", "4", "0",
+                                         "0", "2", "0", "--set", "inv-item", "player", "0", "702", "4", "5", "7", "2", "0",
+                                         "--set", "inv-item", "player", "0", "703", "0", "9", "3", "7", "3",
+                                         "--save-character"});
+        ASSERT_EQ(saved.exitCode, 0) << saved.output;
+        ASSERT_FALSE(Exists(save + "Tirana.d2x"));
+    }
+    for (const char* run : {"first", "again"}) {
+        SCOPED_TRACE(run);
+        ChildResult loaded = RunChild(run, [save] {
+            InitializeModules();
+            OpenCodeSections();
+            GameVersion = 0;
+            InstallMultiPageStash();
+            standin_set_save_folder(save.c_str());
+            standin_set_game_flag(1);
+            static const char name[] = "Tirana";
+            if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
+                std::exit(74);
+            void* player = standin_player();
+            const StashPlayerData* stash = GetStashData(static_cast<UnitAny*>(player));
+            std::printf("page %lu holds %s\n", stash && stash->currentStash ? static_cast<unsigned long>(stash->currentStash->id) : 999ul,
+                        Holding(player).c_str());
+            standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
+            standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
+        });
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+        PassedChecks(loaded.verdicts);
+        EXPECT_NE(loaded.output.find("page 0 holds"), std::string::npos) << loaded.output;
+        for (const char* item : {"701@4", "702@4", "703@0"})
+            EXPECT_NE(loaded.output.find(item), std::string::npos) << item << "\n" << loaded.output;
+        EXPECT_TRUE(Exists(save + "Tirana.d2x"));
     }
 }
 
