@@ -331,11 +331,31 @@ inline constexpr RuleSite GameRuleRows[] = {
     Rule(23, D2Game,   0x6750E,  Byte,  0x00,       0x90),
     Rule(23, D2Game,   0x6750F,  Byte,  0x00,       0x90),
 };
-// The same rows as plain changes, for the checker.
+// The build's group switches (index 0 is group 1): the groups ApplyGameRulePatches writes unless a mod
+// maker changes RulePatchGroups before it runs.
+inline constexpr std::array<std::int32_t, 23> RuleGroupSwitches = {
+    0, 0, 1, 1, 0, 1, 1, 1, 1, 1,  // groups 1 to 10
+    0, 1, 0, 0, 0, 0, 0, 0, 0, 1,  // 11 to 20
+    0, 1, 1,                       // 21 to 23
+};
+constexpr bool RuleGroupOn(const RuleSite& row)
+{
+    return row.group >= 1 && row.group <= 23 && RuleGroupSwitches[row.group - 1] != 0;
+}
+constexpr std::size_t SwitchedOnRuleRows()
+{
+    std::size_t count = 0;
+    for (const RuleSite& row : GameRuleRows) count += RuleGroupOn(row) ? 1 : 0;
+    return count;
+}
+// The rows of the switched-on groups as plain changes, for the checker: a switched-off group's bytes are
+// never written, so a mod that changed them is no difference.
 constexpr auto ChangesOfRules()
 {
-    std::array<SiteChange, std::size(GameRuleRows)> changes{};
-    for (std::size_t i = 0; i < changes.size(); ++i) changes[i] = GameRuleRows[i].change;
+    std::array<SiteChange, SwitchedOnRuleRows()> changes{};
+    std::size_t next = 0;
+    for (const RuleSite& row : GameRuleRows)
+        if (RuleGroupOn(row)) changes[next++] = row.change;
     return changes;
 }
 inline constexpr auto GameRuleSites = ChangesOfRules();
