@@ -217,6 +217,9 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
  * D2GetPlayerPet answers (NULL: none). */
 STANDIN_API void standin_set_player_name(void* player, const char* name);
 STANDIN_API void standin_set_hireling(void* player, void* hireling);
+/* 1 while the unit's data pointer leads to its own record (the world's, made with the unit), 0 once the
+ * game has made it one (D2Common+0x30980) or for no unit. */
+STANDIN_API int standin_player_data_inline(void* unit);
 STANDIN_API void* standin_hireling(void* player);
 STANDIN_API void* standin_player_of_hireling(void* hireling);
 /* D2Game::D2VerifIfNotCarry1's rule: non-zero when the chain from first holds another unique item of the
@@ -315,7 +318,7 @@ STANDIN_API void standin_reset_world(void);
 
 /* ---- the network (net.c) ------------------------------------------------------------------------- */
 /* One server-side game (GameStruct: its first NetClient at 0x88) whose NetClient records (0x500 bytes,
- * the client's id 1, 2, ... as the first word, the next record at 0x4A8) are made by
+ * the client's id 1, 2, ... as the first word, the game at 0x1A8, the next record at 0x4A8) are made by
  * standin_set_net_clients (1 at load, at most STANDIN_MAX_NET_CLIENTS). The first is the local client.
  * Every unit belongs to the game (UnitAny 0x80). Messages are recorded as
  *   {"message":"to_client"|"to_server","client":N,"length":L,"bytes":"9D20...","outcome":"queued"}

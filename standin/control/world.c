@@ -59,6 +59,12 @@ uint8_t* sd_player_data(sd_unit* u)
     return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
 }
 
+STANDIN_API int standin_player_data_inline(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    return u && *(uint8_t**)(u->any + UNIT_DATA) == u->data;
+}
+
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;

@@ -9,6 +9,20 @@
 
 # ---- code, ordered by offset ----------------------------------------------------------------------
     .section .text.fixed, "ax"
+    AT 0x21b00
+    # D2Common+0x21B00: a bound of the game, __stdcall (DWORD value): 1 when the value is below the game's
+    # byte 0x0D at +0x21B23 (the immediate of 83 F8 0D, cmp eax, 0x0D, at +0x21B21), else 0.
+    .globl _d2common_below_bound
+_d2common_below_bound:
+    mov eax, [esp + 4]
+    jmp 1f
+    AT 0x21B21
+1:  SITE "d2common.bound_byte", 3
+    .byte 0x83, 0xF8, 0x0D              # cmp eax, 0x0D
+    setb al
+    movzx eax, al
+    ret 4
+
     AT 0x24bf0
     # D2Common::VD2GetCharStatsBIN (chosen): raw routine; eax = a1 class; result CharStatsBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetCharStatsBIN`)
     PROBE "D2Common::VD2GetCharStatsBIN", 0, M_EAX, 0, 0
@@ -22,6 +36,76 @@
     # D2Common+0x2E9C1: the game's word 2500000 (game-rule group 6)
     SITE "d2common.rule_6", 4
     .byte 0xA0, 0x25, 0x26, 0x00
+
+    AT 0x308c0
+    # D2Common+0x308C0: the game releases a player's data record, __stdcall (UnitAny* player): at +0x3093C
+    # it calls Fog::D2FreeMem (ecx = the game's pool, edx = the record; stack: file, line, 0) through its
+    # import stub +0x48808 (E8, field +0x3093D), then clears the player's data pointer.
+    .globl _d2common_free_player_data
+_d2common_free_player_data:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, [esp + 20]
+    mov eax, [esi + 0x80]
+    mov ecx, [eax + 0x1C]
+    mov edx, [esi + 0x14]
+    push 0
+    push 0x4D2
+    push offset .Lplayer_data_file
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x3093C
+1:  SITE "d2common.free_player_data_call", 5
+    call _d2common_stub_free_mem
+    # the callee-saved registers and the three stack arguments gone
+    CHECK_KEEPS "d2common.free_player_data", 12, 0
+    mov esi, [esp + 20]
+    mov dword ptr [esi + 0x14], 0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
+
+    AT 0x30980
+    # D2Common+0x30980: the game makes a player's data record, __stdcall (void* pool): at +0x309BD it calls
+    # Fog::D2AllocMem (ecx = the pool, edx = 0x16C; stack: file, line, 0) through its import stub +0x48800
+    # (E8, field +0x309BE), then zeroes the 0x16C bytes; answers the record (null when none came).
+    .globl _d2common_new_player_data
+_d2common_new_player_data:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ecx, [esp + 20]
+    mov edx, 0x16C
+    push 0
+    push 0x4C1
+    push offset .Lplayer_data_file
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x309BD
+1:  SITE "d2common.new_player_data_call", 5
+    call _d2common_stub_alloc_mem
+    # the callee-saved registers and the three stack arguments gone; eax the record
+    CHECK_KEEPS "d2common.new_player_data", 12, 0
+    test eax, eax
+    jz 2f
+    mov edx, eax
+    mov edi, eax
+    mov ecx, 0x16C / 4
+    xor eax, eax
+    rep stosd
+    mov eax, edx
+2:  pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
 
     AT 0x3194A
     # D2Common+0x3194A: the game's word 10000 (game-rule group 7)
@@ -46,6 +130,20 @@
     AT 0x487e0
     # D2Common::VD2GetItemStatCostBIN (chosen): raw routine; eax = a1 stat id; result ItemStatCostBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetItemStatCostBIN`)
     PROBE "D2Common::VD2GetItemStatCostBIN", 0, M_EAX, 0, 0
+
+    AT 0x48800
+    # D2Common+0x48800: import jump stubs (FF 25 and the import slot), 8 apart
+    .globl _d2common_stub_alloc_mem
+_d2common_stub_alloc_mem:
+    jmp dword ptr [__imp__fog_D2AllocMem]             # Fog.dll ordinal 10045
+    AT 0x48808
+    .globl _d2common_stub_free_mem
+_d2common_stub_free_mem:
+    jmp dword ptr [__imp__fog_D2FreeMem]              # Fog.dll ordinal 10046
+
+    .section .rdata, "dr"
+.Lplayer_data_file: .asciz "..\\Source\\D2Common\\PLAYER\\Player.cpp"
+    SD_BACK
 
     AT 0x4FD7B
     # D2Common+0x4FD7B and +0x4FD7F: the game's bytes 3 (game-rule group 10), three bytes apart
