@@ -166,7 +166,12 @@ DWORD HirelingBlockCount(const BYTE* buffer, DWORD blockAt)
 
 void ForgetKeptHirelingItems(UnitAny* ptChar)
 {
-    Kept().erase(KeyOf(ptChar));
+    ForgetKeptHirelingItemsOf(GetStashData(ptChar));
+}
+
+void ForgetKeptHirelingItemsOf(const StashPlayerData* data)
+{
+    Kept().erase(data);
 }
 
 DWORD KeptHirelingItemCount(UnitAny* ptChar)

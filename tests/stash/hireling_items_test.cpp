@@ -1,6 +1,8 @@
 // A hireling's items in the extended save file when the hireling dies during the game: the items it
 // carried when last seen stay in the file, so they come back with it.
+#include "host/modules.h"
 #include "stash/save_file.h"
+#include "stash/stash_game_hooks.h"
 #include "stash_fixture.h"
 
 namespace {
@@ -8,6 +10,9 @@ namespace {
 using model::Holder;
 
 class HirelingItemsTest : public StashTest {};
+
+// The game's release of a record, seen only: the stand-in world keeps its characters' records.
+void __fastcall ReleaseSeen(void*, void*, const char*, DWORD, DWORD) {}
 
 TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
 {
@@ -58,6 +63,19 @@ TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
         model::FreeCharacter(back);
         model::FreeCharacter(copy);
     }
+}
+
+TEST_F(HirelingItemsTest, TheReleaseOfThePlayerDataForgetsTheKeptItems)
+{
+    UnitAny* hero = Loaded("Hero");
+    model::Put(model::NewHireling(hero), model::NewItem(60), {0, 0, 0});
+    UnitAny* dead = Loaded("Dead", Built(hero));
+    ASSERT_EQ(KeptHirelingItemCount(dead), 1u);
+    const auto release = Fog::D2FreeMem;
+    Fog::D2FreeMem = ReleaseSeen;
+    FreePlayerData(CharPool(dead), RecordField<BYTE*>(dead, rec::UnitData), __FILE__, __LINE__, 0);
+    Fog::D2FreeMem = release;
+    EXPECT_EQ(KeptHirelingItemCount(dead), 0u);
 }
 
 }  // namespace
