@@ -14,6 +14,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target velmora-bench
+cmake --build "$build" --target velmora-bench velmora-stash-bench
 cd "$build/game"
 wine velmora-bench.exe "$@"
+wine velmora-stash-bench.exe

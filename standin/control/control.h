@@ -37,6 +37,57 @@ void sd_code_changes(sd_text* t);
 /* World values written into a module that has just been registered. */
 void sd_apply_vars(const char* file_name, void* base);
 
+/* ---- the world's units (world.c) and their inventories (inventory.c) ---- */
+enum {
+    UNIT_DATA = 0x14,               /* UnitAny: player data or item data */
+    UNIT_POSITION = 0x2C,           /* UnitAny: path record, or an item's position record (x 0x0C, y 0x10) */
+    UNIT_INVENTORY = 0x60,          /* UnitAny: the unit's inventory */
+    UNIT_GAME = 0x80,               /* UnitAny: the server-side game it belongs to */
+    INVENTORY_OWNER = 0x08,
+    INVENTORY_FIRST = 0x0C,
+    INVENTORY_LAST = 0x10,
+    INVENTORY_CURSOR = 0x20,
+    INVENTORY_SIZE = 0x40,
+    ITEM_QUALITY = 0x00,            /* item data (dword): 7 unique */
+    ITEM_UNIQUE = 0x28,             /* item data (dword): the unique table's index */
+    ITEM_LOCATION = 0x45,           /* item data (byte): the item page D2GetItemPage answers; 0xFF body or belt */
+    ITEM_OWNER_INVENTORY = 0x5C,    /* item data: the inventory whose chain holds it */
+    ITEM_NEXT = 0x64,               /* item data: the next item of the same inventory (or of a page list) */
+    ITEM_NODE = 0x69,               /* item data (byte): the node page D2GetItemNodePage answers; 2 the belt */
+    PLAYER_DATA_SIZE = 0x16C + 28,  /* the game's player data and the stash's extension behind it */
+};
+
+#define SD_MAX_STATS 64
+typedef struct sd_unit {
+    uint8_t any[0x100];       /* the game's UnitAny */
+    uint8_t path[0x40];       /* units: the path record at 0x2C */
+    uint8_t data[0x200];      /* the data record at 0x14: item data or player data (name at 0) */
+    uint8_t position[0x20];   /* items: the position record at 0x2C (column at 12, row at 16) */
+    uint8_t inventory[INVENTORY_SIZE];
+    struct { uint32_t stat; int32_t index; int32_t value; } stats[SD_MAX_STATS];
+    int nstats;
+    uint32_t states[8];
+    uint32_t x, y;
+    int is_item;
+    standin_item item;
+    int listed;
+    uint32_t serial;          /* items: the identity the save encoding carries */
+    int placed;               /* items: covers its grid cells (or its slot) in its owner's inventory */
+    int on_cursor;            /* items: some inventory's cursor item */
+    struct sd_unit* hireling; /* players: D2GetPlayerPet's answer */
+} sd_unit;
+
+sd_unit* sd_unit_of(void* p);                 /* NULL unless p is one of the world's units */
+sd_unit* sd_unit_of_inventory(void* inventory); /* the unit whose inventory record it is, or NULL */
+/* The record at UnitAny 0x14 (the world's own, or one the game's allocation put there), NULL when it
+ * cannot hold the player data. */
+uint8_t* sd_player_data(sd_unit* u);
+/* Appends an item to the end of the owner's chain (the caller holds the lock). */
+void sd_chain_item(sd_unit* owner, sd_unit* item);
+size_t sd_units_room(void);     /* how many more units the world can hold */
+uint32_t sd_next_item_id(void);
+  /* a fresh id for an item the game makes (a loaded item) */
+
 void sd_records_init(void);
 void sd_world_init(void);
 void sd_net_init(void);

@@ -11,6 +11,8 @@
 #include "control.h"
 
 enum {
+    GAME_POOL = 0x1C,
+    GAME_FLAG = 0x70,
     GAME_FIRST_CLIENT = 0x88,
     CLIENT_NEXT = 0x4A8,
     GAME_SIZE = 0x100,
@@ -87,7 +89,17 @@ STANDIN_API void standin_set_net_clients(size_t count)
     sd_unlock();
 }
 
-STANDIN_API void* standin_game(void) { return g_game; }
+/* The game's memory pool (GameStruct 0x1C): what Fog's pool routines are handed; its blocks are counted
+ * under this pointer. */
+static uint8_t g_game_pool[0x40];
+
+STANDIN_API void* standin_game(void)
+{
+    *(uint8_t**)(g_game + GAME_POOL) = g_game_pool;
+    return g_game;
+}
+
+STANDIN_API void standin_set_game_flag(uint32_t value) { *(uint32_t*)(g_game + GAME_FLAG) = value; }
 
 STANDIN_API void* standin_net_client(size_t index)
 {

@@ -147,6 +147,8 @@ typedef struct standin_item {
     uint32_t column, row;  /* position record 12 and 16 */
     uint32_t unique_index; /* item data record 40 */
     int requirements_fail; /* D2CheckItemRequirements answers non-zero */
+    uint32_t quality;      /* item data 0x00: D2GetItemQuality (7 unique) */
+    uint32_t serial;       /* the identity the save encoding carries; 0: the unit's id */
 } standin_item;
 /* D2ITEMS_GetItemType answers types[0], the item's own type (0 when it has none); D2CheckItemType
  * answers non-zero for every type listed. */
@@ -158,6 +160,81 @@ STANDIN_API const standin_item* standin_item_of(void* unit);
  * was added; a belt item's slot (0 to 15) is its column. Appends the item to the end of the owner's
  * chain; an item already given stays where it is. */
 STANDIN_API void standin_give_item(void* owner, void* item);
+
+/* ---- inventories (inventory.c) -------------------------------------------------------------------- */
+/* The inventory record (UnitAny 0x60): owner at 0x08, first item 0x0C, last item 0x10, cursor item 0x20.
+ * An item's data record: quality 0x00, unique index 0x28, page byte 0x45, owner inventory 0x5C, next item
+ * 0x64, node page byte 0x69; its position record (UnitAny 0x2C): column 0x0C, row 0x10.
+ * Grids by item page: 0 the inventory 10x4, 2 trade 10x4, 3 the cube 3x4, 4 the stash 6x8; 0xFF (body and
+ * belt) has no grid: one item per node page and column. Every other page takes no item. An item covers
+ * width x height cells from its column and row (standin_item_size). */
+STANDIN_API int standin_page_grid(uint32_t page, uint32_t* width, uint32_t* height); /* 0: no grid */
+/* An item class's size in cells; classes without an entry are 1x1. Built in: 10 2x3, 11 2x2, 12 2x4,
+ * 13 1x3, 14 1x2, 15 2x1. */
+STANDIN_API void standin_set_item_size(uint32_t class_id, uint32_t width, uint32_t height);
+STANDIN_API void standin_item_size(uint32_t class_id, uint32_t* width, uint32_t* height);
+/* 1 when the item may go at (x, y) of the page: inside the grid, over no other placed item. */
+STANDIN_API int standin_inv_can_put(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t page);
+/* D2InvAddItem: places an item that is in no inventory at (x, y) of the page and appends it to the chain;
+ * 0 (nothing changes) for a place refused as above or an item that already has an inventory. */
+STANDIN_API int standin_inv_add(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t page);
+/* The first place (row by row, then column) where the item fits on the page; 0 when none. */
+STANDIN_API int standin_inv_free_place(void* inventory, void* item, uint32_t page, uint32_t* x, uint32_t* y);
+/* D2InvRemoveItem: unchains the item (its next link, owner inventory and node page cleared; page and place
+ * kept) and answers it; NULL when it is not in that inventory. The cursor item is taken off the cursor. */
+STANDIN_API void* standin_inv_remove(void* inventory, void* item);
+STANDIN_API void* standin_inventory_of(void* unit);   /* UnitAny 0x60 */
+STANDIN_API void* standin_inventory_first(void* inventory); /* D2GetFirstInventoryItem */
+STANDIN_API void* standin_next_item(void* item);            /* D2GetNextInventoryItem: item data 0x64 */
+STANDIN_API void standin_set_item_page(void* item, uint32_t page); /* D2SetItemPage: item data 0x45 */
+STANDIN_API void* standin_cursor_item(void* inventory);
+/* Puts an item that is in no inventory chain on the cursor (NULL clears it); 0 when refused. */
+STANDIN_API int standin_set_cursor_item(void* inventory, void* item);
+/* 1 when the item covers its cells (or its slot) in its inventory; 0 for an item held in the chain
+ * without a place (a loaded item whose place was taken, see D2LoadInventory). */
+STANDIN_API int standin_item_placed(void* item);
+STANDIN_API uint32_t standin_item_serial(void* item);
+STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest item of that serial */
+/* Writes one line per item of the unit's chain, then the cursor's, into the records:
+ * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain"} */
+STANDIN_API size_t standin_trace_items(void* unit);
+
+/* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
+ * written, 0 when the item is not one or the room is short. */
+STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t room);
+/* Reads "JM", the count and the items into the target's inventory; 0 on success and *read the bytes
+ * consumed; 1 for a bad tag or a truncated item (nothing of the list is kept; *read 0). */
+STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read);
+
+/* Characters: the name at the start of the player data (at most 15 characters), the hireling
+ * D2GetPlayerPet answers (NULL: none). */
+STANDIN_API void standin_set_player_name(void* player, const char* name);
+STANDIN_API void standin_set_hireling(void* player, void* hireling);
+STANDIN_API void* standin_hireling(void* player);
+STANDIN_API void* standin_player_of_hireling(void* hireling);
+/* D2Game::D2VerifIfNotCarry1's rule: non-zero when the chain from first holds another unique item of the
+ * same unique index as item outside the stash page (4). */
+STANDIN_API uint32_t standin_carries_one(void* item, void* first);
+
+/* ---- memory pools (pools.c) ------------------------------------------------------------------------ */
+/* Fog::D2AllocMem / D2FreeMem allocate per pool (any pointer, NULL included; the game's pool is
+ * GameStruct 0x1C); Fog::D2FogMemAlloc / D2FogMemDeAlloc use STANDIN_FOG_MEMORY. Live blocks are counted
+ * per pool; a free of a pointer that is no live block (never allocated, freed before, or of another pool)
+ * frees nothing, counts a bad free and records a failed verdict "fog.free_mem" (or "fog.mem_dealloc"). */
+#define STANDIN_FOG_MEMORY ((void*)(intptr_t)-1)
+STANDIN_API void* standin_pool_alloc(void* pool, uint32_t size);
+STANDIN_API int standin_pool_free(void* pool, void* memory); /* 1 freed, 0 a bad free */
+STANDIN_API uint32_t standin_pool_live(void* pool);
+STANDIN_API uint32_t standin_pool_bad_frees(void);
+STANDIN_API void standin_pools_reset(void); /* frees every live block, counts from 0 */
+/* Fog::D2FogMemDeAlloc of a block of Fog's own memory: 1 freed; -1 when the pointer is none of its live
+ * blocks (it may be a cell file, whose release judges it; if it is not one either, a bad free counts). */
+STANDIN_API int standin_fog_dealloc(void* memory);
+/* D2FogGetSavePath's folder, ending in a backslash; NULL: the data folder's "Save\". */
+STANDIN_API void standin_set_save_folder(const char* folder);
+STANDIN_API size_t standin_save_folder(char* buf, size_t cap); /* returns the length needed */
+/* The game's flag at GameStruct 0x70. */
+STANDIN_API void standin_set_game_flag(uint32_t value);
 
 STANDIN_API void standin_set_panel(uint32_t panel, int open);  /* D2GetUIToggle */
 STANDIN_API int standin_panel(uint32_t panel);

@@ -6,24 +6,7 @@
 
 #include "control.h"
 
-#define SD_MAX_STATS 64
-typedef struct sd_unit {
-    uint8_t any[0x100];       /* the game's UnitAny */
-    uint8_t path[0x40];       /* units: the path record at 0x2C */
-    uint8_t data[0x100];      /* the data record at 0x14: item data (unique index at 40) or player data */
-    uint8_t position[0x20];   /* items: the position record at 0x2C (column at 12, row at 16) */
-    uint8_t inventory[0x20];  /* the inventory at 0x60: owner at 8, first item at 12, last item at 16 */
-    struct { uint32_t stat; int32_t index; int32_t value; } stats[SD_MAX_STATS];
-    int nstats;
-    uint32_t states[8];
-    uint32_t x, y;
-    int is_item;
-    standin_item item;
-    int listed;
-    struct sd_unit* owner;    /* items: the unit whose inventory chain holds it */
-} sd_unit;
-
-#define SD_MAX_UNITS 256
+#define SD_MAX_UNITS 4096
 static sd_unit* g_units[SD_MAX_UNITS];
 static size_t g_unit_count;
 static int g_panels[256];
@@ -54,22 +37,37 @@ enum {
     D2CLIENT_IMAGE = 0xD0800,       /* the stand-in's animated image descriptor (frame 0, count 48) */
     D2GAME_STACK_VALUE = 0x100440,  /* the stand-in's value beside the item at D2Game+0xAD291 */
     PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
-    UNIT_INVENTORY = 0x60,          /* UnitAny: the unit's inventory */
-    UNIT_GAME = 0x80,               /* UnitAny: the server-side game it belongs to */
-    INVENTORY_OWNER = 8,
-    INVENTORY_FIRST = 12,
-    INVENTORY_LAST = 16,
-    ITEM_LOCATION = 69,             /* item data (byte): the item page D2GetItemPage answers; 0xFF body or belt */
-    ITEM_NEXT = 100,                /* item data: the next item of the same inventory */
-    ITEM_NODE = 105,                /* item data (byte): the node page D2GetItemNodePage answers; 2 the belt */
 };
 
 static sd_unit* unit_of(void* p)
 {
     if (!p) return NULL;
-    for (size_t i = 0; i < g_unit_count; ++i)
-        if ((void*)g_units[i] == p) return g_units[i];
-    return NULL;
+    sd_unit* found = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count && !found; ++i)
+        if ((void*)g_units[i] == p) found = g_units[i];
+    sd_unlock();
+    return found;
+}
+
+sd_unit* sd_unit_of(void* p) { return unit_of(p); }
+
+uint8_t* sd_player_data(sd_unit* u)
+{
+    if (!u) return NULL;
+    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
+    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
+}
+
+sd_unit* sd_unit_of_inventory(void* inventory)
+{
+    if (!inventory) return NULL;
+    sd_unit* found = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count && !found; ++i)
+        if ((void*)g_units[i]->inventory == inventory) found = g_units[i];
+    sd_unlock();
+    return found;
 }
 
 void sd_world_init(void) { standin_reset_world(); }
@@ -83,6 +81,9 @@ STANDIN_API void standin_reset_world(void)
     g_var_count = 0;
     for (size_t i = 0; i < g_item_txt_count; ++i) g_item_txts[i].listed = 0;
     sd_unlock();
+    standin_pools_reset();
+    standin_set_save_folder(NULL);
+    standin_set_game_flag(0);
     standin_set_player(NULL);
     standin_set_screen(800, 600);
     standin_set_animated_image(0, 1);
@@ -93,6 +94,7 @@ STANDIN_API void standin_reset_world(void)
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
 {
     sd_unit* u = (sd_unit*)calloc(1, sizeof *u);
+    u->serial = id;
     *(uint32_t*)(u->any + 0x00) = type;
     *(uint32_t*)(u->any + 0x04) = class_id;
     *(uint32_t*)(u->any + 0x0C) = id;
@@ -106,6 +108,43 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
     if (g_unit_count < SD_MAX_UNITS) g_units[g_unit_count++] = u;
     sd_unlock();
     return u;
+}
+
+size_t sd_units_room(void)
+{
+    sd_lock();
+    size_t room = SD_MAX_UNITS - g_unit_count;
+    sd_unlock();
+    return room;
+}
+
+uint32_t sd_next_item_id(void)
+{
+    static uint32_t next = 0x10000;
+    sd_lock();
+    uint32_t id = next++;
+    sd_unlock();
+    return id;
+}
+
+STANDIN_API void* standin_find_item_by_serial(uint32_t serial)
+{
+    void* found = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count; ++i)
+        if (g_units[i]->listed && g_units[i]->is_item && g_units[i]->serial == serial) found = g_units[i];
+    sd_unlock();
+    return found;
+}
+
+STANDIN_API void* standin_player_of_hireling(void* hireling)
+{
+    void* found = NULL;
+    sd_lock();
+    for (size_t i = 0; i < g_unit_count && !found; ++i)
+        if (g_units[i]->listed && hireling && (void*)g_units[i]->hireling == hireling) found = g_units[i];
+    sd_unlock();
+    return found;
 }
 
 STANDIN_API void standin_set_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
@@ -207,9 +246,12 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     *(uint8_t**)(u->any + 0x2C) = u->item.has_position ? u->position : NULL;
     *(uint32_t*)(u->position + 12) = u->item.column;
     *(uint32_t*)(u->position + 16) = u->item.row;
-    *(uint32_t*)(u->data + 40) = u->item.unique_index;
+    *(uint32_t*)(u->data + ITEM_UNIQUE) = u->item.unique_index;
+    *(uint32_t*)(u->data + ITEM_QUALITY) = u->item.quality;
     u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
     u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
+    if (u->item.serial) u->serial = u->item.serial;
+    u->item.serial = u->serial;
     return u;
 }
 
@@ -217,20 +259,28 @@ STANDIN_API void standin_give_item(void* owner, void* item)
 {
     sd_unit* o = unit_of(owner);
     sd_unit* i = unit_of(item);
-    if (!o || !i || !i->is_item || i->owner) return;
+    if (!o || !i || !i->is_item || *(void**)(i->data + ITEM_OWNER_INVENTORY)) return;
     sd_lock();
-    sd_unit* last = *(sd_unit**)(o->inventory + INVENTORY_LAST);
-    if (last) *(sd_unit**)(last->data + ITEM_NEXT) = i;
-    else *(sd_unit**)(o->inventory + INVENTORY_FIRST) = i;
-    *(sd_unit**)(o->inventory + INVENTORY_LAST) = i;
-    i->owner = o;
+    sd_chain_item(o, i);
+    /* Set-up places are trusted (belt slots, body places); only the grid routines refuse overlaps. */
+    i->placed = 1;
     sd_unlock();
 }
 
+/* The item's record read back from the game's records, which the routines change (page, node page,
+ * place, quality), so that every reader sees one item. */
 STANDIN_API const standin_item* standin_item_of(void* unit)
 {
     sd_unit* u = unit_of(unit);
-    return u && u->is_item ? &u->item : NULL;
+    if (!u || !u->is_item) return NULL;
+    u->item.page = u->data[ITEM_LOCATION];
+    u->item.node_page = u->data[ITEM_NODE];
+    u->item.column = *(uint32_t*)(u->position + 12);
+    u->item.row = *(uint32_t*)(u->position + 16);
+    u->item.unique_index = *(uint32_t*)(u->data + ITEM_UNIQUE);
+    u->item.quality = *(uint32_t*)(u->data + ITEM_QUALITY);
+    u->item.serial = u->serial;
+    return &u->item;
 }
 
 STANDIN_API void standin_set_panel(uint32_t panel, int open)
@@ -303,7 +353,8 @@ void sd_apply_vars(const char* file_name, void* base)
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {
     sd_unit* u = unit_of(player);
-    if (u) *(void**)(u->data + PLAYER_DATA_NET_CLIENT) = client;
+    uint8_t* data = sd_player_data(u);
+    if (data) *(void**)(data + PLAYER_DATA_NET_CLIENT) = client;
 }
 
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id)
@@ -380,4 +431,41 @@ STANDIN_API void standin_set_damage(int32_t physical, int32_t fire, int32_t ligh
     *(int32_t*)(g_damage_record + 0x24) = cold;
     *(int32_t*)(g_damage_record + 0x28) = poison;
     *(int32_t*)(g_damage_record + 0x4C) = total;
+}
+
+/* D2FogGetSavePath's folder: the test's or Game.exe's choice, else "Save\" in the data folder. */
+static char g_save_folder[260];
+
+STANDIN_API void standin_set_save_folder(const char* folder)
+{
+    sd_lock();
+    g_save_folder[0] = 0;
+    if (folder) {
+        strncpy(g_save_folder, folder, sizeof g_save_folder - 2);
+        g_save_folder[sizeof g_save_folder - 2] = 0;
+        size_t n = strlen(g_save_folder);
+        if (n && g_save_folder[n - 1] != '\\' && g_save_folder[n - 1] != '/') strcat(g_save_folder, "\\");
+    }
+    sd_unlock();
+}
+
+STANDIN_API size_t standin_save_folder(char* buf, size_t cap)
+{
+    char folder[600];
+    sd_lock();
+    strcpy(folder, g_save_folder);
+    sd_unlock();
+    if (!folder[0]) {
+        standin_data_folder(folder, sizeof folder - 8);
+        size_t n = strlen(folder);
+        if (n && folder[n - 1] != '\\' && folder[n - 1] != '/') strcat(folder, "\\");
+        strcat(folder, "Save\\");
+    }
+    size_t len = strlen(folder);
+    if (buf && cap) {
+        size_t k = len < cap - 1 ? len : cap - 1;
+        memcpy(buf, folder, k);
+        buf[k] = 0;
+    }
+    return len;
 }

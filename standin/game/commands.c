@@ -232,6 +232,50 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 2;
         return 0;
     }
+    if (strcmp(key, "player-name") == 0 && need(argc, *i, 1, "--set player-name")) {
+        standin_set_player_name(standin_player(), argv[++*i]);
+        return 0;
+    }
+    if (strcmp(key, "save-folder") == 0 && need(argc, *i, 1, "--set save-folder")) {
+        standin_set_save_folder(argv[++*i]);
+        return 0;
+    }
+    if (strcmp(key, "game-flag") == 0 && need(argc, *i, 1, "--set game-flag")) {
+        standin_set_game_flag(number(argv[++*i]));
+        return 0;
+    }
+    if (strcmp(key, "hireling") == 0 && need(argc, *i, 2, "--set hireling")) {
+        /* CLASS ID: a monster unit, the player's hireling */
+        if (!standin_player()) {
+            fprintf(stderr, "--set hireling: no player\n");
+            return -1;
+        }
+        standin_set_hireling(standin_player(), standin_add_unit(STANDIN_UNIT_MONSTER, number(argv[*i + 1]),
+                                                                number(argv[*i + 2])));
+        *i += 2;
+        return 0;
+    }
+    if (strcmp(key, "inv-item") == 0 && need(argc, *i, 8, "--set inv-item")) {
+        /* OWNER (player, hireling) CLASS SERIAL PAGE X Y QUALITY UNIQUE: through D2InvAddItem's grid */
+        void* owner = strcmp(argv[*i + 1], "hireling") == 0 ? standin_hireling(standin_player()) : standin_player();
+        if (!owner) {
+            fprintf(stderr, "--set inv-item: no %s\n", argv[*i + 1]);
+            return -1;
+        }
+        standin_item item;
+        memset(&item, 0, sizeof item);
+        item.has_position = 1;
+        item.serial = number(argv[*i + 3]);
+        item.quality = number(argv[*i + 7]);
+        item.unique_index = number(argv[*i + 8]);
+        g->last_item = standin_add_item(number(argv[*i + 2]), 100 + (uint32_t)g->item_count, &item);
+        if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
+        int placed = standin_inv_add(standin_inventory_of(owner), g->last_item, number(argv[*i + 5]),
+                                     number(argv[*i + 6]), number(argv[*i + 4]));
+        printf("inv-item %s: %s\n", argv[*i + 3], placed ? "placed" : "refused");
+        *i += 8;
+        return 0;
+    }
     if (strcmp(key, "item") == 0 && need(argc, *i, 7, "--set item")) {
         /* TYPES (comma list, 0 for none) PAGE NODE COLUMN ROW UNIQUE FAILS */
         standin_item item;

@@ -132,3 +132,40 @@ TEST(Scenario, AMissingSpriteFileStopsTheInterfaceLoad)
 }
 
 } // namespace
+
+// Items placed through the grid from a command file, a place refused, a hireling's own items, and the
+// trace of each unit's items by serial, page and place.
+TEST(Scenario, ItemsPlacedFromCommandsAreListedInTheTrace)
+{
+    std::string folder = MakeGameFolder("scenario_items");
+    GameRun run = RunGame(folder, {"--no-plugin", "--set", "player", "--set", "hireling", "338", "40",
+                                   "--set", "inv-item", "player", "12", "701", "4", "0", "0", "2", "0",
+                                   "--set", "inv-item", "player", "0", "702", "4", "1", "3", "2", "0",
+                                   "--set", "inv-item", "player", "0", "703", "0", "9", "3", "7", "3",
+                                   "--set", "inv-item", "hireling", "11", "704", "0", "0", "0", "2", "0",
+                                   "--run", "list_items", "player", "--run", "list_items", "unit:40"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("inv-item 702: refused"), std::string::npos) << run.output;  // inside 701
+    std::vector<std::string> lines = RecordLines(folder);
+    const char* const kListed[] = {
+        R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
+        R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain"})",
+        R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
+    };
+    std::size_t at = 0;
+    for (const char* want : kListed) {
+        std::size_t line = LineOf(lines, want);
+        EXPECT_LT(line, lines.size()) << want;
+        EXPECT_GE(line, at) << want;
+        at = line;
+    }
+    EXPECT_EQ(LineOf(lines, R"({"items":1,"serial":702)"), lines.size());
+}
+
+TEST(Scenario, TheServerModuleLoadsByItsName)
+{
+    std::string folder = MakeGameFolder("scenario_server");
+    GameRun run = RunGame(folder, {"--no-plugin", "--load", "d2server.dll"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("loaded d2server.dll: yes"), std::string::npos) << run.output;
+}

@@ -14,7 +14,8 @@ namespace {
 
 const char* const kModules[] = {"D2Client.dll", "D2Common.dll", "D2Game.dll", "D2gfx.dll", "D2Win.dll",
                                 "D2Lang.dll", "D2Net.dll", "Fog.dll", "Storm.dll", "D2Cmp.dll", "D2Launch.dll",
-                                "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll"};
+                                "D2DDraw.dll", "D2Direct3D.dll", "D2Gdi.dll", "D2Glide.dll",
+                                "d2server.dll"};  // loaded only by --load d2server.dll
 
 void EmptyFolder(const std::string& dir)
 {

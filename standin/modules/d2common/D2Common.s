@@ -101,11 +101,6 @@ _d2common_ADDD10061:
 _d2common_D2InventoryAddToContainer:
     ROUTINE "D2Common::D2InventoryAddToContainer", C_STDCALL, 7
 
-    # D2Common::D2GetItemQuality, ordinal 10106 (chosen): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetItemQuality
-_d2common_D2GetItemQuality:
-    ROUTINE "D2Common::D2GetItemQuality", C_STDCALL, 1
-
     # D2Common::SKILLS_GetQuantity, ordinal 10353 (public, single source): DWORD __stdcall (void* skill)
     .globl _d2common_SKILLS_GetQuantity
 _d2common_SKILLS_GetQuantity:
@@ -125,11 +120,6 @@ _d2common_D2GetMaxStack:
     .globl _d2common_SKILLS_GetSkillIdFromSkill
 _d2common_SKILLS_GetSkillIdFromSkill:
     ROUTINE "D2Common::SKILLS_GetSkillIdFromSkill", C_STDCALL, 3
-
-    # D2Common::D2GetCursorItem, ordinal 11017 (public): UnitAny* __stdcall (Inventory* inventory)
-    .globl _d2common_D2GetCursorItem
-_d2common_D2GetCursorItem:
-    ROUTINE "D2Common::D2GetCursorItem", C_STDCALL, 1
 
     # D2Common::D2SetAnimMode, ordinal 11090 (public, single source): void __stdcall (UnitAny* unit, DWORD mode)
     .globl _d2common_D2SetAnimMode
@@ -156,16 +146,6 @@ _d2common_D2GetClassSkillCount:
 _d2common_IsRoomInTown:
     ROUTINE "D2Common::IsRoomInTown", C_STDCALL, 1
 
-    # D2Common::D2InvRemoveItem, ordinal 10646 (public, single source): UnitAny* __stdcall (Inventory* inventory, UnitAny* item)
-    .globl _d2common_D2InvRemoveItem
-_d2common_D2InvRemoveItem:
-    ROUTINE "D2Common::D2InvRemoveItem", C_STDCALL, 2
-
-    # D2Common::D2InvAddItem, ordinal 11107 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD inventoryRecord, DWORD onClient, BYTE page)
-    .globl _d2common_D2InvAddItem
-_d2common_D2InvAddItem:
-    ROUTINE "D2Common::D2InvAddItem", C_STDCALL, 7
-
     # D2Common::LeftActiveSkill, ordinal 10276 (chosen): void* __stdcall (UnitAny* unit)
     .globl _d2common_LeftActiveSkill
 _d2common_LeftActiveSkill:
@@ -175,11 +155,6 @@ _d2common_LeftActiveSkill:
     .globl _d2common_D2GetItemFlags
 _d2common_D2GetItemFlags:
     ROUTINE "D2Common::D2GetItemFlags", C_STDCALL, 1
-
-    # D2Common::D2UnitIsItem, ordinal 11147 (public, single source): UnitAny* __stdcall (UnitAny* unit)
-    .globl _d2common_D2UnitIsItem
-_d2common_D2UnitIsItem:
-    ROUTINE "D2Common::D2UnitIsItem", C_STDCALL, 1
 
     # D2Common::D2GetItemIndexFromCode, ordinal 10450 (public, single source): DWORD __stdcall (DWORD itemCode, DWORD* index)
     .globl _d2common_D2GetItemIndexFromCode
@@ -216,11 +191,6 @@ _d2common_D2GetStatListFromUnitAndState:
 _d2common_DATATBLS_GetLevelThreshold:
     ROUTINE "D2Common::DATATBLS_GetLevelThreshold", C_STDCALL, 2
 
-    # D2Common::D2GetBodyloc, ordinal 10417 (public, single source): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetBodyloc
-_d2common_D2GetBodyloc:
-    ROUTINE "D2Common::D2GetBodyloc", C_STDCALL, 1
-
     # D2Common::D2GetUnitPosXFromPath, ordinal 10750 (public): DWORD __stdcall (void* path)
     .globl _d2common_D2GetUnitPosXFromPath
 _d2common_D2GetUnitPosXFromPath:
@@ -245,16 +215,6 @@ _d2common_D2GetInventoryGoldLimit:
     .globl _d2common_D2CheckItemFlag
 _d2common_D2CheckItemFlag:
     ROUTINE "D2Common::D2CheckItemFlag", C_STDCALL, 4
-
-    # D2Common::D2GetFirstInventoryItem, ordinal 10460 (public): UnitAny* __stdcall (Inventory* inventory)
-    .globl _d2common_D2GetFirstInventoryItem
-_d2common_D2GetFirstInventoryItem:
-    ROUTINE "D2Common::D2GetFirstInventoryItem", C_STDCALL, 1
-
-    # D2Common::D2GetNextInventoryItem, ordinal 10464 (public): UnitAny* __stdcall (UnitAny* item)
-    .globl _d2common_D2GetNextInventoryItem
-_d2common_D2GetNextInventoryItem:
-    ROUTINE "D2Common::D2GetNextInventoryItem", C_STDCALL, 1
 
     # D2Common::D2UpdateSkills, ordinal 10466 (chosen): void __stdcall (UnitAny* unit)
     .globl _d2common_D2UpdateSkills
@@ -296,16 +256,6 @@ _d2common_D2GetUnitBaseStat:
 _d2common_D2AddUnitStat:
     ROUTINE "D2Common::D2AddUnitStat", C_STDCALL, 4
 
-    # D2Common::D2CanPutItemInInv, ordinal 10570 (chosen): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD, DWORD, DWORD)
-    .globl _d2common_D2CanPutItemInInv
-_d2common_D2CanPutItemInInv:
-    ROUTINE "D2Common::D2CanPutItemInInv", C_STDCALL, 7
-
-    # D2Common::D2GetUniqueID, ordinal 10583 (chosen): DWORD __stdcall (UnitAny* item)
-    .globl _d2common_D2GetUniqueID
-_d2common_D2GetUniqueID:
-    ROUTINE "D2Common::D2GetUniqueID", C_STDCALL, 1
-
     # D2Common::D2GetExpireFrame, ordinal 10412 (public, single source): DWORD __stdcall (StatsList* list)
     .globl _d2common_D2GetExpireFrame
 _d2common_D2GetExpireFrame:
@@ -341,11 +291,6 @@ _d2common_D2AllocStatList:
 _d2common_D2GetLevelNoFromRoom:
     ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
 
-    # D2Common::D2SetItemPage, ordinal 10012 (public, single source): void __stdcall (UnitAny* item, BYTE page)
-    .globl _d2common_D2SetItemPage
-_d2common_D2SetItemPage:
-    ROUTINE "D2Common::D2SetItemPage", C_STDCALL, 2
-
     # D2Common::D2GetFreeCoords, ordinal 10956 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD inventoryRecord, DWORD* x, DWORD* y, BYTE page)
     .globl _d2common_D2GetFreeCoords
 _d2common_D2GetFreeCoords:
@@ -370,11 +315,6 @@ _d2common_D2CompileTxtFile:
     .globl _d2common_D2GetActFromLevel
 _d2common_D2GetActFromLevel:
     ROUTINE "D2Common::D2GetActFromLevel", C_STDCALL, 1
-
-    # D2Common::D2SaveItem, ordinal 10987 (public, single source): int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD)
-    .globl _d2common_D2SaveItem
-_d2common_D2SaveItem:
-    ROUTINE "D2Common::D2SaveItem", C_STDCALL, 6
 
     # D2Common::D2SetUnitStat, ordinal 10887 (public, single source): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
     .globl _d2common_D2SetUnitStat

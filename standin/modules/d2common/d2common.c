@@ -114,29 +114,150 @@ void __stdcall d2common_D2MapToAbsScreen(int* x, int* y)
     if (y) *y = (mx + my) * 8;
 }
 
-/* The item worn at a body location: the inventory's chain (first item at 12, next at item data 100)
- * walked for an item on the body (page byte 69 0xFF, node byte 105 not the belt's 2) whose body
- * location (item data byte 68) is the one asked for; null when there is none. */
+/* ---- inventories: the world's grids and chains (standin.h, "inventories") ---- */
+
+/* Ordinal 10460: UnitAny* __stdcall (Inventory* inventory) */
+void* __stdcall d2common_D2GetFirstInventoryItem(void* inventory) SD_SYMBOL(d2common_D2GetFirstInventoryItem);
+void* __stdcall d2common_D2GetFirstInventoryItem(void* inventory)
+{
+    void* first = standin_inventory_first(inventory);
+    standin_record_call("D2Common::D2GetFirstInventoryItem", "p=p", inventory, first);
+    return first;
+}
+
+/* Ordinal 10464: UnitAny* __stdcall (UnitAny* item): the item data's next link. */
+void* __stdcall d2common_D2GetNextInventoryItem(void* item) SD_SYMBOL(d2common_D2GetNextInventoryItem);
+void* __stdcall d2common_D2GetNextInventoryItem(void* item)
+{
+    void* next = standin_next_item(item);
+    standin_record_call("D2Common::D2GetNextInventoryItem", "p=p", item, next);
+    return next;
+}
+
+/* Ordinal 11147: UnitAny* __stdcall (UnitAny* unit): the unit when it is an item, else null. */
+void* __stdcall d2common_D2UnitIsItem(void* unit) SD_SYMBOL(d2common_D2UnitIsItem);
+void* __stdcall d2common_D2UnitIsItem(void* unit)
+{
+    void* item = standin_item_of(unit) ? unit : NULL;
+    standin_record_call("D2Common::D2UnitIsItem", "p=p", unit, item);
+    return item;
+}
+
+/* Ordinal 10012: void __stdcall (UnitAny* item, BYTE page) */
+void __stdcall d2common_D2SetItemPage(void* item, uint32_t page) SD_SYMBOL(d2common_D2SetItemPage);
+void __stdcall d2common_D2SetItemPage(void* item, uint32_t page)
+{
+    standin_record_call("D2Common::D2SetItemPage", "pu", item, page & 0xFF);
+    standin_set_item_page(item, page & 0xFF);
+}
+
+/* Ordinal 10570: DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD record,
+ * DWORD, DWORD page): whether D2InvAddItem would take the item there. */
+uint32_t __stdcall d2common_D2CanPutItemInInv(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t record,
+                                              uint32_t a6, uint32_t page) SD_SYMBOL(d2common_D2CanPutItemInInv);
+uint32_t __stdcall d2common_D2CanPutItemInInv(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t record,
+                                              uint32_t a6, uint32_t page)
+{
+    uint32_t ok = (uint32_t)standin_inv_can_put(inventory, item, x, y, page & 0xFF);
+    standin_record_call("D2Common::D2CanPutItemInInv", "ppuuuuu=u", inventory, item, x, y, record, a6, page, ok);
+    return ok;
+}
+
+/* Ordinal 11107: DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD x, DWORD y, DWORD record,
+ * DWORD onClient, BYTE page): 0 for an overlap, a place outside the page's grid or an item already held. */
+uint32_t __stdcall d2common_D2InvAddItem(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t record,
+                                         uint32_t on_client, uint32_t page) SD_SYMBOL(d2common_D2InvAddItem);
+uint32_t __stdcall d2common_D2InvAddItem(void* inventory, void* item, uint32_t x, uint32_t y, uint32_t record,
+                                         uint32_t on_client, uint32_t page)
+{
+    uint32_t ok = (uint32_t)standin_inv_add(inventory, item, x, y, page & 0xFF);
+    standin_record_call("D2Common::D2InvAddItem", "ppuuuuu=u", inventory, item, x, y, record, on_client, page & 0xFF,
+                        ok);
+    return ok;
+}
+
+/* Ordinal 10646: UnitAny* __stdcall (Inventory* inventory, UnitAny* item) */
+void* __stdcall d2common_D2InvRemoveItem(void* inventory, void* item) SD_SYMBOL(d2common_D2InvRemoveItem);
+void* __stdcall d2common_D2InvRemoveItem(void* inventory, void* item)
+{
+    void* removed = standin_inv_remove(inventory, item);
+    standin_record_call("D2Common::D2InvRemoveItem", "pp=p", inventory, item, removed);
+    return removed;
+}
+
+/* Ordinal 11017: UnitAny* __stdcall (Inventory* inventory) */
+void* __stdcall d2common_D2GetCursorItem(void* inventory) SD_SYMBOL(d2common_D2GetCursorItem);
+void* __stdcall d2common_D2GetCursorItem(void* inventory)
+{
+    void* item = standin_cursor_item(inventory);
+    standin_record_call("D2Common::D2GetCursorItem", "p=p", inventory, item);
+    return item;
+}
+
+/* Ordinal 10106: DWORD __stdcall (UnitAny* item): item data 0x00 (7 unique). */
+uint32_t __stdcall d2common_D2GetItemQuality(void* item) SD_SYMBOL(d2common_D2GetItemQuality);
+uint32_t __stdcall d2common_D2GetItemQuality(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t quality = i ? i->quality : 0;
+    standin_record_call("D2Common::D2GetItemQuality", "p=u", item, quality);
+    return quality;
+}
+
+/* Ordinal 10583: DWORD __stdcall (UnitAny* item): a unique item's index in the unique table, else -1. */
+uint32_t __stdcall d2common_D2GetUniqueID(void* item) SD_SYMBOL(d2common_D2GetUniqueID);
+uint32_t __stdcall d2common_D2GetUniqueID(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t index = i && i->quality == 7 ? i->unique_index : 0xFFFFFFFFu;
+    standin_record_call("D2Common::D2GetUniqueID", "p=i", item, index);
+    return index;
+}
+
+/* Ordinal 10417: DWORD __stdcall (UnitAny* item): an equipped item's (node page 3) body location, its
+ * column; 0 for any other. */
+uint32_t __stdcall d2common_D2GetBodyloc(void* item) SD_SYMBOL(d2common_D2GetBodyloc);
+uint32_t __stdcall d2common_D2GetBodyloc(void* item)
+{
+    const standin_item* i = standin_item_of(item);
+    uint32_t location = i && i->node_page == 3 ? i->column : 0;
+    standin_record_call("D2Common::D2GetBodyloc", "p=u", item, location);
+    return location;
+}
+
+/* Ordinal 11139: UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation): the chain's equipped item
+ * at that body location, or null. */
 void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location) SD_SYMBOL(d2common_D2GetItemByBodyLoc);
 void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location)
 {
-    uint8_t* found = NULL;
-    uint8_t* item = inventory ? *(uint8_t**)((uint8_t*)inventory + 12) : NULL;
-    for (int guard = 0; item && guard < 4096; ++guard) {
-        const uint8_t* data = *(uint8_t**)(item + 0x14);
-        if (!data) break;
-        if (data[69] == 0xFF && data[105] != 2 && data[68] == location) {
-            found = item;
-            break;
-        }
-        item = *(uint8_t**)(data + 100);
+    void* found = NULL;
+    int n = 0;
+    for (void* item = standin_inventory_first(inventory); item && !found && n < 4096; item = standin_next_item(item), ++n) {
+        const standin_item* i = standin_item_of(item);
+        if (i->node_page == 3 && i->column == location) found = item;
     }
     standin_record_call("D2Common::D2GetItemByBodyLoc", "pu=p", inventory, location, found);
     return found;
 }
 
-/* The data-table block behind D2Common::SgptDataTables: three tables of a few records each. */
+/* Ordinal 10987: int __stdcall (UnitAny* item, BYTE* buffer, DWORD size, DWORD, DWORD, DWORD): the bytes
+ * of the stand-in's item encoding written, 0 when the room is short. */
+uint32_t __stdcall d2common_D2SaveItem(void* item, uint8_t* buffer, uint32_t size, uint32_t a4, uint32_t a5,
+                                       uint32_t a6) SD_SYMBOL(d2common_D2SaveItem);
+uint32_t __stdcall d2common_D2SaveItem(void* item, uint8_t* buffer, uint32_t size, uint32_t a4, uint32_t a5,
+                                       uint32_t a6)
+{
+    uint32_t written = standin_encode_item(item, buffer, size);
+    standin_record_call("D2Common::D2SaveItem", "ppuuuu=u", item, buffer, size, a4, a5, a6, written);
+    return written;
+}
+
+/* The data-table block behind D2Common::SgptDataTables: a few records in each table. The unique table
+ * reaches past the two unique charms the item rules know (381 and 400); those and entries 3 and 7 carry
+ * the carry-one flag (bit 2 of byte 0x2C). */
+enum { UNIQUE_COUNT = 410 };
 static uint8_t g_block[0xD00];
+static uint8_t g_uniques[UNIQUE_COUNT][0x14C];
 static uint8_t g_item_types[4][0xE4];
 static uint8_t g_levels[3][0x220];
 static uint8_t g_skills[2][0x23C];
@@ -149,15 +270,31 @@ static void fill_tables(void)
     *(uint32_t*)(g_block + 0xC5C) = 3;
     *(uint8_t**)(g_block + 0xB98) = &g_skills[0][0];
     *(uint32_t*)(g_block + 0xBA0) = 2;
+    *(uint8_t**)(g_block + 0xC24) = &g_uniques[0][0];
+    *(uint32_t*)(g_block + 0xC28) = UNIQUE_COUNT;
+    g_uniques[3][0x2C] = 4;
+    g_uniques[7][0x2C] = 4;
+    g_uniques[381][0x2C] = 4;
+    g_uniques[400][0x2C] = 4;
     d2common_SgptDataTables = (uint32_t)g_block;
 }
+
+/* arg: the unit whose items go into the trace (the player when 0). */
+static int run_list_items(uintptr_t arg)
+{
+    return (int)standin_trace_items(arg ? (void*)arg : standin_player());
+}
+
+static const standin_entry kEntries[] = {
+    {"list_items", run_list_items},
+};
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
     (void)reserved;
     if (reason == DLL_PROCESS_ATTACH) {
         fill_tables();
-        sd_module_attach(instance, "D2Common.dll", NULL, 0);
+        sd_module_attach(instance, "D2Common.dll", kEntries, sizeof kEntries / sizeof kEntries[0]);
     }
     if (reason == DLL_PROCESS_DETACH) sd_module_detach(instance);
     return TRUE;

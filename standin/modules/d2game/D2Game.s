@@ -53,7 +53,7 @@
 
     AT 0x53260
     # D2Game::VADDR53260 (public, single source): raw routine; eax = a1 inventory; no stack arguments; result the number of items the inventory would save, in eax (the adapter jumps; adapter `ADDR53260`)
-    PROBE "D2Game::VADDR53260", 0, M_EAX, 0, 0
+    PROBE "D2Game::VADDR53260", 0, M_EAX, _d2game_count_items, 0
 
     AT 0x53470
     # D2Game::VD2SaveItemToStream (public, single source): raw routine; stub use (dormant save hooks): eax = item, edx = room in bytes; stack: destination; callee removes 4 bytes; result bytes written in eax
@@ -92,7 +92,7 @@
 
     AT 0x74560
     # D2Game::VD2LoadInventory (chosen): raw routine; eax = a3 data, ecx = a1 game; stack (top first): a2 unit, a4, a5, a6, a7; callee removes 20 bytes (adapter jumps, `D2LoadInventory`)
-    PROBE "D2Game::VD2LoadInventory", 5, M_EAX | M_ECX, 0, 0
+    PROBE "D2Game::VD2LoadInventory", 5, M_EAX | M_ECX, _d2game_load_inventory, 0
 
     AT 0x7c930
     # D2Game::D2SavePlayerServer (chosen): DWORD __fastcall (GameStruct* game, UnitAny* player, DWORD, DWORD)
@@ -116,7 +116,7 @@
 
     AT 0x95610
     # D2Game::VD2VerifIfNotCarry1 (chosen): raw routine; eax = a3 unit, ebx = a2 item record; stack: a1 unit; callee removes 4 bytes; adapter keeps ebx (adapter `D2VerifIfNotCarry1`)
-    PROBE "D2Game::VD2VerifIfNotCarry1", 1, M_EAX | M_EBX, 0, 0
+    PROBE "D2Game::VD2VerifIfNotCarry1", 1, M_EAX | M_EBX, _d2game_verif_not_carry1, 0
 
     AT 0xA16BE
     # D2Game+0xA16BE: the game's byte 0x4D (game-rule group 20)
@@ -174,11 +174,11 @@ _d2game_item_stack:
 
     AT 0xbe920
     # D2Game::VD2GetPlayerPet (chosen): raw routine; eax = a1 unit, esi = a2 type, ebx = a3, edi = a4 game; no stack arguments; result UnitAny*; adapter keeps ebp, ebx, edi, esi (adapter `D2GetPlayerPet`)
-    PROBE "D2Game::VD2GetPlayerPet", 0, M_EAX | M_ESI | M_EBX | M_EDI, 0, 0
+    PROBE "D2Game::VD2GetPlayerPet", 0, M_EAX | M_ESI | M_EBX | M_EDI, _d2game_get_player_pet, 0
 
     AT 0xc6cf0
     # D2Game::VD2GetPlayerFromPet (chosen): raw routine; ebx = a3 pet; stack (top first): a1 game, a2 unit; callee removes 8 bytes; adapter keeps ebx, edi (adapter `D2GetPlayerFromPet`)
-    PROBE "D2Game::VD2GetPlayerFromPet", 2, M_EBX, 0, 0
+    PROBE "D2Game::VD2GetPlayerFromPet", 2, M_EBX, _d2game_get_player_from_pet, 0
 
     AT 0xcc900
     # D2Game+0xCC900: the game's handler of the client's message 0x3A (a command word), __stdcall
@@ -410,7 +410,7 @@ _d2game_hit:
 
     AT 0xe03a0
     # D2Game::VD2GameGetObject (public, single source): raw routine; eax = a2 type, ecx = a1 game, edx = a3 id; no stack arguments; result UnitAny* (adapter `D2GameGetObject`)
-    PROBE "D2Game::VD2GameGetObject", 0, M_EAX | M_ECX | M_EDX, 0, 0
+    PROBE "D2Game::VD2GameGetObject", 0, M_EAX | M_ECX | M_EDX, _d2game_game_get_object, 0
 
     AT 0xef650
     # D2Game::VD2SpawnMonster (public, single source): raw routine; eax = a3, ecx = a7, edx = a8; stack (top first): a1 game, a2 room, a4, a5, a6; callee removes 20 bytes; result UnitAny* (adapter `D2SpawnMonster`)

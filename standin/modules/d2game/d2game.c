@@ -15,6 +15,68 @@ uint32_t d2game_send_to_client(const uint32_t* regs, const uint32_t* stack)
     return 0;
 }
 
+/* The raw routines' work, from the registers (pushad order: edi, esi, ebp, esp, ebx, edx, ecx, eax) and
+ * the stack arguments their probes received. Each answers null or failure for a game, unit or buffer that
+ * is not the world's. */
+enum { R_EDI, R_ESI, R_EBP, R_ESP, R_EBX, R_EDX, R_ECX, R_EAX };
+
+/* VD2LoadInventory: ecx the game, eax the data; stack: the target, 0x60, the bytes left, 0, &bytes read.
+ * 0 on success (standin/README.md, "Items in a save"). */
+uint32_t d2game_load_inventory(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_load_inventory);
+uint32_t d2game_load_inventory(const uint32_t* regs, const uint32_t* stack)
+{
+    uint32_t* read = (uint32_t*)stack[4];
+    if ((void*)regs[R_ECX] != standin_game()) {
+        if (read && !IsBadWritePtr(read, 4)) *read = 0;
+        return 1;
+    }
+    return standin_load_items((void*)stack[0], (const uint8_t*)regs[R_EAX], stack[2], read);
+}
+
+/* VADDR53260: eax the inventory; the number of items of its chain (every one is saved). */
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_count_items);
+uint32_t d2game_count_items(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    uint32_t n = 0;
+    for (void* item = standin_inventory_first((void*)regs[R_EAX]); item && n < 0xFFFF; item = standin_next_item(item)) ++n;
+    return n;
+}
+
+/* VD2GameGetObject: ecx the game, eax the unit type, edx the id. */
+uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_game_get_object);
+uint32_t d2game_game_get_object(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    if ((void*)regs[R_ECX] != standin_game()) return 0;
+    return (uint32_t)standin_find_unit(regs[R_EDX], regs[R_EAX]);
+}
+
+/* VD2VerifIfNotCarry1: stack the item, ebx its text record, eax the first item of the inventory to
+ * search. Non-zero when that inventory already carries one of the item's unique (outside the stash). */
+uint32_t d2game_verif_not_carry1(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_verif_not_carry1);
+uint32_t d2game_verif_not_carry1(const uint32_t* regs, const uint32_t* stack)
+{
+    return standin_carries_one((void*)stack[0], (void*)regs[R_EAX]);
+}
+
+/* VD2GetPlayerPet: eax the character, esi the pet type (7 the hireling), ebx, edi the game. */
+uint32_t d2game_get_player_pet(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_get_player_pet);
+uint32_t d2game_get_player_pet(const uint32_t* regs, const uint32_t* stack)
+{
+    (void)stack;
+    if (regs[R_ESI] != 7 || (void*)regs[R_EDI] != standin_game()) return 0;
+    return (uint32_t)standin_hireling((void*)regs[R_EAX]);
+}
+
+/* VD2GetPlayerFromPet: stack the game and a unit, ebx the pet. */
+uint32_t d2game_get_player_from_pet(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_get_player_from_pet);
+uint32_t d2game_get_player_from_pet(const uint32_t* regs, const uint32_t* stack)
+{
+    if ((void*)stack[0] != standin_game()) return 0;
+    return (uint32_t)standin_player_of_hireling((void*)regs[R_EBX]);
+}
+
 /* The damage routine's work: the record's total off the unit's life (stat 6). 1 when applied. */
 uint32_t __cdecl d2game_apply_damage(void* unit, const uint8_t* record) SD_SYMBOL(d2game_apply_damage);
 uint32_t __cdecl d2game_apply_damage(void* unit, const uint8_t* record)

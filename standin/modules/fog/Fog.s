@@ -19,26 +19,6 @@
 _fog_D2FogAssert:
     ROUTINE "Fog::D2FogAssert", C_FASTCALL, 3
 
-    # Fog::D2FogMemAlloc, ordinal 10042 (public): void* __fastcall (DWORD size, const char* file, DWORD line, DWORD)
-    .globl _fog_D2FogMemAlloc
-_fog_D2FogMemAlloc:
-    ROUTINE "Fog::D2FogMemAlloc", C_FASTCALL, 4
-
-    # Fog::D2AllocMem, ordinal 10045 (public, single source): void* __fastcall (void* pool, DWORD size, const char* file, DWORD line, DWORD)
-    .globl _fog_D2AllocMem
-_fog_D2AllocMem:
-    ROUTINE "Fog::D2AllocMem", C_FASTCALL, 5
-
-    # Fog::D2FreeMem, ordinal 10046 (public, single source): void __fastcall (void* pool, void* memory, const char* file, DWORD line, DWORD)
-    .globl _fog_D2FreeMem
-_fog_D2FreeMem:
-    ROUTINE "Fog::D2FreeMem", C_FASTCALL, 5
-
-    # Fog::D2FogGetSavePath, ordinal 10115 (chosen): DWORD __fastcall (char* buffer, DWORD size)
-    .globl _fog_D2FogGetSavePath
-_fog_D2FogGetSavePath:
-    ROUTINE "Fog::D2FogGetSavePath", C_FASTCALL, 2
-
     # Fog::D2EncodeValue, ordinal 10128 (public, single source): void __stdcall (saveBitField* bits, DWORD value, DWORD bitCount)
     .globl _fog_D2EncodeValue
 _fog_D2EncodeValue:

@@ -1,0 +1,155 @@
+// The extended save file on disk: reading, the atomic replace of a write, the backup copy.
+#include "stash/save_file.h"
+
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/save_paths.h"
+#include "stash/stash_types.h"
+
+BOOL (WINAPI* SaveFileWrite)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
+constexpr DWORD EmptyImageAllocation = 100;
+
+bool WriteAll(HANDLE file, const BYTE* buffer, DWORD size)
+{
+    DWORD done = 0;
+    while (done < size) {
+        DWORD written = 0;
+        if (!SaveFileWrite(file, buffer + done, size - done, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+BYTE* ReadExtendedSaveFile(const char* name, DWORD* size)
+{
+    Fog::D2Assert(name == nullptr, "Bad file name (NULL)", Source, __LINE__);
+    *size = 0;
+    char path[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, path))
+        return nullptr;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            D2String::LogMsg("Extended save file %s cannot be opened (error %lu)", path, error);
+            return nullptr;
+        }
+        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(EmptyImageAllocation, Source, __LINE__, 0));
+        if (!image)
+            return nullptr;
+        std::memset(image, 0, EmptyImageAllocation);
+        std::memcpy(image, "CSTM01", 6);
+        *size = EmptyExtendedFileSize;
+        return image;
+    }
+    LARGE_INTEGER length{};
+    BYTE* image = nullptr;
+    bool whole = GetFileSizeEx(file, &length) && length.QuadPart <= ExtendedFileMaxSize;
+    const DWORD fileSize = whole ? static_cast<DWORD>(length.QuadPart) : 0;
+    if (whole) {
+        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(fileSize ? fileSize : 1, Source, __LINE__, 0));
+        DWORD done = 0;
+        while (image && done < fileSize) {
+            DWORD got = 0;
+            if (!ReadFile(file, image + done, fileSize - done, &got, nullptr) || got == 0)
+                break;
+            done += got;
+        }
+        whole = image && done == fileSize;
+    }
+    CloseHandle(file);
+    if (!whole) {
+        D2String::LogMsg("nbRead from extented save file != size: %s", path);
+        if (image)
+            Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+        return nullptr;
+    }
+    *size = fileSize;
+    return image;
+}
+
+bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size)
+{
+    char temporary[SavePathSize];
+    char final[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary) ||
+        !ComposeSavePath(name, SaveFileUse::Extended, final))
+        return false;
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        D2String::LogMsg("Could not create the extended save file %s (error %lu)", temporary, GetLastError());
+        return false;
+    }
+    // The new image is whole on disk before it takes the old one's name, in one step: at every instant
+    // either the old or the new file is there in full.
+    bool written = WriteAll(file, buffer, size) && FlushFileBuffers(file);
+    written = CloseHandle(file) && written;
+    if (written && !MoveFileExA(temporary, final, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        written = false;
+    if (!written) {
+        D2String::LogMsg("Could not create the extended save file %s (error %lu); the old file stays", final,
+                         GetLastError());
+        DeleteFileA(temporary);
+    }
+    return written;
+}
+
+BOOL BackupExtendedSaveFile(const char* name)
+{
+    char final[SavePathSize];
+    char backup[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Backup, backup))
+        return FALSE;
+    return CopyFileA(final, backup, TRUE);
+}
+
+bool SaveExtendedData(UnitAny* ptChar)
+{
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!data || !(data->extFlags & ExtLoaded))
+        return false;  // data that was never loaded is never written over
+    void* pool = CharPool(ptChar);
+    DWORD size = ExtendedBuildBufferSize;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
+    if (!buffer) {
+        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        return false;
+    }
+    DWORD position = 0;
+    bool saved = BuildExtendedSaveFile(ptChar, &buffer, &size, &position);
+    if (saved)
+        saved = WriteExtendedSaveFile(CharName(ptChar), buffer, position);
+    else
+        D2String::LogMsg("Extended save file of %.15s not written; the old file stays", CharName(ptChar));
+    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    return saved;
+}
+
+DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
+{
+    const char* name = CharName(ptChar);
+    char path[SavePathSize];
+    char temporary[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+        return ExtendedFilePathTooLong;  // its saves could not be written
+    DWORD size = 0;
+    BYTE* image = ReadExtendedSaveFile(name, &size);
+    if (!image)
+        return ExtendedFileUnreadable;
+    const DWORD result = LoadExtendedSaveFile(ptChar, image, size);
+    Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    if (result)
+        D2String::LogMsg("Extended save file %s not loaded (result %lu): the character's load fails", path,
+                         static_cast<unsigned long>(result));
+    return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The extended save file ".d2x" beside each character file: read into the game's memory, decoded into
+// the character (pages, inventory, hireling and cursor items, the shared row), built from it and written
+// through a temporary file that replaces the old one in one step. Layout: docs/stash-file.md.
+#include <windows.h>
+
+#include "host/game_types.h"
+
+constexpr DWORD ExtendedFileBadHeader = 9;    // the file tag or the version does not match
+constexpr DWORD ExtendedFilePathTooLong = 11;
+constexpr DWORD ExtendedFileUnreadable = 12;  // any failure to open or read other than "file not found"
+constexpr DWORD ExtendedFileBroken = 13;      // a trailer whose offsets do not lead to the blocks
+constexpr DWORD EmptyExtendedFileSize = 14;
+constexpr DWORD ExtendedFileMaxSize = 0x2000000;  // 32 MiB: a larger file is not read
+constexpr DWORD ExtendedBuildBufferSize = 0x40000;
+
+// The file, or the 14-byte image of a character without one, in game memory (Fog::D2FogMemAlloc) that
+// the caller frees with Fog::D2FogMemDeAlloc. Null, logged with the path, when the path does not fit or
+// the file exists but cannot be read whole.
+BYTE* ReadExtendedSaveFile(const char* name, DWORD* size);
+// 0 on success, ExtendedFileBadHeader, or the failure of a block; 0 without acting for a null character,
+// extension or image. extFlags bit 0 is set only on success.
+DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size);
+// Appends the whole image; false (logged) when an item cannot be written or the buffer cannot grow.
+bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
+// Writes a temporary file, flushes it and moves it over the old file in one step; false (logged, the old
+// file as it was) on any failure.
+bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size);
+// Builds and writes the file of a character whose extended data was loaded; false when nothing was
+// written.
+bool SaveExtendedData(UnitAny* ptChar);
+// Copies the file to the backup name, never over an existing backup.
+BOOL BackupExtendedSaveFile(const char* name);
+// Reads and decodes the character's file: 0 on success, non-zero (logged with the path) to fail the
+// character's load.
+DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar);
+
+bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
+bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
+bool SaveCursorBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
+// 7 on a different tag (position unchanged), 0 on success, another non-zero value on a failure.
+DWORD LoadInventoryBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position);
+DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position);
+DWORD LoadCursorBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position);
+
+// The hireling items a load kept as bytes because the character had no hireling: written back at every
+// save until the player data goes. Called when the player data is released.
+void ForgetKeptHirelingItems(UnitAny* ptChar);
+DWORD KeptHirelingItemCount(UnitAny* ptChar);
+
+// The write of the temporary file; a test may put a failing write in its place.
+extern BOOL (WINAPI* SaveFileWrite)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,
+                                    LPOVERLAPPED overlapped);

@@ -1,0 +1,64 @@
+#include "stash/save_paths.h"
+
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+
+namespace {
+
+constexpr char ServerModuleName[] = "d2server";
+
+const char* Extension(SaveFileUse use)
+{
+    switch (use) {
+    case SaveFileUse::Temporary: return ".d2~";
+    case SaveFileUse::Backup: return ".d2x.backup";
+    case SaveFileUse::Extended: break;
+    }
+    return ".d2x";
+}
+
+}  // namespace
+
+bool SaveDirectory(char (&directory)[SavePathSize])
+{
+    directory[0] = '\0';
+    if (GetModuleHandleA(ServerModuleName)) {
+        const std::size_t length = strnlen(ServerSavePath, sizeof ServerSavePath);
+        if (length >= SavePathSize)
+            return false;
+        std::memcpy(directory, ServerSavePath, length);
+        directory[length] = '\0';
+        return true;
+    }
+    if (!Fog::D2FogGetSavePath)
+        return false;
+    Fog::D2FogGetSavePath(directory, SavePathSize);
+    directory[SavePathSize - 1] = '\0';
+    return true;
+}
+
+bool ComposeSavePath(const char* name, SaveFileUse use, char (&path)[SavePathSize])
+{
+    path[0] = '\0';
+    const std::size_t nameLength = name ? strnlen(name, CharNameBytes) : 0;
+    if (nameLength == 0 || nameLength >= CharNameBytes) {
+        D2String::LogMsg("Extended save file: no character name");
+        return false;
+    }
+    char directory[SavePathSize];
+    const char* extension = Extension(use);
+    const std::size_t extensionLength = std::strlen(extension);
+    if (!SaveDirectory(directory) ||
+        std::strlen(directory) + nameLength + extensionLength >= SavePathSize) {
+        D2String::LogMsg("Extended save file of %.15s: the path does not fit in %u bytes", name,
+                         static_cast<unsigned>(SavePathSize));
+        return false;
+    }
+    const std::size_t directoryLength = std::strlen(directory);
+    std::memcpy(path, directory, directoryLength);
+    std::memcpy(path + directoryLength, name, nameLength);
+    std::memcpy(path + directoryLength + nameLength, extension, extensionLength + 1);
+    return true;
+}

@@ -1,0 +1,368 @@
+// The extended save image as written and read: the exact file of a new character, rows and blocks, the
+// shared row behind its trailer, and the items that must survive every load.
+#include <cstring>
+
+#include "stash/page_encoding.h"
+#include "stash/save_file.h"
+#include "stash_fixture.h"
+
+namespace {
+
+using model::Holder;
+using model::Where;
+
+class EncodingTest : public StashTest {
+protected:
+    // The image decoded into a fresh character of the same name.
+    static UnitAny* Reloaded(const Bytes& image, const char* name = "Copy")
+    {
+        return Loaded(name, image);
+    }
+    static std::map<std::uint32_t, Where> Items(UnitAny* character) { return model::Census(character); }
+};
+
+Bytes Cat(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+const Bytes Header = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0};
+const Bytes EmptyBlocks = {'N', 'N', 0, 0, 0, 0, 'J', 'M', 0, 0, 'M', 'M', 0, 0, 0, 0, 'J', 'M', 0, 0,
+                           'J', 'J', 0, 0, 0, 0, 'J', 'M', 0, 0};
+Bytes Count(DWORD n) { return {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 24)}; }
+
+// One item record as the game's coder writes it, for an item at page, x, y.
+Bytes Record(std::uint32_t serial, BYTE page, BYTE x, BYTE y)
+{
+    UnitAny* scratch = model::NewCharacter("Scratch");
+    UnitAny* item = model::NewItem(serial);
+    model::Put(scratch, item, {page, x, y});
+    BYTE bytes[32];
+    const int length = model::EncodeItem(item, bytes, sizeof bytes);
+    model::FreeCharacter(scratch);
+    return Bytes(bytes, bytes + length);
+}
+
+TEST_F(EncodingTest, NewCharacterSavesFiftyFiveBytes)
+{
+    UnitAny* hero = Loaded("Hero");
+    const Bytes expected = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}, EmptyBlocks});
+    ASSERT_EQ(expected.size(), 55u);
+    EXPECT_EQ(Built(hero), expected);
+}
+
+TEST_F(EncodingTest, RowWritesUpToTheLastPageWithContentAndCutsNamesAtFifteen)
+{
+    UnitAny* hero = Loaded("Hero");
+    GrowRow(hero, 8);
+    GoToStash(hero, FindStash(hero, 0, 1));
+    RenamePage(hero, "abcdefghijklmnopqrst");
+    GoToStash(hero, FindStash(hero, 0, 5));
+    const Bytes image = Built(hero);
+    DWORD pages = 0;
+    std::memcpy(&pages, image.data() + 10, 4);
+    EXPECT_EQ(pages, 2u);
+    const Bytes second = {'S', 'T', 0, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm',
+                          'n', 'o', 0, 'J', 'M', 0, 0};
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), image.begin() + 25));
+    UnitAny* copy = Reloaded(image);
+    EXPECT_STREQ(FindStash(copy, 0, 1)->name, "abcdefghijklmno");
+}
+
+TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
+{
+    UnitAny* hero = Loaded("Hero");
+    UnitAny* hireling = model::NewHireling(hero);
+    GrowRow(hero, 4);
+    std::uint32_t serial = 1;
+    for (DWORD id : {0u, 2u, 3u}) {
+        GoToStash(hero, FindStash(hero, 0, id));
+        for (BYTE x = 0; x < 6; x += 2)
+            Give(hero, serial++, x, static_cast<BYTE>(id), model::StashPage, static_cast<WORD>(x));
+    }
+    SetPageFlags(hero, 1);
+    RenamePage(hero, "Armas");
+    Give(hero, 50, 1, 1, model::InventoryPage);
+    Give(hero, 51, 0, 0, 3);  // the cube
+    UnitAny* belt = model::NewItem(52);
+    model::Put(hero, belt, {2, 0, 0});  // item page 2 is left out of the inventory block
+    model::Put(hireling, model::NewItem(60), {model::InventoryPage, 0, 0});
+    GoToStash(hero, FindStash(hero, 0, 2));
+
+    const auto before = Items(hero);
+    UnitAny* copy = model::NewCharacter("Copy");
+    model::NewHireling(copy);
+    const Bytes image = Built(hero);
+    ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
+    const auto after = Items(copy);
+    auto expected = before;
+    expected.erase(52);
+    EXPECT_EQ(after.size(), expected.size());
+    for (const auto& item : expected) {
+        ASSERT_TRUE(after.count(item.first)) << "serial " << item.first << " lost";
+        EXPECT_EQ(after.at(item.first), item.second) << "serial " << item.first << ": "
+                                                      << model::Describe(after.at(item.first));
+    }
+    EXPECT_EQ(FindStash(copy, 0, 3)->flags, StashIndex);
+    EXPECT_STREQ(FindStash(copy, 0, 3)->name, "Armas");
+}
+
+TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
+{
+    UnitAny* hero = Loaded("Hero");
+    UnitAny* held = model::NewItem(70);
+    model::PutOnCursor(hero, held);
+    BYTE record[64];
+    const int recordLength = model::EncodeItem(held, record, sizeof record);
+    const Bytes image = Built(hero);
+    UnitAny* empty = Reloaded(image);
+    EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
+    DWORD position = static_cast<DWORD>(image.size()) - (10 + recordLength);  // the cursor block, last
+    ASSERT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), 0u);
+    EXPECT_EQ(position, image.size());
+    EXPECT_EQ(Items(empty).at(70).holder, Holder::Cursor);
+    position = 0;
+    EXPECT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), StashBadTag);
+    EXPECT_EQ(position, 0u);
+}
+
+TEST_F(EncodingTest, BlockWithoutFlagsWordKeepsTheNewPageFlags)
+{
+    const Bytes image = Cat({Header, Count(2), {'S', 'T', 'u', 'n', 'o', 0, 'J', 'M', 0, 0},
+                             {'S', 'T', 6, 0, 0, 0, 0, 'J', 'M', 0, 0}, EmptyBlocks});
+    UnitAny* hero = Reloaded(image);
+    EXPECT_EQ(FindStash(hero, 0, 0)->flags, 0u);
+    EXPECT_STREQ(FindStash(hero, 0, 0)->name, "uno");
+    EXPECT_EQ(FindStash(hero, 0, 1)->flags, StashIndex | StashMainIndex);
+}
+
+TEST_F(EncodingTest, StoredFlagsNeverMoveAPageToTheOtherRow)
+{
+    const Bytes image = Cat({Header, Count(1), {'S', 'T', 0x0F, 0, 0, 0, 0, 'J', 'M', 0, 0}, EmptyBlocks});
+    UnitAny* hero = Reloaded(image);
+    EXPECT_EQ(FindStash(hero, 0, 0)->flags, StashIndex | StashMainIndex);
+}
+
+TEST_F(EncodingTest, BrokenImagesFailTheLoadAndAreNeverMarkedLoaded)
+{
+    const Bytes good = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}, EmptyBlocks});
+    Bytes badItem = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 1, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0},
+                         EmptyBlocks});
+    struct Case {
+        const char* what;
+        Bytes image;
+        DWORD result;  // 0: any failure
+    };
+    Bytes otherVersion = good;
+    otherVersion[5] = '2';
+    Bytes otherTag = good;
+    otherTag[0] = 'X';
+    Bytes badPageTag = Cat({Header, Count(2), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0},
+                            {'S', 'X', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}, EmptyBlocks});
+    Bytes noBlocks = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}});
+    Bytes missingInventory = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}, {'M', 'M', 0, 0}});
+    const Case cases[] = {
+        {"another version", otherVersion, ExtendedFileBadHeader},
+        {"another file tag", otherTag, ExtendedFileBadHeader},
+        {"five bytes", Bytes(good.begin(), good.begin() + 5), ExtendedFileBadHeader},
+        {"header only", Header, 0},
+        {"announced pages missing", Cat({Header, Count(3), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0}}), 0},
+        {"bad page tag inside the count", badPageTag, StashBadTag},
+        {"item list the game cannot read", badItem, 0},
+        {"image ends after the pages", noBlocks, 0},
+        {"image ends inside a block", Bytes(good.begin(), good.end() - 13), 0},
+        {"inventory block replaced", missingInventory, 0},
+        {"huge page count", Cat({Header, Count(0xFFFFFFFF), {'S', 'T', 0, 0}}), 0},
+    };
+    for (const Case& test : cases) {
+        DWORD result = 0;
+        UnitAny* hero = Loaded("Hero", test.image, &result);
+        if (test.result)
+            EXPECT_EQ(result, test.result) << test.what;
+        else
+            EXPECT_NE(result, 0u) << test.what;
+        EXPECT_EQ(Data(hero)->extFlags & ExtLoaded, 0u) << test.what;
+        EXPECT_FALSE(SaveExtendedData(hero)) << test.what;
+        model::FreeCharacter(hero);
+    }
+}
+
+TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
+{
+    // A file without pages: they are page 0.
+    UnitAny* old = model::NewCharacter("Old");
+    Give(old, 1, 0, 0);
+    Give(old, 2, 2, 2);
+    ASSERT_EQ(LoadExtendedSaveFile(old, EmptyImage().data(), 14), 0u);
+    EXPECT_EQ(SerialsOnPage(old, Data(old)->selfStash), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(Current(old), Data(old)->selfStash);
+
+    // A file with pages: a new personal page at the row's end, saved with the rest.
+    UnitAny* hero = Loaded("Hero");
+    GrowRow(hero, 2);
+    GoToStash(hero, FindStash(hero, 0, 1));
+    Give(hero, 10);
+    const Bytes image = Built(hero);
+    UnitAny* back = model::NewCharacter("Back");
+    Give(back, 20, 0, 0);
+    ASSERT_EQ(LoadExtendedSaveFile(back, image.data(), static_cast<DWORD>(image.size())), 0u);
+    Stash* held = FindStash(back, 0, 2);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(SerialsOnPage(back, held), std::vector<std::uint32_t>{20});
+    EXPECT_EQ(SerialsOnPage(back, FindStash(back, 0, 1)), std::vector<std::uint32_t>{10});
+    UnitAny* again = Reloaded(Built(back));
+    EXPECT_EQ(SerialsOnPage(again, FindStash(again, 0, 2)), std::vector<std::uint32_t>{20});
+}
+
+TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
+{
+    // A full stash grid and one more record for a taken cell: the game's loader holds the last item in
+    // the chain on page 4 without a place (a busy cursor beside it changes nothing).
+    Bytes records;
+    std::uint32_t serial = 1;
+    for (BYTE y = 0; y < 8; ++y)
+        for (BYTE x = 0; x < 6; ++x) {
+            const Bytes record = Record(serial++, 4, x, y);
+            records.insert(records.end(), record.begin(), record.end());
+        }
+    const Bytes extra = Record(serial, 4, 0, 0);
+    records.insert(records.end(), extra.begin(), extra.end());
+    const Bytes image = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
+    const auto busyCursor = [](UnitAny* character) { model::PutOnCursor(character, model::NewItem(1000)); };
+    UnitAny* hero = model::NewCharacter("Hero");
+    busyCursor(hero);
+    ASSERT_EQ(LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size())), 0u);
+    ASSERT_EQ(SerialsOnPage(hero, Current(hero)).size(), 49u);
+    GrowRow(hero, 2);
+    NextPage(hero);
+    PreviousPage(hero);  // 48 fit again; the one the game refuses stays on the page left
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
+    const Bytes saved = Built(hero);
+    UnitAny* again = model::NewCharacter("Again");
+    busyCursor(again);
+    ASSERT_EQ(LoadExtendedSaveFile(again, saved.data(), static_cast<DWORD>(saved.size())), 0u);
+    EXPECT_EQ(Items(again).size(), 50u);  // the 49 and the cursor's own
+}
+
+TEST_F(EncodingTest, SharedRowGoesBehindTheBlocksWithATrailer)
+{
+    UnitAny* hero = Loaded("Hero");
+    const Bytes plain = Built(hero);
+    NewStash(hero, 1);  // an empty shared page: the file stays the older reader's own
+    EXPECT_EQ(Built(hero), plain);
+
+    Give(hero, 5);
+    FirstSharedPage(hero);
+    Give(hero, 6, 1, 1);
+    RenamePage(hero, "Comun");
+    FirstSelfPage(hero);
+    const Bytes image = Built(hero);
+    ASSERT_GT(image.size(), 20u);
+    EXPECT_EQ(std::memcmp(image.data() + image.size() - 4, "CSTE", 4), 0);
+    DWORD offsets[4];
+    std::memcpy(offsets, image.data() + image.size() - 20, 16);
+    EXPECT_EQ(std::memcmp(image.data() + offsets[0], "NN", 2), 0);
+    EXPECT_EQ(std::memcmp(image.data() + offsets[1], "MM", 2), 0);
+    EXPECT_EQ(std::memcmp(image.data() + offsets[2], "JJ", 2), 0);
+    EXPECT_EQ(std::memcmp(image.data() + offsets[3], "SR", 2), 0);
+    EXPECT_EQ(offsets[3], offsets[2] + 10);  // right after the empty cursor block
+
+    UnitAny* copy = Reloaded(image);
+    EXPECT_EQ(Current(copy), Data(copy)->selfStash);
+    ASSERT_NE(Data(copy)->sharedStash, nullptr);
+    EXPECT_STREQ(Data(copy)->sharedStash->name, "Comun");
+    EXPECT_EQ(SerialsOnPage(copy, Data(copy)->sharedStash), std::vector<std::uint32_t>{6});
+    EXPECT_EQ(SerialsOnPage(copy, Data(copy)->selfStash), std::vector<std::uint32_t>{5});
+
+    // What an older reader sees: the same file up to the trailer's blocks, which it never reaches.
+    const Bytes older(image.begin(), image.begin() + offsets[3]);
+    UnitAny* old = Reloaded(older, "Old");
+    EXPECT_EQ(Data(old)->sharedStash, nullptr);
+    EXPECT_EQ(SerialsOnPage(old, Data(old)->selfStash), std::vector<std::uint32_t>{5});
+
+    // A trailer whose offsets do not lead to its blocks fails the load.
+    Bytes broken = image;
+    broken[broken.size() - 8] ^= 0x40;
+    DWORD result = 0;
+    Loaded("Broken", broken, &result);
+    EXPECT_NE(result, 0u);
+}
+
+TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
+{
+    UnitAny* hero = Loaded("Hero");
+    UnitAny* hireling = model::NewHireling(hero);
+    model::Put(hireling, model::NewItem(60), {0, 0, 0});
+    model::Put(hireling, model::NewItem(61), {0, 2, 0});
+    const Bytes withHireling = Built(hero);
+
+    UnitAny* dead = Reloaded(withHireling, "Dead");  // no hireling in this game
+    EXPECT_EQ(KeptHirelingItemCount(dead), 2u);
+    const Bytes kept = Built(dead);
+
+    UnitAny* alive = model::NewCharacter("Alive");
+    UnitAny* newHireling = model::NewHireling(alive);
+    ASSERT_EQ(LoadExtendedSaveFile(alive, kept.data(), static_cast<DWORD>(kept.size())), 0u);
+    auto items = Items(alive);
+    EXPECT_EQ(items.at(60).holder, Holder::Hireling);
+    EXPECT_EQ(items.at(61).holder, Holder::Hireling);
+
+    EXPECT_NE(newHireling, nullptr);
+    // A hireling at the save of kept items: its own follow them, counts added.
+    UnitAny* deadAgain = Reloaded(kept, "Dead2");
+    UnitAny* hired = model::NewHireling(deadAgain);
+    model::Put(hired, model::NewItem(63), {0, 6, 0});
+    const Bytes both = Built(deadAgain);
+    UnitAny* last = model::NewCharacter("Last");
+    model::NewHireling(last);
+    ASSERT_EQ(LoadExtendedSaveFile(last, both.data(), static_cast<DWORD>(both.size())), 0u);
+    items = Items(last);
+    EXPECT_EQ(items.count(60) + items.count(61) + items.count(63), 3u);
+
+    // A file of the older writer (no trailer) whose hireling block holds items: kept up to its empty
+    // cursor block.
+    DWORD offsets[4];
+    std::memcpy(offsets, withHireling.data() + withHireling.size() - 20, 16);
+    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20));
+    UnitAny* legacy = Reloaded(older, "Legacy");
+    EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
+    EXPECT_EQ(Built(legacy), kept);
+
+    // An item on the hireling's cursor is saved with the rest: a hireling has no save of its own.
+    UnitAny* full = Loaded("Full");
+    model::PutOnCursor(model::NewHireling(full), model::NewItem(64));
+    UnitAny* hiredAgain = model::NewCharacter("Hired");
+    model::NewHireling(hiredAgain);
+    const Bytes withCursor = Built(full);
+    ASSERT_EQ(LoadExtendedSaveFile(hiredAgain, withCursor.data(), static_cast<DWORD>(withCursor.size())), 0u);
+    EXPECT_EQ(Items(hiredAgain).at(64).holder, Holder::Hireling);
+}
+
+TEST_F(EncodingTest, FullBufferGrowsBeforeEveryItemAndAFailedGrowthAbandonsTheWrite)
+{
+    UnitAny* hero = Loaded("Hero");
+    GrowRow(hero, 3);
+    std::uint32_t serial = 1;
+    for (DWORD id = 0; id < 3; ++id) {
+        GoToStash(hero, FindStash(hero, 0, id));
+        for (BYTE y = 0; y < 8; ++y)
+            for (BYTE x = 0; x < 6; ++x)
+                Give(hero, serial++, x, y);
+    }
+    for (BYTE x = 0; x < 10; ++x)
+        Give(hero, serial++, x, 0, model::InventoryPage);
+    const Bytes large = Built(hero);
+    EXPECT_EQ(Built(hero, 16), large);  // from a buffer of 16 bytes, grown as needed
+
+    model::FailPoolAfter(1);
+    bool built = true;
+    Built(hero, 16, &built);
+    EXPECT_FALSE(built);
+    model::FailPoolAfter(-1);
+}
+
+}  // namespace

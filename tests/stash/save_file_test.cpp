@@ -1,0 +1,149 @@
+// The extended save file on disk: where it lies, what a failed read or write leaves, the backup.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "stash/save_file.h"
+#include "host/modules.h"
+#include "stash/save_paths.h"
+#include "stash_fixture.h"
+
+namespace {
+
+class SaveFileTest : public StashTest {
+protected:
+    static bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    static std::string PathOf(const char* name, const char* extension = ".d2x")
+    {
+        return Folder() + name + extension;
+    }
+};
+
+BOOL WINAPI FailingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED)
+{
+    // Half of the bytes reach the file, then the disk is full.
+    if (size > 1 && WriteFile(file, data, size / 2, written, nullptr))
+        SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+TEST_F(SaveFileTest, SaveWritesTheFileBesideTheCharacterAndLeavesNoTemporary)
+{
+    UnitAny* hero = Loaded("Hero");
+    ASSERT_TRUE(SaveExtendedData(hero));
+    EXPECT_EQ(ReadFile(PathOf("Hero")).size(), 55u);
+    EXPECT_FALSE(Exists(PathOf("Hero", ".d2~")));
+
+    UnitAny* back = model::NewCharacter("Hero");
+    EXPECT_EQ(ReadAndLoadExtendedSaveFile(back), 0u);
+    EXPECT_TRUE(Data(back)->extFlags & ExtLoaded);
+}
+
+TEST_F(SaveFileTest, OnlyAMissingFileGivesTheEmptyImage)
+{
+    DWORD size = 0;
+    BYTE* image = ReadExtendedSaveFile("Nobody", &size);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(size, 14u);
+    EXPECT_EQ(std::memcmp(image, "CSTM01\0\0\0\0\0\0\0\0", 14), 0);
+    Fog::D2FogMemDeAlloc(image, __FILE__, __LINE__, 0);
+
+    // A file that exists but cannot be read as one: the load fails and nothing will be saved over it.
+    CreateDirectoryA(PathOf("Locked").c_str(), nullptr);
+    UnitAny* locked = model::NewCharacter("Locked");
+    EXPECT_EQ(ReadAndLoadExtendedSaveFile(locked), ExtendedFileUnreadable);
+    EXPECT_FALSE(SaveExtendedData(locked));
+    RemoveDirectoryA(PathOf("Locked").c_str());
+
+    WriteFile(PathOf("Other"), {'C', 'S', 'T', 'M', '0', '2', 0, 0, 0, 0, 0, 0, 0, 0});
+    UnitAny* other = model::NewCharacter("Other");
+    EXPECT_EQ(ReadAndLoadExtendedSaveFile(other), ExtendedFileBadHeader);
+    EXPECT_FALSE(SaveExtendedData(other));
+    EXPECT_EQ(ReadFile(PathOf("Other")).size(), 14u);
+}
+
+TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    UnitAny* hero = Loaded("Hero");
+    Give(hero, 1);
+    ASSERT_TRUE(SaveExtendedData(hero));
+    const Bytes old = ReadFile(PathOf("Hero"));
+    Give(hero, 2, 2, 2);
+    SaveFileWrite = FailingWrite;
+    const bool saved = SaveExtendedData(hero);
+    SaveFileWrite = ::WriteFile;
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadFile(PathOf("Hero")), old);
+    EXPECT_FALSE(Exists(PathOf("Hero", ".d2~")));
+    EXPECT_TRUE(SaveExtendedData(hero));  // the game goes on, and the next save works
+    EXPECT_GT(ReadFile(PathOf("Hero")).size(), old.size());
+}
+
+TEST_F(SaveFileTest, ATemporaryFileThatCannotBeCreatedLeavesTheOldFile)
+{
+    UnitAny* hero = Loaded("Hero");
+    ASSERT_TRUE(SaveExtendedData(hero));
+    const Bytes old = ReadFile(PathOf("Hero"));
+    CreateDirectoryA(PathOf("Hero", ".d2~").c_str(), nullptr);  // the temporary's name is taken
+    Give(hero, 1);
+    EXPECT_FALSE(SaveExtendedData(hero));
+    EXPECT_EQ(ReadFile(PathOf("Hero")), old);
+    RemoveDirectoryA(PathOf("Hero", ".d2~").c_str());
+}
+
+TEST_F(SaveFileTest, BackupNeverOverwritesAnOldBackup)
+{
+    UnitAny* hero = Loaded("Hero");
+    ASSERT_TRUE(SaveExtendedData(hero));
+    EXPECT_TRUE(BackupExtendedSaveFile("Hero"));
+    const Bytes first = ReadFile(PathOf("Hero", ".d2x.backup"));
+    EXPECT_EQ(first, ReadFile(PathOf("Hero")));
+    Give(hero, 1);
+    ASSERT_TRUE(SaveExtendedData(hero));
+    EXPECT_FALSE(BackupExtendedSaveFile("Hero"));
+    EXPECT_EQ(ReadFile(PathOf("Hero", ".d2x.backup")), first);
+}
+
+TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
+{
+    const char* name = "FifteenLetters_";
+    ASSERT_EQ(std::strlen(name), 15u);
+    char path[SavePathSize];
+    // The game's save folder ends in a backslash: 241 + 15 + 4 = 260 bytes with the terminator, one too many.
+    model::SetSaveFolder(std::string(240, 'd'));
+    EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Extended, path));
+    EXPECT_EQ(path[0], '\0');
+    UnitAny* hero = model::NewCharacter(name);
+    EXPECT_EQ(ReadAndLoadExtendedSaveFile(hero), ExtendedFilePathTooLong);
+    EXPECT_FALSE(SaveExtendedData(hero));
+    model::SetSaveFolder(std::string(239, 'd'));
+    EXPECT_TRUE(ComposeSavePath(name, SaveFileUse::Extended, path));
+    EXPECT_EQ(std::strlen(path), 259u);
+    EXPECT_EQ(std::string(path).substr(240), std::string(name) + ".d2x");
+    EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Backup, path));
+}
+
+TEST_F(SaveFileTest, WithAServerModuleTheSettingIsTheDirectoryText)
+{
+    HMODULE server = LoadLibraryA("d2server.dll");
+    ASSERT_NE(server, nullptr);
+    char saved[ServerSavePathSize];
+    std::memcpy(saved, ServerSavePath, sizeof saved);
+    CreateDirectoryA((Folder() + "server").c_str(), nullptr);
+    std::snprintf(ServerSavePath, sizeof ServerSavePath, "%sserver\\charsave", Folder().c_str());
+
+    UnitAny* hero = Loaded("Hero");
+    const bool written = SaveExtendedData(hero);
+    std::memcpy(ServerSavePath, saved, sizeof saved);
+    FreeLibrary(server);
+    EXPECT_TRUE(written);
+    // The setting's last folder name and the character's name run together, in its parent folder.
+    EXPECT_TRUE(Exists(Folder() + "server\\charsaveHero.d2x"));
+    EXPECT_FALSE(Exists(PathOf("Hero")));
+    DeleteFileA((Folder() + "server\\charsaveHero.d2x").c_str());
+    RemoveDirectoryA((Folder() + "server").c_str());
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// Where every item of a character is, by serial number: for checking that nothing is lost or doubled.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "host/game_types.h"
+
+namespace model {
+
+enum class Holder { Inventory, StashPage, Cursor, Hireling };
+
+struct Where {
+    Holder holder;
+    DWORD row;     // StashPage: 0 personal, 1 shared
+    DWORD pageId;  // StashPage: the page's number
+    BYTE page;     // the item's own page byte
+    BYTE x;
+    BYTE y;
+    bool operator==(const Where& other) const
+    {
+        return holder == other.holder && row == other.row && pageId == other.pageId && page == other.page &&
+               x == other.x && y == other.y;
+    }
+};
+
+std::string Describe(const Where& where);
+
+// Every item of the character, its hireling included. duplicates counts serials seen more than once.
+std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates = nullptr);
+
+}  // namespace model

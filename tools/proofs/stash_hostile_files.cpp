@@ -1,0 +1,272 @@
+// velmora-stash-hostile-files: the extended save file's decoder against mutated and truncated images made
+// from real ones. Every image lies at the very end of a readable page with an unreadable page after it,
+// so a read past its end faults and ends the run; a report that ends the process ends it too. After each
+// load the character is freed and the game pool must hold as many live blocks as before; an image that
+// loads must build again and load into a fresh character with the same items.
+//
+//   velmora-stash-hostile-files [--short] [--images N] [--from ROUND]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game_model.h"
+#include "host/modules.h"
+#include "item_census.h"
+#include "stash/pages.h"
+#include "stash/save_file.h"
+#include "stash_proof.h"
+
+using stashproof::Fail;
+using stashproof::Rng;
+using Bytes = std::vector<BYTE>;
+
+namespace {
+
+// One cell, or one of the larger classes 10 to 15.
+WORD ClassOf(Rng& rng) { return static_cast<WORD>(rng.Chance(40) ? 0 : 10 + rng.Below(6)); }
+
+enum Mutation { Flip, Truncate, Splice, Cut, Insert, BigCount, ZeroRun, CopyRun, MutationCount };
+const char* const MutationNames[MutationCount] = {"bytes flipped", "truncated", "bytes overwritten",
+                                                  "bytes cut out", "bytes inserted", "count or offset made large",
+                                                  "bytes zeroed", "a run copied elsewhere"};
+std::uint64_t MutationsDone[MutationCount];
+std::uint64_t Loaded = 0, Refused = 0, BadHeaders = 0, Reloaded = 0, BytesDecoded = 0;
+
+// A region of two pages: the image ends where the second, unreadable page begins.
+struct GuardedImage {
+    BYTE* base = nullptr;
+    DWORD room = 0;
+    explicit GuardedImage(DWORD bytes)
+    {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        room = (bytes + info.dwPageSize - 1) / info.dwPageSize * info.dwPageSize;
+        base = static_cast<BYTE*>(VirtualAlloc(nullptr, room + info.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        DWORD old;
+        VirtualProtect(base + room, info.dwPageSize, PAGE_NOACCESS, &old);
+    }
+    const BYTE* Place(const Bytes& image)
+    {
+        BYTE* at = base + room - image.size();
+        std::memcpy(at, image.data(), image.size());
+        return at;
+    }
+};
+
+// A real image: a character with some pages, items, a shared row and a hireling, built by the plug-in.
+Bytes RealImage(Rng& rng)
+{
+    UnitAny* hero = model::NewCharacter("Source");
+    LoadExtendedSaveFile(hero, reinterpret_cast<const BYTE*>("CSTM01\0\0\0\0\0\0\0\0"), 14);
+    UnitAny* hireling = rng.Chance(60) ? model::NewHireling(hero) : nullptr;
+    std::uint32_t serial = 1;
+    const DWORD pages = 1 + rng.Below(6);
+    for (DWORD page = 0; page < pages; ++page) {
+        for (DWORD n = rng.Below(8); n > 0; --n)
+            model::Put(hero, model::NewItem(serial++, ClassOf(rng)),
+                       {model::StashPage, static_cast<BYTE>(rng.Below(6)), static_cast<BYTE>(rng.Below(8))});
+        if (rng.Chance(30))
+            RenamePage(hero, "Pagina");
+        if (rng.Chance(30))
+            SetPageFlags(hero, 1 + rng.Below(2));
+        NextPage(hero);
+    }
+    if (rng.Chance(50)) {
+        NewStash(hero, 1);
+        FirstSharedPage(hero);
+        for (DWORD n = 1 + rng.Below(4); n > 0; --n)
+            model::Put(hero, model::NewItem(serial++), {model::StashPage, static_cast<BYTE>(rng.Below(6)), 0});
+        FirstSelfPage(hero);
+    }
+    for (DWORD n = rng.Below(5); n > 0; --n)
+        model::Put(hero, model::NewItem(serial++), {model::InventoryPage, static_cast<BYTE>(rng.Below(10)), 0});
+    for (DWORD n = hireling ? rng.Below(4) : 0; n > 0; --n)
+        model::Put(hireling, model::NewItem(serial++), {model::InventoryPage, static_cast<BYTE>(rng.Below(10)), 1});
+    if (rng.Chance(20))
+        model::PutOnCursor(hero, model::NewItem(serial++));
+    void* pool = CharPool(hero);
+    DWORD size = 0x40000, position = 0;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, __FILE__, __LINE__, 0));
+    if (!BuildExtendedSaveFile(hero, &buffer, &size, &position))
+        Fail("a real image could not be built");
+    Bytes image(buffer, buffer + position);
+    Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
+    model::FreeCharacter(hero);
+    return image;
+}
+
+void Mutate(Bytes& image, Rng& rng)
+{
+    const Mutation kind = static_cast<Mutation>(rng.Below(MutationCount));
+    ++MutationsDone[kind];
+    const auto at = [&] { return image.empty() ? 0u : rng.Below(static_cast<std::uint32_t>(image.size())); };
+    switch (kind) {
+    case Flip:
+        for (DWORD n = 1 + rng.Below(4); n > 0 && !image.empty(); --n)
+            image[at()] ^= static_cast<BYTE>(1u << rng.Below(8));
+        break;
+    case Truncate: image.resize(at()); break;
+    case Splice:
+        for (DWORD n = 1 + rng.Below(8); n > 0 && !image.empty(); --n)
+            image[at()] = static_cast<BYTE>(rng.Next());
+        break;
+    case Cut: {
+        const std::uint32_t from = at();
+        const std::uint32_t count = std::min<std::uint32_t>(1 + rng.Below(16), static_cast<std::uint32_t>(image.size()) - from);
+        image.erase(image.begin() + from, image.begin() + from + count);
+        break;
+    }
+    case Insert: {
+        const std::uint32_t from = at();
+        for (DWORD n = 1 + rng.Below(16); n > 0; --n)
+            image.insert(image.begin() + from, static_cast<BYTE>(rng.Next()));
+        break;
+    }
+    case BigCount:
+        // A 16- or 32-bit field made huge: counts, trailer offsets, the page count.
+        if (image.size() >= 4) {
+            const std::uint32_t from = rng.Chance(30) ? 10 : rng.Chance(30) ? static_cast<std::uint32_t>(image.size()) - 4 - 4 * rng.Below(5) : at();
+            const std::uint32_t value = rng.Chance(50) ? 0xFFFFFFFFu : static_cast<std::uint32_t>(rng.Next());
+            for (int k = 0; k < 4 && from + k < image.size(); ++k)
+                image[from + k] = static_cast<BYTE>(value >> (8 * k));
+        }
+        break;
+    case ZeroRun: {
+        const std::uint32_t from = at();
+        for (DWORD n = 1 + rng.Below(24); n > 0 && from + n - 1 < image.size(); --n)
+            image[from + n - 1] = 0;
+        break;
+    }
+    case CopyRun:
+        if (image.size() > 8) {
+            const std::uint32_t from = at(), to = at();
+            const std::uint32_t count = std::min<std::uint32_t>(1 + rng.Below(32), static_cast<std::uint32_t>(image.size()) - std::max(from, to));
+            std::memmove(image.data() + to, image.data() + from, count);
+        }
+        break;
+    case MutationCount: break;
+    }
+}
+
+DWORD LoadInto(UnitAny* hero, GuardedImage& guard, const Bytes& image)
+{
+    const BYTE* placed = image.empty() ? guard.base + guard.room : guard.Place(image);
+    return LoadExtendedSaveFile(hero, placed, static_cast<DWORD>(image.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint64_t images = 1000000, first = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--short"))
+            images = 20000;
+        else if (!std::strcmp(argv[i], "--images") && i + 1 < argc)
+            images = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--from") && i + 1 < argc)
+            first = std::strtoull(argv[++i], nullptr, 10);
+    }
+    model::Bind();
+    GuardedImage guard(0x40000);
+    Rng sources{1};
+    std::vector<Bytes> real;
+    for (int n = 0; n < 64; ++n)
+        real.push_back(RealImage(sources));
+    const long baseline = model::LiveBlocks();
+    const long fogBaseline = model::LiveFogBlocks();
+
+    for (std::uint64_t round = first; round < first + images; ++round) {
+        Rng rng{round * 7919 + 3};
+        Bytes image = real[rng.Below(static_cast<std::uint32_t>(real.size()))];
+        for (DWORD n = 1 + (rng.Chance(20) ? rng.Below(4) : 0); n > 0; --n)
+            Mutate(image, rng);
+        if (image.size() > guard.room)
+            image.resize(guard.room);
+        UnitAny* hero = model::NewCharacter("Hostile");
+        if (rng.Chance(50))
+            model::NewHireling(hero);
+        if (rng.Chance(30))
+            model::PutOnCursor(hero, model::NewItem(900000));
+        const DWORD result = LoadInto(hero, guard, image);
+        BytesDecoded += image.size();
+        if (result == ExtendedFileBadHeader)
+            ++BadHeaders;
+        if (result) {
+            ++Refused;
+            if (GetStashData(hero)->extFlags & ExtLoaded)
+                Fail("round " + std::to_string(round) + ": a failed load marked the data loaded");
+        } else {
+            ++Loaded;
+            // What loaded is saved whole and reads back the same.
+            void* pool = CharPool(hero);
+            DWORD size = 0x1000, position = 0;
+            BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, __FILE__, __LINE__, 0));
+            if (!BuildExtendedSaveFile(hero, &buffer, &size, &position)) {
+                Fail("round " + std::to_string(round) + ": a loaded image could not be built again");
+            } else {
+                const Bytes again(buffer, buffer + position);
+                UnitAny* copy = model::NewCharacter("Copy");
+                if (D2Game::D2GetPlayerPet(hero, 7, 1, nullptr))
+                    model::NewHireling(copy);
+                if (LoadInto(copy, guard, again) != 0) {
+                    Fail("round " + std::to_string(round) + ": a rebuilt image did not load");
+                } else {
+                    // The cursor block is read only when the cursor lost its item, and item page 2 is
+                    // the game's own: both are left out of the comparison.
+                    long doubledBefore = 0, doubledAfter = 0;
+                    auto before = model::Census(hero, &doubledBefore);
+                    const auto after = model::Census(copy, &doubledAfter);
+                    for (auto item = before.begin(); item != before.end();)
+                        item = item->second.holder == model::Holder::Cursor ||
+                                       (item->second.holder == model::Holder::Inventory && item->second.page == 2)
+                                   ? before.erase(item)
+                                   : std::next(item);
+                    if (before != after || doubledBefore != doubledAfter ||
+                        KeptHirelingItemCount(hero) != KeptHirelingItemCount(copy))
+                    {
+                        std::string first;
+                        for (const auto& item : before) {
+                            auto found = after.find(item.first);
+                            if (found == after.end() || !(found->second == item.second)) {
+                                first = "item " + std::to_string(item.first) + " " + model::Describe(item.second) +
+                                        " -> " + (found == after.end() ? std::string("none") : model::Describe(found->second));
+                                break;
+                            }
+                        }
+                        Fail("round " + std::to_string(round) + ": the rebuilt image holds other items (" +
+                             std::to_string(before.size()) + " against " + std::to_string(after.size()) + "; " +
+                             first + ")");
+                    }
+                    ++Reloaded;
+                }
+                model::FreeCharacter(copy);
+            }
+            Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
+        }
+        model::FreeCharacter(hero);
+        if (model::LiveBlocks() != baseline || model::LiveFogBlocks() != fogBaseline) {
+            Fail("round " + std::to_string(round) + ": live pool blocks grew by " +
+                 std::to_string(model::LiveBlocks() - baseline + model::LiveFogBlocks() - fogBaseline));
+            break;
+        }
+    }
+    if (model::BadFrees())
+        Fail(std::to_string(model::BadFrees()) + " frees of blocks that were not live");
+
+    std::printf("velmora-stash-hostile-files: %llu images from %zu real ones, %llu bytes decoded\n",
+                static_cast<unsigned long long>(images), real.size(), static_cast<unsigned long long>(BytesDecoded));
+    for (int kind = 0; kind < MutationCount; ++kind)
+        std::printf("  %-28s %llu\n", MutationNames[kind], static_cast<unsigned long long>(MutationsDone[kind]));
+    std::printf("  loaded %llu (built and read back %llu), refused %llu (bad header %llu)\n",
+                static_cast<unsigned long long>(Loaded), static_cast<unsigned long long>(Reloaded),
+                static_cast<unsigned long long>(Refused), static_cast<unsigned long long>(BadHeaders));
+    std::printf("  live game-pool blocks after the last load: %ld (as before the first)\n", model::LiveBlocks() - baseline);
+    std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
+    return stashproof::Failures ? 1 : 0;
+}
