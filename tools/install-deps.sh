@@ -9,6 +9,8 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok ins
 for p in g++-mingw-w64-i686 g++ cmake ninja-build googletest wine wine32:i386 nlohmann-json3-dev libstb-dev; do
   have "$p" || need+=("$p")
 done
+# The players list's tests serve their resources with Python's standard library.
+command -v python3 >/dev/null || need+=(python3)
 [ ${#need[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -29,6 +29,9 @@ enum {
                           * + b before the site (a register the site pops) */
     CHECK_SLOTKEPT = 13, /* a = offset from the stack pointer after the site: that dword holds what lay at
                           * the same address before the site */
+    CHECK_OUTER = 14,    /* in a check: it belongs to the nearest frame begun as outer; frames begun
+                          * above it by sites whose checks never ran (a stub that left the routine) are
+                          * dropped first */
 };
 
 static const char* const kRegName[8] = {"edi", "esi", "ebp", "esp", "ebx", "edx", "ecx", "eax"};
@@ -39,6 +42,7 @@ static uint32_t g_frames[SD_MAX_FRAMES][9];
 static uint32_t g_stacks[SD_MAX_FRAMES][SD_STACK_SEEN];
 static int g_stack_seen[SD_MAX_FRAMES];
 static int g_marked[SD_MAX_FRAMES];
+static int g_outer[SD_MAX_FRAMES];
 static int g_depth;
 static int g_markers_laid;     /* markers filled since the last site began */
 static uint32_t g_marker_serial;
@@ -59,12 +63,13 @@ STANDIN_API void standin_markers(uint32_t* regs, uint32_t except)
 
 static int readable(const void* p, size_t n) { return !IsBadReadPtr(p, n); }
 
-STANDIN_API void standin_site_begin(const uint32_t* regs)
+static void site_begin(const uint32_t* regs, int outer)
 {
     sd_lock();
     if (g_depth < SD_MAX_FRAMES) {
         memcpy(g_frames[g_depth], regs, sizeof g_frames[0]);
         g_marked[g_depth] = g_markers_laid;
+        g_outer[g_depth] = outer;
         g_stack_seen[g_depth] = readable((const void*)regs[3], sizeof g_stacks[0]);
         if (g_stack_seen[g_depth]) memcpy(g_stacks[g_depth], (const void*)regs[3], sizeof g_stacks[0]);
     }
@@ -73,11 +78,19 @@ STANDIN_API void standin_site_begin(const uint32_t* regs)
     sd_unlock();
 }
 
+STANDIN_API void standin_site_begin(const uint32_t* regs) { site_begin(regs, 0); }
+STANDIN_API void standin_site_begin_outer(const uint32_t* regs) { site_begin(regs, 1); }
+
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
 {
     uint32_t before[9] = {0}, stack[SD_STACK_SEEN] = {0};
     int have = 0, marked = 0, stack_seen = 0;
     sd_lock();
+    int outer = 0;
+    for (const uint32_t* d = desc + 1; d[0] != CHECK_END; d += 3) outer |= d[0] == CHECK_OUTER;
+    if (outer) {
+        while (g_depth > 1 && !(g_depth <= SD_MAX_FRAMES && g_outer[g_depth - 1])) --g_depth;
+    }
     if (g_depth > 0) {
         --g_depth;
         if (g_depth < SD_MAX_FRAMES) {
@@ -100,6 +113,8 @@ STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc)
     for (const uint32_t* d = desc + 1; have && d[0] != CHECK_END; d += 3) {
         uint32_t a = d[1], b = d[2];
         switch (d[0]) {
+        case CHECK_OUTER:
+            break;
         case CHECK_SAME:
             if (regs[a] != before[a]) FAIL("%s %08X, wanted %08X; ", kRegName[a], regs[a], before[a]);
             break;

@@ -1,6 +1,7 @@
 /* Process-wide hooks: MessageBoxA/W record the box (with the stand-in code changed so far) and answer
  * IDOK without showing anything, so a fatal path of the plug-in runs to its exit unattended; GetTickCount
- * answers the controlled tick once a test has set one. Each entry is overwritten with a 5-byte jump. */
+ * answers the controlled tick once a test has set one; GetKeyState answers the world's keys (all up at
+ * load: standin_set_key). Each entry is overwritten with a 5-byte jump. */
 #include <string.h>
 
 #include "control.h"
@@ -12,6 +13,7 @@ static volatile LONG g_tick_set;
 static volatile LONG g_tick;
 static volatile LONG g_boxes;
 static uint8_t* g_tick_trampoline;
+static volatile LONG g_keys_down[256];
 
 /* Follows the import-style jumps a system entry may start with (jmp [slot], jmp rel32). */
 static uint8_t* real_entry(uint8_t* p)
@@ -73,6 +75,12 @@ static DWORD WINAPI tick(void)
     return (DWORD)GetTickCount64();
 }
 
+/* A key held down answers with the high bit set (negative), as Windows does; never the real keyboard. */
+static SHORT WINAPI key_state(int key)
+{
+    return (key >= 0 && key < 256 && g_keys_down[key]) ? (SHORT)0xFF80 : 0;
+}
+
 STANDIN_API int standin_install_hooks(void)
 {
     if (InterlockedExchange(&g_installed, 1)) return 1;
@@ -81,10 +89,12 @@ STANDIN_API int standin_install_hooks(void)
     uint8_t* a = real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxA"));
     uint8_t* w = real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxW"));
     uint8_t* t = real_entry((uint8_t*)GetProcAddress(kernel32, "GetTickCount"));
+    uint8_t* k = real_entry((uint8_t*)GetProcAddress(user32, "GetKeyState"));
     int ok = 1;
-    /* The box replacements never call the original, so any entry may be overwritten. */
+    /* The box and key replacements never call the original, so any entry may be overwritten. */
     ok &= a && write_jump(a, (void*)box_a);
     ok &= w && write_jump(w, (void*)box_w);
+    ok &= k && write_jump(k, (void*)key_state);
     if (t) {
         /* The real count stays reachable through a trampoline that replays the hot-patch prologue; an
          * entry without it is still hooked, and then the count comes from GetTickCount64. */
@@ -113,3 +123,13 @@ STANDIN_API void standin_set_tick(uint32_t value)
 STANDIN_API void standin_release_tick(void) { InterlockedExchange(&g_tick_set, 0); }
 
 STANDIN_API size_t standin_box_count(void) { return (size_t)g_boxes; }
+
+STANDIN_API void standin_set_key(int key, int down)
+{
+    if (key >= 0 && key < 256) InterlockedExchange(&g_keys_down[key], down ? 1 : 0);
+}
+
+STANDIN_API void standin_release_keys(void)
+{
+    for (int key = 0; key < 256; ++key) InterlockedExchange(&g_keys_down[key], 0);
+}

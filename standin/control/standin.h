@@ -66,6 +66,10 @@ STANDIN_API void standin_record_code_changes(void);
 STANDIN_API int standin_install_hooks(void);
 STANDIN_API void standin_set_tick(uint32_t tick);
 STANDIN_API void standin_release_tick(void);  /* back to the system's count */
+/* GetKeyState answers these (a virtual-key code held down: negative), never the real keyboard; all keys
+ * are up at load and after standin_reset_world. */
+STANDIN_API void standin_set_key(int key, int down);
+STANDIN_API void standin_release_keys(void);
 STANDIN_API size_t standin_box_count(void);
 /* Heap allocations (RtlAllocateHeap and RtlReAllocateHeap calls, which HeapAlloc, HeapReAlloc, malloc,
  * realloc and operator new all reach) in the whole process since the last reset. The counter is hooked in
@@ -111,6 +115,7 @@ STANDIN_API const standin_site* standin_find_site(const char* name, void** modul
 /* ---- after-site checks (used by the modules' site code) -------------------------------------------- */
 /* regs: pushad order plus flags, esp being the site's stack pointer. */
 STANDIN_API void standin_site_begin(const uint32_t* regs);
+STANDIN_API void standin_site_begin_outer(const uint32_t* regs);  /* a frame a K_OUTER check comes back to */
 STANDIN_API void standin_site_check(const uint32_t* regs, const uint32_t* desc);
 /* The modules' MARKERS macro: fills the registers of the pushad block, but esp and those in except
  * (bit = pushad index), with markers of their own for the next site to begin. */

@@ -89,6 +89,7 @@ STANDIN_API void standin_reset_world(void)
     standin_set_animated_image(0, 1);
     standin_set_stack_value(1);
     standin_set_hover_text(NULL);
+    standin_release_keys();
 }
 
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)

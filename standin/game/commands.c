@@ -150,6 +150,11 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_tick(number(argv[++*i]));
         return 0;
     }
+    if (strcmp(key, "key") == 0 && need(argc, *i, 2, "--set key")) {
+        standin_set_key((int)number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "panel") == 0 && need(argc, *i, 2, "--set panel")) {
         standin_set_panel(number(argv[*i + 1]), (int)number(argv[*i + 2]));
         *i += 2;

@@ -51,7 +51,7 @@ void Play(void* monster)
 
 const std::vector<std::string> RoadChecks = {
     "d2game.damage",         "d2client.custom_message", "d2client.globe_draw_1",  "d2client.globe_draw_2",
-    "d2client.globe_draw_3", "d2client.globe_draw_4",   "d2client.control_panel", "d2game.command"};
+    "d2client.globe_draw_3", "d2client.globe_draw_4",   "d2client.control_panel", "d2game.command", "d2game.message_3a"};
 
 std::vector<std::string> CheckNames(const std::vector<Verdict>& verdicts)
 {
@@ -128,7 +128,7 @@ TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUni
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
     std::vector<std::string> checks = RoadChecks;
-    checks.push_back("d2game.command");
+    checks.insert(checks.end(), {"d2game.command", "d2game.message_3a"});
     EXPECT_EQ(CheckNames(child.verdicts), checks);
     std::vector<std::string> changed;
     for (const CodeChange& c : child.changes)

@@ -14,10 +14,15 @@ void ExpectEachPokeFailsItsCheck(const char* folder, const std::vector<std::stri
         commands.insert(commands.end(), c.run.begin(), c.run.end());
         GameRun run = RunGameIn(folder, commands);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        ASSERT_EQ(run.verdicts.size(), 1u);
-        EXPECT_EQ(run.verdicts[0].check, c.check);
-        EXPECT_FALSE(run.verdicts[0].ok);
-        EXPECT_TRUE(run.verdicts[0].markers);
-        EXPECT_NE(run.verdicts[0].detail.find(c.detail), std::string::npos) << run.verdicts[0].detail;
+        // Only the poked site's check fails; a check around it (a caller's) still passes.
+        std::size_t failed = 0;
+        for (const Verdict& v : run.verdicts) {
+            EXPECT_TRUE(v.markers) << v.check;
+            if (v.ok) continue;
+            ++failed;
+            EXPECT_EQ(v.check, c.check);
+            EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
+        }
+        EXPECT_EQ(failed, 1u);
     }
 }

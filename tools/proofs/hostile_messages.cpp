@@ -108,7 +108,8 @@ int main(int argc, char** argv)
             const ScannedRecords r = TakeRecords();
             auto own = r.callsTo("D2Game+0xCCA00");
             if (own.size() != 1 || own[0]->args.size() != 2 || own[0]->args[0] != (word & 0xFF) ||
-                own[0]->args[1] != ((word >> 8) & 0xFF) || r.verdicts.size() != 1 || !r.verdicts[0].ok)
+                own[0]->args[1] != ((word >> 8) & 0xFF) || r.verdicts.size() != 2 || !r.verdicts[0].ok ||
+                !r.verdicts[1].ok)
                 Fail("the server did not handle the client's own command");
             else
                 Count(ChecksPassed);

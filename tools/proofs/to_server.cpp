@@ -50,26 +50,28 @@ void ClientMessage(Rng& rng, bool recorded)
     auto handler = r.callsTo("D2Game+0xCC900");
     auto own = r.callsTo("D2Game+0xCCA00");
     std::size_t commandChecks = 0;
+    std::size_t dispatchChecks = 0;
     for (const ScannedVerdict& v : r.verdicts) {
         if (!v.ok)
             Fail("server check " + v.check + " failed: " + v.detail);
         else
             Count(ChecksPassed);
         commandChecks += v.check == "d2game.command";
+        dispatchChecks += v.check == "d2game.message_3a";
     }
-    if (r.verdicts.size() != commandChecks)
-        Fail("a check other than d2game.command after a client message");
+    if (r.verdicts.size() != commandChecks + dispatchChecks)
+        Fail("a check other than d2game.command and d2game.message_3a after a client message");
     if (r.boxes)
         Fail("a message box after a client message");
     if (!handled) {
-        if (!handler.empty() || !own.empty() || commandChecks)
+        if (!handler.empty() || !own.empty() || commandChecks || dispatchChecks)
             Fail("the 0x3A handler ran for a message it does not take");
         return;
     }
     if (handler.size() != 1 || !handler[0]->hasResult || handler[0]->result != 1)
         Fail("the 0x3A handler did not answer 1");
-    if (commandChecks != 1)
-        Fail("not one d2game.command check for a 0x3A message");
+    if (commandChecks != 1 || dispatchChecks != 1)
+        Fail("not one d2game.command and one d2game.message_3a check for a 0x3A message");
     // No stash command is known: every word reaches the game's own handling, code and argument.
     if (own.size() != 1 || own[0]->args.size() != 2 || own[0]->args[0] != message[1] || own[0]->args[1] != message[2])
         Fail("the game's own handling did not get the command's code and argument");

@@ -18,6 +18,22 @@ sd_site_begin:
     popfd
     ret
 
+# call sd_site_begin_outer: as sd_site_begin, for a check (K_OUTER) in a caller that a stub may reach by
+# leaving the routine past an inner site's own check.
+    .globl sd_site_begin_outer
+sd_site_begin_outer:
+    pushfd
+    pushad
+    mov eax, esp
+    lea ecx, [esp + 40]
+    mov [eax + 12], ecx
+    push eax
+    call dword ptr [__imp__standin_site_begin_outer]
+    add esp, 4
+    popad
+    popfd
+    ret
+
 # push except; call sd_markers: every register but esp and those in except (a pushad-index mask) becomes a
 # marker; the flags are kept and the except argument removed.
     .globl sd_markers

@@ -316,8 +316,10 @@ _d2client_draw_control_panel:
     .byte 0x04
 
     AT 0x509c0
-    # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall ()
-    ROUTINE "D2Client::D2LoadBuySelBtn", C_STDCALL, 0
+    # D2Client::D2LoadBuySelBtn (chosen): DWORD __stdcall (); recorded, answers 0x509C0B17
+    .globl _d2client_load_buy_sel_btn
+_d2client_load_buy_sel_btn:
+    jmp _d2client_D2LoadBuySelBtn
 
     AT 0x51a80
     # D2Client::D2GetSelectedUnit (public): UnitAny* __stdcall ()
@@ -438,7 +440,9 @@ _d2client_draw_animated_image:
     ret
 
     AT 0x70740
-    # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y)
+    # D2Client::D2ClickOnStashButton (chosen): DWORD __stdcall (DWORD x, DWORD y); recorded, answers 0
+    .globl _d2client_click_stash_button
+_d2client_click_stash_button:
     ROUTINE "D2Client::D2ClickOnStashButton", C_STDCALL, 2
 
     AT 0x7d610
@@ -546,6 +550,44 @@ _d2client_item_type_match:
 _d2client_item_type_other:
     ROUTINE "D2Client+0x8C860", C_CDECL, 1
 
+    AT 0x8cb00
+    # D2Client+0x8CB00: a routine of the stash window, __cdecl (), with a frame of 0x104 bytes and no
+    # callee-saved register of its own; it ends at +0x8CC3A with `add esp, 0x104` / `ret`, its result
+    # (0x8CB0C104) in eax. The dormant stash interface turns that end into a jump to a stub that ends it the
+    # same way.
+    .globl _d2client_stash_window_routine
+_d2client_stash_window_routine:
+    sub esp, 0x104
+    mov dword ptr [esp], 0x8CB00000
+    mov dword ptr [esp + 0x100], 0x8CB00100
+    mov eax, 0x8CB0C104
+    SITE_BEGIN
+    jmp 1f
+    AT 0x8CC3A
+1:  SITE "d2client.stash_window_end", 6
+    .byte 0x81, 0xC4                    # add esp, 0x104
+    .long 0x00000104
+    ret
+
+    AT 0x8cd00
+    # D2Client+0x8CD00 (the stand-in's own): calls +0x8CB00 with markers in every register but esp and
+    # checks after it that the callee-saved registers come back, the routine's frame and return address are
+    # gone (esp + 0x108 from the site) and eax is its result.
+    .globl _d2client_run_stash_window
+_d2client_run_stash_window:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    MARKERS
+    call _d2client_stash_window_routine
+    CHECK_KEEPS "d2client.stash_window", 0x108, 0, K_CONST,R_EAX,0x8CB0C104
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
     AT 0x8CD59
     # D2Client+0x8CD59: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8cd59", 1
@@ -600,6 +642,76 @@ _d2client_item_type_other:
     # D2Client+0x8D416: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_8d416", 1
     .byte 0x27
+
+    AT 0x8D433
+    # D2Client+0x8D433: in the client's walk over the items of an inventory (entered at +0x8D500), the call
+    # of the import stub +0x8D600 (D2Common::D2GetFirstInventoryItem); each item then goes to +0x8D580
+    # (recorded) and the next comes from the call at +0x8D4CA of the stub +0x8D610
+    # (D2Common::D2GetNextInventoryItem); at most 4096 items. Both calls are made with esi the inventory,
+    # edi the count left, ebx the item (the second call), markers in the others, the argument pushed.
+.Lwalk_first:
+    SITE "d2client.first_item_call", 5
+    call _d2client_first_item_stub
+    # the callee-saved registers, the argument gone
+    CHECK_KEEPS "d2client.first_item", 4, 0
+.Lwalk_next:
+    test eax, eax
+    jz .Lwalk_done
+    dec edi
+    jz .Lwalk_done
+    mov ebx, eax                        # the item
+    push ebx
+    call _d2client_use_item
+    MARKERS M_EBX | M_ESI | M_EDI
+    push ebx
+    SITE_BEGIN
+    jmp 1f
+    AT 0x8D4CA
+1:  SITE "d2client.next_item_call", 5
+    call _d2client_next_item_stub
+    CHECK_KEEPS "d2client.next_item", 4, 0
+    jmp .Lwalk_next
+.Lwalk_done:
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
+
+    AT 0x8d500
+    # D2Client+0x8D500: the entry of the client's walk over the items of an inventory, __stdcall
+    # (Inventory* inventory): its registers saved, esi the inventory, edi the count, on to the first call
+    # at +0x8D433
+    .globl _d2client_walk_items
+_d2client_walk_items:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, [esp + 20]                 # the inventory
+    mov edi, 4096
+    MARKERS M_ESI | M_EDI
+    push esi
+    SITE_BEGIN
+    jmp .Lwalk_first
+
+    AT 0x8d580
+    # D2Client+0x8D580 (the stand-in's own): what the walk at +0x8D400 does with an item, __stdcall (UnitAny* item); recorded
+    .globl _d2client_use_item
+_d2client_use_item:
+    ROUTINE "D2Client+0x8D580", C_STDCALL, 1
+
+    AT 0x8d600
+    # D2Client+0x8D600: import jump stub of D2Common.dll ordinal 10460 (D2Common::D2GetFirstInventoryItem)
+    .globl _d2client_first_item_stub
+_d2client_first_item_stub:
+    jmp dword ptr [__imp__d2common_D2GetFirstInventoryItem]
+
+    AT 0x8d610
+    # D2Client+0x8D610: import jump stub of D2Common.dll ordinal 10464 (D2Common::D2GetNextInventoryItem)
+    .globl _d2client_next_item_stub
+_d2client_next_item_stub:
+    jmp dword ptr [__imp__d2common_D2GetNextInventoryItem]
 
     AT 0x904c0
     # D2Client::VD2DisplaySocketSingleItem (chosen): raw routine; ebx = a1 unit, esi = a2 x; stack (top first): a2 x, a3 y; callee removes 8 bytes; adapter keeps all registers (adapter `D2DisplaySocketSingleItem`)
@@ -756,6 +868,29 @@ _d2client_item_text_b:
     SITE "d2client.byte_table_99a12", 6
     .byte 0x94, 0x90, 0x61, 0xFE, 0xFF, 0xFF
 
+    AT 0x99a20
+    # D2Client+0x99A20: the stash window's drawing, __cdecl (): at +0x99A55 it calls
+    # D2Client::D2LoadBuySelBtn (+0x509C0, stdcall, no arguments) with markers in every register but esp,
+    # and goes on with its result in eax and its callee-saved registers.
+    .globl _d2client_draw_stash
+_d2client_draw_stash:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    MARKERS
+    SITE_BEGIN
+    jmp 1f
+    AT 0x99A55
+1:  SITE "d2client.stash_buttons_call", 5
+    call _d2client_load_buy_sel_btn
+    CHECK_KEEPS "d2client.stash_buttons", 0, 0, K_CONST,R_EAX,0x509C0B17
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
     AT 0x99A84
     # D2Client+0x99A84: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_99a84", 1
@@ -770,6 +905,108 @@ _d2client_item_text_b:
     # D2Client+0x9A716: the game's bytes of the client byte table (0x90 between its entries)
     SITE "d2client.byte_table_9a716", 1
     .byte 0x2E
+
+    AT 0x9b600
+    # D2Client+0x9B600: the stash window's handling of a mouse button release, __stdcall (sWinMessage*
+    # message). It saves ecx (its local), ebx, ebp, esi, edi; at +0x9B6D8, with ebx = the message, it calls
+    # D2Client::D2ClickOnStashButton (+0x70740, stdcall (x, y): the message's 16-bit x and y at 0x0C and
+    # 0x0E, pushed y first); the field 0x1A bytes after that call's return address (+0x9B6F7, in
+    # `mov [+0x11C708], eax` at +0x9B6F6) holds the address of the release state +0x11C708, where the game
+    # keeps the click's result. Then it pops its registers and returns removing 4 bytes.
+    .globl _d2client_stash_release
+_d2client_stash_release:
+    push ecx
+    push ebx
+    push ebp
+    push esi
+    push edi
+    mov ebx, [esp + 24]                 # the message
+    movzx eax, word ptr [ebx + 0x0E]
+    push eax                            # y
+    movzx eax, word ptr [ebx + 0x0C]
+    push eax                            # x
+    MARKERS M_EBX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x9B6D8
+1:  SITE "d2client.stash_release_call", 5
+    call _d2client_click_stash_button
+    # the callee-saved registers, both arguments gone, the click's result (0) in eax
+    CHECK_KEEPS "d2client.stash_release", 8, 0, K_CONST,R_EAX,0
+    jmp 2f
+    AT 0x9B6F6
+2:  .byte 0xA3                          # mov [release state], eax
+    .long _d2client_stash_release_state
+    .if (0x9B6F7 - 0x9B6DD) != 0x1A
+    .error "the release state's address is not 0x1A bytes after the click's return address"
+    .endif
+    pop edi
+    pop esi
+    pop ebp
+    pop ebx
+    pop ecx
+    ret 4
+
+    AT 0x9b800
+    # D2Client+0x9B800: the stash window's handling of a mouse button press, __stdcall (sWinMessage*
+    # message). It saves ebx, ebp, esi, edi; at +0x9B8A5, with ebp = the message, it calls
+    # D2Client::D2ClickOnStashButton (x, y as at the release); the field 0x10 bytes after that call's return
+    # address (+0x9B8BA, in `mov [+0x11C600], eax` at +0x9B8B9) holds the address of the press state
+    # +0x11C600, where the game keeps the click's result. Then it pops its registers and returns removing 4
+    # bytes.
+    .globl _d2client_stash_press
+_d2client_stash_press:
+    push ebx
+    push ebp
+    push esi
+    push edi
+    mov ebp, [esp + 20]                 # the message
+    movzx eax, word ptr [ebp + 0x0E]
+    push eax                            # y
+    movzx eax, word ptr [ebp + 0x0C]
+    push eax                            # x
+    MARKERS M_EBP
+    SITE_BEGIN
+    jmp 1f
+    AT 0x9B8A5
+1:  SITE "d2client.stash_press_call", 5
+    call _d2client_click_stash_button
+    CHECK_KEEPS "d2client.stash_press", 8, 0, K_CONST,R_EAX,0
+    jmp 2f
+    AT 0x9B8B9
+2:  .byte 0xA3                          # mov [press state], eax
+    .long _d2client_stash_press_state
+    .if (0x9B8BA - 0x9B8AA) != 0x10
+    .error "the press state's address is not 0x10 bytes after the click's return address"
+    .endif
+    pop edi
+    pop esi
+    pop ebp
+    pop ebx
+    ret 4
+
+    AT 0x9ba00
+    # D2Client+0x9BA00 (the stand-in's own): the window's dispatch of one mouse message, __cdecl (routine,
+    # sWinMessage* message): calls the press (+0x9B800) or release (+0x9B600) handling with markers in
+    # every register but esp and checks after it that the callee-saved registers come back and the message
+    # is off the stack; the routine's result is recorded.
+    .globl _d2client_stash_mouse
+_d2client_stash_mouse:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov eax, [esp + 20]                 # the routine
+    push dword ptr [esp + 24]           # the message
+    MARKERS M_EAX
+    SITE_BEGIN_OUTER
+    call eax
+    CHECK_KEEPS "d2client.stash_mouse", 4, 0, K_OUTER,0,0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xa0380
     # D2Client::D2CloseInventory (chosen): void __fastcall ()
@@ -1105,6 +1342,28 @@ _d2client_PanelOpenMode:
     # D2Client::PetUnitList (public, single source): UnitAny** (head of the pet list)
     .globl _d2client_PetUnitList
 _d2client_PetUnitList:
+    .long 0
+
+
+    VAR 0x11c600
+    # D2Client+0x11C600 (the stand-in's own): the stash window's press state, where the press handling at
+    # +0x9B800 keeps the click's result (its address lies 0x10 bytes after that call's return address)
+    .globl _d2client_stash_press_state
+_d2client_stash_press_state:
+    .long 0
+
+
+    VAR 0x11c700
+    # D2Client+0x11C700 (the stand-in's own): the stash window's release state, four words read by a test:
+    # +0x11C700, +0x11C704, +0x11C708 (where the release handling at +0x9B600 keeps the click's result; its
+    # address lies 0x1A bytes after that call's return address) and +0x11C76C
+    .globl _d2client_stash_release_block
+_d2client_stash_release_block:
+    .long 0, 0
+    .globl _d2client_stash_release_state
+_d2client_stash_release_state:
+    .long 0
+    .fill 0x18, 4, 0
     .long 0
 
 

@@ -19,6 +19,25 @@ void __cdecl d2client_draw_globe_text(int life, int max_life, int mana, int max_
 uint32_t __cdecl d2client_receive_9d(const uint8_t* message) SD_SYMBOL(d2client_receive_9d);
 void __cdecl d2client_send_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_send_message);
 
+void __cdecl d2client_run_stash_window(void) SD_SYMBOL(d2client_run_stash_window);
+void __stdcall d2client_walk_items(void* inventory) SD_SYMBOL(d2client_walk_items);
+void __cdecl d2client_draw_stash(void) SD_SYMBOL(d2client_draw_stash);
+uint32_t __cdecl d2client_stash_mouse(void* routine, uint8_t* message) SD_SYMBOL(d2client_stash_mouse);
+extern uint8_t d2client_stash_press[] SD_SYMBOL(d2client_stash_press);
+extern uint8_t d2client_stash_release[] SD_SYMBOL(d2client_stash_release);
+extern volatile uint32_t d2client_mouse_x SD_SYMBOL(d2client_ptMouseX);
+extern volatile uint32_t d2client_mouse_y SD_SYMBOL(d2client_ptMouseY);
+extern volatile uint32_t d2client_press_state SD_SYMBOL(d2client_stash_press_state);
+extern volatile uint32_t d2client_release_block[] SD_SYMBOL(d2client_stash_release_block);
+
+/* D2Client::D2LoadBuySelBtn (+0x509C0): its result is a value of its own, so a check can tell it. */
+uint32_t __stdcall d2client_D2LoadBuySelBtn(void) SD_SYMBOL(d2client_D2LoadBuySelBtn);
+uint32_t __stdcall d2client_D2LoadBuySelBtn(void)
+{
+    standin_record_call("D2Client::D2LoadBuySelBtn", "=u", 0x509C0B17u);
+    return 0x509C0B17u;
+}
+
 /* VD2SendToServer3 (D2Client+0x143E0): ebx = the length; stack: the message. On the network to the server. */
 uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2client_deliver_to_server);
 uint32_t d2client_deliver_to_server(const uint32_t* regs, const uint32_t* stack)
@@ -173,6 +192,56 @@ static int run_globe_text(uintptr_t arg)
     return 0;
 }
 
+/* The game's window-message record of a mouse event (Storm's sWinMessage): the pointer's x and y as 16-bit
+ * values at 0x0C and 0x0E, from the world's mouse (D2Client::ptMouseX, ptMouseY); 0x18 and 0x1C are what
+ * Storm::D2FreeMessage sets. A fresh record for every event. */
+static uint8_t g_mouse_message[0x40];
+
+static uint8_t* mouse_message(void)
+{
+    memset(g_mouse_message, 0, sizeof g_mouse_message);
+    *(uint16_t*)(g_mouse_message + 0x0C) = (uint16_t)d2client_mouse_x;
+    *(uint16_t*)(g_mouse_message + 0x0E) = (uint16_t)d2client_mouse_y;
+    return g_mouse_message;
+}
+
+/* A press in the stash window (+0x9B800 through the dispatch +0x9BA00): recorded with the message, its x
+ * and y, the result, and then the press state +0x11C600 and the message's word at 0x18. */
+static int run_stash_press(uintptr_t arg)
+{
+    (void)arg;
+    uint8_t* message = mouse_message();
+    uint32_t result = d2client_stash_mouse(d2client_stash_press, message);
+    standin_record_call("D2Client+0x9B800", "puu=u;uu", message, (uint32_t)d2client_mouse_x,
+                        (uint32_t)d2client_mouse_y, result, d2client_press_state, *(uint32_t*)(message + 0x18));
+    return (int)result;
+}
+
+/* A release (+0x9B600): as a press, then the release state's four words A - 8, A - 4, A (+0x11C708) and
+ * A + 0x64, and the message's word at 0x18. */
+static int run_stash_release(uintptr_t arg)
+{
+    (void)arg;
+    uint8_t* message = mouse_message();
+    uint32_t result = d2client_stash_mouse(d2client_stash_release, message);
+    const volatile uint32_t* block = d2client_release_block; /* A - 8 */
+    standin_record_call("D2Client+0x9B600", "puu=u;uuuuu", message, (uint32_t)d2client_mouse_x,
+                        (uint32_t)d2client_mouse_y, result, block[0], block[1], block[2], block[27],
+                        *(uint32_t*)(message + 0x18));
+    return (int)result;
+}
+
+static int run_draw_stash(uintptr_t arg) { (void)arg; d2client_draw_stash(); return 0; }
+static int run_stash_window(uintptr_t arg) { (void)arg; d2client_run_stash_window(); return 0; }
+
+/* arg: the unit whose inventory is walked (0: the player). */
+static int run_walk_items(uintptr_t arg)
+{
+    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    if (unit) d2client_walk_items(*(void**)(unit + 0x60));
+    return 0;
+}
+
 /* The item-type test at +0x8C7C2 asks whether the item is of type 26; arg: the item. */
 void __cdecl d2client_item_type_test(void* item, int type) SD_SYMBOL(d2client_item_type_test);
 static int run_item_type_test(uintptr_t arg) { d2client_item_type_test((void*)arg, 26); return 0; }
@@ -192,6 +261,11 @@ static const standin_entry kEntries[] = {
                                                      whose stats they show (0: the player) */
     {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
     {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
+    {"draw_stash", run_draw_stash},               /* the stash window's call at +0x99A55 */
+    {"stash_press", run_stash_press},             /* a press at the world's mouse, the call at +0x9B8A5 */
+    {"stash_release", run_stash_release},         /* a release at the world's mouse, the call at +0x9B6D8 */
+    {"stash_window_end", run_stash_window},       /* the end at +0x8CC3A of the routine +0x8CB00 */
+    {"walk_items", run_walk_items},               /* the calls at +0x8D433 and +0x8D4CA; arg: the unit (0: the player) */
     {"client_item_type_test", run_item_type_test}, /* InstallItemTypeRules' call at +0x8C7C2; arg: the item */
 };
 

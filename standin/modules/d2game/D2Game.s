@@ -194,7 +194,8 @@ _d2game_message_3a:
     movzx esi, word ptr [eax + 1]
     mov eax, esi
     and eax, 0xFF
-    MARKERS M_EBX | M_ESI | M_EAX | M_EBP   # ebp is its caller's: the handler does not save it
+    # ebp and edi are its caller's (the dispatch's markers): it does not save ebp, and saves edi at the site
+    MARKERS M_EBX | M_ESI | M_EAX | M_EBP | M_EDI
     SITE_BEGIN
     jmp 1f
     AT 0xCC983
@@ -218,6 +219,30 @@ _d2game_message_3a:
     .globl _d2game_own_command
 _d2game_own_command:
     ROUTINE "D2Game+0xCCA00", C_STDCALL, 2
+
+    AT 0xccb00
+    # D2Game+0xCCB00 (the stand-in's own): the server's dispatch of one client message 0x3A, __cdecl
+    # (UnitAny* character, const BYTE* message): calls the handler +0xCC900 with markers in every register
+    # but esp and checks after it that the callee-saved registers come back and both arguments are off the
+    # stack, whichever way the handler ended; its result (1 from the game's own handling, 0 when the stash's
+    # command stub handled the word) goes back to the caller, which records it.
+    .globl _d2game_receive_3a
+_d2game_receive_3a:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    push dword ptr [esp + 24]           # the message
+    push dword ptr [esp + 24]           # the character
+    MARKERS
+    SITE_BEGIN_OUTER
+    call _d2game_message_3a
+    CHECK_KEEPS "d2game.message_3a", 8, 0, K_OUTER,0,0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
 
     AT 0xcf0c0
     # D2Game::VD2CheckTwoUnitIsFriendly (chosen): raw routine; stub use; assumed: eax = first unit, ecx = second unit; no stack arguments; result in eax

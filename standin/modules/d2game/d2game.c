@@ -5,7 +5,7 @@
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
-uint32_t __stdcall d2game_message_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_message_3a);
+uint32_t __cdecl d2game_receive_3a(void* character, const uint8_t* message) SD_SYMBOL(d2game_receive_3a);
 
 /* VD2SendPacketToClient: eax = the client; stack: the data, its size. The message goes on the network. */
 uint32_t d2game_send_to_client(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_send_to_client);
@@ -88,12 +88,12 @@ uint32_t __cdecl d2game_apply_damage(void* unit, const uint8_t* record)
 }
 
 /* The game's dispatch of a received client message by its id; the 3-byte message 0x3A goes to its
- * handler, every other one is the game's own business (the network's record is all it leaves). */
+ * handler (through the checking dispatch +0xCCB00), every other one is the game's own business (the network's record is all it leaves). */
 static void receive_from_client(void* client, const uint8_t* bytes, uint32_t length)
 {
     (void)client;
     if (length >= 3 && bytes[0] == 0x3A) {
-        uint32_t result = d2game_message_3a(standin_player(), bytes);
+        uint32_t result = d2game_receive_3a(standin_player(), bytes);
         standin_record_call("D2Game+0xCC900", "pp=u", standin_player(), bytes, result);
     }
 }

@@ -65,10 +65,6 @@ _d2win_draw_line_stub:
 _d2win_D2DisplayBlendedText:
     ROUTINE "D2Win::D2DisplayBlendedText", C_FASTCALL, 6
 
-    # D2Win::D2PrintPopup, ordinal 10085 (public): void __fastcall (const wchar_t* text, DWORD x, DWORD y, DWORD colour, DWORD mode)
-    .globl _d2win_D2PrintPopup
-_d2win_D2PrintPopup:
-    ROUTINE "D2Win::D2PrintPopup", C_FASTCALL, 5
 
     # D2Win::D2UnloadCellFile, ordinal 10126 (public): void __fastcall (CellFile* cellFile)
     .globl _d2win_D2UnloadCellFile

@@ -33,6 +33,14 @@ void __fastcall d2win_D2PrintString(const wchar_t* text, int x, int y, int colou
     standin_record_call("D2Win::D2PrintString", "wiiii;u", text, x, y, colour, flag, (uint32_t)g_font);
 }
 
+/* D2PrintPopup, ordinal 10085: recorded with its text and the font it is drawn in. */
+void __fastcall d2win_D2PrintPopup(const wchar_t* text, uint32_t x, uint32_t y, uint32_t colour, uint32_t mode)
+    SD_SYMBOL(d2win_D2PrintPopup);
+void __fastcall d2win_D2PrintPopup(const wchar_t* text, uint32_t x, uint32_t y, uint32_t colour, uint32_t mode)
+{
+    standin_record_call("D2Win::D2PrintPopup", "wuuuu;u", text, x, y, colour, mode, (uint32_t)g_font);
+}
+
 int __fastcall d2win_D2SetFontSize(int size) SD_SYMBOL(d2win_D2SetFontSize);
 int __fastcall d2win_D2SetFontSize(int size)
 {
