@@ -20,28 +20,6 @@ int __stdcall d2common_D2GetUnitState(void* unit, uint32_t state)
     return on;
 }
 
-/* The world's inventory chain: the first item at the inventory's offset 12, each next one at offset 100 of
- * the item's data record (UnitAny 0x14); null at the end, and for a pointer that cannot be read. */
-void* __stdcall d2common_D2GetFirstInventoryItem(void* inventory) SD_SYMBOL(d2common_D2GetFirstInventoryItem);
-void* __stdcall d2common_D2GetFirstInventoryItem(void* inventory)
-{
-    void* first = (inventory && !IsBadReadPtr(inventory, 16)) ? *(void**)((uint8_t*)inventory + 12) : NULL;
-    standin_record_call("D2Common::D2GetFirstInventoryItem", "p=p", inventory, first);
-    return first;
-}
-
-void* __stdcall d2common_D2GetNextInventoryItem(void* item) SD_SYMBOL(d2common_D2GetNextInventoryItem);
-void* __stdcall d2common_D2GetNextInventoryItem(void* item)
-{
-    void* next = NULL;
-    if (item && !IsBadReadPtr(item, 0x18)) {
-        uint8_t* data = *(uint8_t**)((uint8_t*)item + 0x14);
-        if (data && !IsBadReadPtr(data + 100, 4)) next = *(void**)(data + 100);
-    }
-    standin_record_call("D2Common::D2GetNextInventoryItem", "p=p", item, next);
-    return next;
-}
-
 uint8_t __stdcall d2common_D2GetItemPage(void* item) SD_SYMBOL(d2common_D2GetItemPage);
 uint8_t __stdcall d2common_D2GetItemPage(void* item)
 {
