@@ -50,6 +50,7 @@ enum {
     INVENTORY_SIZE = 0x40,
     ITEM_QUALITY = 0x00,            /* item data (dword): 7 unique */
     ITEM_UNIQUE = 0x28,             /* item data (dword): the unique table's index */
+    ITEM_BODY = 0x44,               /* item data (byte): a worn item's body location */
     ITEM_LOCATION = 0x45,           /* item data (byte): the item page D2GetItemPage answers; 0xFF body or belt */
     ITEM_OWNER_INVENTORY = 0x5C,    /* item data: the inventory whose chain holds it */
     ITEM_NEXT = 0x64,               /* item data: the next item of the same inventory (or of a page list) */

@@ -75,10 +75,14 @@ void sd_chain_item(sd_unit* owner, sd_unit* item)
 
 /* Whether `other`, placed in the same inventory, takes a cell (or the slot) that `item` would take at
  * (x, y) of the page. */
-static int overlaps(sd_unit* other, uint32_t page, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t node)
+static int overlaps(sd_unit* other, uint32_t page, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t node,
+                    uint32_t body)
 {
     if (!other->placed || other->data[ITEM_LOCATION] != page) return 0;
-    if (page == PAGE_BODY) return other->data[ITEM_NODE] == node && column_of(other) == x;
+    if (page == PAGE_BODY) {
+        if (node == 2) return other->data[ITEM_NODE] == 2 && column_of(other) == x;  /* a belt slot */
+        return other->data[ITEM_NODE] != 2 && other->data[ITEM_BODY] == body;      /* a body location */
+    }
     uint32_t ow, oh;
     standin_item_size(class_of(other), &ow, &oh);
     uint32_t ox = column_of(other), oy = row_of(other);
@@ -94,7 +98,7 @@ static int can_put(sd_unit* owner, sd_unit* item, uint32_t x, uint32_t y, uint32
         if (x >= gw || y >= gh || w > gw - x || h > gh - y) return 0;
     }
     for (sd_unit* o = first_of(owner); o; o = next_of(o))
-        if (o != item && overlaps(o, page, x, y, w, h, item->data[ITEM_NODE])) return 0;
+        if (o != item && overlaps(o, page, x, y, w, h, item->data[ITEM_NODE], item->data[ITEM_BODY])) return 0;
     return 1;
 }
 

@@ -8,7 +8,7 @@
 
 enum {
     ITEM_TAG = 0x49,        /* 'I' */
-    ITEM_FIXED = 17,        /* tag, length, serial, class, quality, page, node, column, row, flags */
+    ITEM_FIXED = 18,        /* tag, length, serial, class, quality, page, node, column, row, flags, body */
     FLAG_UNIQUE = 1,        /* the unique index follows */
     FLAG_CURSOR = 2,        /* the item was its owner's cursor item */
     STAT_SIZE = 8,          /* id (16 bits), index (16 bits), value (32 bits) */
@@ -43,6 +43,7 @@ STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t r
     p[14] = (uint8_t)*(uint32_t*)(i->position + 12);
     p[15] = (uint8_t)*(uint32_t*)(i->position + 16);
     p[16] = (uint8_t)flags;
+    p[17] = i->data[ITEM_BODY];
     p += ITEM_FIXED;
     if (flags & FLAG_UNIQUE) {
         put32(p, *(uint32_t*)(i->data + ITEM_UNIQUE));
@@ -128,6 +129,7 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
         fields.has_position = 1;
         fields.column = p[14];
         fields.row = p[15];
+        fields.body_location = p[17];
         const uint8_t* s = p + ITEM_FIXED;
         if (p[16] & FLAG_UNIQUE) {
             fields.unique_index = get32(s);

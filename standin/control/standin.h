@@ -154,6 +154,7 @@ typedef struct standin_item {
     int requirements_fail; /* D2CheckItemRequirements answers non-zero */
     uint32_t quality;      /* item data 0x00: D2GetItemQuality (7 unique) */
     uint32_t serial;       /* the identity the save encoding carries; 0: the unit's id */
+    uint32_t body_location; /* item data byte 0x44: where a worn item (page 0xFF, node page not 2) is worn */
 } standin_item;
 /* D2ITEMS_GetItemType answers types[0], the item's own type (0 when it has none); D2CheckItemType
  * answers non-zero for every type listed. */
@@ -171,7 +172,8 @@ STANDIN_API void standin_give_item(void* owner, void* item);
  * An item's data record: quality 0x00, unique index 0x28, page byte 0x45, owner inventory 0x5C, next item
  * 0x64, node page byte 0x69; its position record (UnitAny 0x2C): column 0x0C, row 0x10.
  * Grids by item page: 0 the inventory 10x4, 2 trade 10x4, 3 the cube 3x4, 4 the stash 6x8; 0xFF (body and
- * belt) has no grid: one item per node page and column. Every other page takes no item. An item covers
+ * belt) has no grid: one belt item (node page 2) per column, one worn item per body location (byte 0x44).
+ * Every other page takes no item. An item covers
  * width x height cells from its column and row (standin_item_size). */
 STANDIN_API int standin_page_grid(uint32_t page, uint32_t* width, uint32_t* height); /* 0: no grid */
 /* An item class's size in cells; classes without an entry are 1x1. Built in: 10 2x3, 11 2x2, 12 2x4,

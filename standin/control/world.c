@@ -249,6 +249,7 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     *(uint32_t*)(u->position + 16) = u->item.row;
     *(uint32_t*)(u->data + ITEM_UNIQUE) = u->item.unique_index;
     *(uint32_t*)(u->data + ITEM_QUALITY) = u->item.quality;
+    u->data[ITEM_BODY] = (uint8_t)u->item.body_location;
     u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
     u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
     if (u->item.serial) u->serial = u->item.serial;
@@ -280,6 +281,7 @@ STANDIN_API const standin_item* standin_item_of(void* unit)
     u->item.row = *(uint32_t*)(u->position + 16);
     u->item.unique_index = *(uint32_t*)(u->data + ITEM_UNIQUE);
     u->item.quality = *(uint32_t*)(u->data + ITEM_QUALITY);
+    u->item.body_location = u->data[ITEM_BODY];
     u->item.serial = u->serial;
     return &u->item;
 }

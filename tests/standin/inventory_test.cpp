@@ -156,16 +156,21 @@ TEST_F(InventoryTest, EquippedItemsAnswerByBodyLocationAndEveryItemCounts)
     UnitAny* player = Player(1);
     standin_item worn{};
     worn.page = 0xFF;
-    worn.node_page = 3;  // equipped; its column is the body location
+    worn.node_page = 1;      // worn, not in the belt
+    worn.body_location = 5;  // item data byte 0x44
     worn.has_position = 1;
     UnitAny* shield = Unit(standin_add_item(11, 801, &worn));
     UnitAny* second = Unit(standin_add_item(11, 802, &worn));
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), shield, 5, 0, 0x0C, 0, 0xFF), 0u);
-    EXPECT_EQ(D2Common::D2InvAddItem(Inv(player), second, 5, 0, 0x0C, 0, 0xFF), 0u);  // the place is worn
+    ASSERT_NE(D2Common::D2InvAddItem(Inv(player), shield, 0, 0, 0x0C, 0, 0xFF), 0u);
+    EXPECT_EQ(D2Common::D2InvAddItem(Inv(player), second, 1, 0, 0x0C, 0, 0xFF), 0u);  // the place is worn
     ASSERT_NE(D2Common::D2InvAddItem(Inv(player), Item(0, 803), 0, 0, 0x0C, 0, 0), 0u);
     EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 5), shield);
     EXPECT_EQ(D2Common::D2GetItemByBodyLoc(Inv(player), 4), nullptr);
     EXPECT_EQ(D2Common::D2GetBodyloc(shield), 5u);
+    DWORD read = 0;
+    UnitAny* dressed = Player(3);
+    ASSERT_EQ(Load(dressed, SaveList({shield}), &read), 0u);  // the body location comes back with it
+    EXPECT_EQ(standin_item_serial(D2Common::D2GetItemByBodyLoc(Inv(dressed), 5)), 801u);
     EXPECT_EQ(D2Game::ADDR53260(Inv(player)), 2u);
     EXPECT_EQ(D2Game::ADDR53260(Inv(Player(2))), 0u);
 }

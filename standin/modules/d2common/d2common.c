@@ -214,18 +214,18 @@ uint32_t __stdcall d2common_D2GetUniqueID(void* item)
     return index;
 }
 
-/* Ordinal 10417: DWORD __stdcall (UnitAny* item): an equipped item's (node page 3) body location, its
- * column; 0 for any other. */
+/* Ordinal 10417: DWORD __stdcall (UnitAny* item): a worn item's body location (item data byte 0x44; worn:
+ * page 0xFF, node page not the belt's 2); 0 for any other item. */
 uint32_t __stdcall d2common_D2GetBodyloc(void* item) SD_SYMBOL(d2common_D2GetBodyloc);
 uint32_t __stdcall d2common_D2GetBodyloc(void* item)
 {
     const standin_item* i = standin_item_of(item);
-    uint32_t location = i && i->node_page == 3 ? i->column : 0;
+    uint32_t location = i && i->page == 0xFF && i->node_page != 2 ? i->body_location : 0;
     standin_record_call("D2Common::D2GetBodyloc", "p=u", item, location);
     return location;
 }
 
-/* Ordinal 11139: UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation): the chain's equipped item
+/* Ordinal 11139: UnitAny* __stdcall (Inventory* inventory, DWORD bodyLocation): the item of the chain worn
  * at that body location, or null. */
 void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location) SD_SYMBOL(d2common_D2GetItemByBodyLoc);
 void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location)
@@ -234,7 +234,7 @@ void* __stdcall d2common_D2GetItemByBodyLoc(void* inventory, uint32_t location)
     int n = 0;
     for (void* item = standin_inventory_first(inventory); item && !found && n < 4096; item = standin_next_item(item), ++n) {
         const standin_item* i = standin_item_of(item);
-        if (i->node_page == 3 && i->column == location) found = item;
+        if (i->page == 0xFF && i->node_page != 2 && i->body_location == location) found = item;
     }
     standin_record_call("D2Common::D2GetItemByBodyLoc", "pu=p", inventory, location, found);
     return found;
