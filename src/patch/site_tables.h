@@ -45,8 +45,16 @@ enum class SiteSymbol : std::uint8_t {
     CheckItemTypeStub,
     SecondRingStub,
     PrintModVersion,
+    DrawStashButtons,
+    StashButtonDownStub,
+    StashButtonUpStub,
+    StashWindowEndStub,
+    FirstItemOnClient,
+    NextItemOnClient,
     D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
     D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
+    D2Common_D2GetFirstInventoryItem,  // the value of D2Common::D2GetFirstInventoryItem
+    D2Common_D2GetNextInventoryItem,   // the value of D2Common::D2GetNextInventoryItem
 };
 
 struct SiteChange {
@@ -111,8 +119,16 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::CheckItemTypeStub: return "CheckItemTypeStub";
     case SiteSymbol::SecondRingStub: return "SecondRingStub";
     case SiteSymbol::PrintModVersion: return "PrintModVersion";
+    case SiteSymbol::DrawStashButtons: return "DrawStashButtons";
+    case SiteSymbol::StashButtonDownStub: return "StashButtonDownStub";
+    case SiteSymbol::StashButtonUpStub: return "StashButtonUpStub";
+    case SiteSymbol::StashWindowEndStub: return "StashWindowEndStub";
+    case SiteSymbol::FirstItemOnClient: return "FirstItemOnClient";
+    case SiteSymbol::NextItemOnClient: return "NextItemOnClient";
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
+    case SiteSymbol::D2Common_D2GetFirstInventoryItem: return "D2Common::D2GetFirstInventoryItem";
+    case SiteSymbol::D2Common_D2GetNextInventoryItem: return "D2Common::D2GetNextInventoryItem";
     }
     return "";
 }
@@ -188,6 +204,20 @@ inline constexpr SiteChange CustomPacketSites[] = {
     {0, D2Game,   0xCC983, Byte,      0xC1, 0x57, None,             None},  // shr esi, 8 -> push edi
     {0, D2Game,   0xCC984, Byte,      0xEE, 0xE8, None,             None},  // -> call
     {0, D2Game,   0xCC985, Unchecked, 0,    0,    StashCommandStub, None},
+};
+
+// InstallStashInterface (dormant, a step of InstallMultiPageStash): the stash window's button drawing, its
+// press and release clicks, the end of one of its routines (81 C4 04 01 00 00, add esp, 0x104, becomes a
+// jump to a stub that clears the pressed buttons and ends the routine itself) and the client's item walk.
+inline constexpr SiteChange StashInterfaceSites[] = {
+    {0, D2Client, 0x99A56, CallC, 0x509C0,    0,    DrawStashButtons,    None},  // D2LoadBuySelBtn
+    {0, D2Client, 0x9B8A6, CallC, 0x70740,    0,    StashButtonDownStub, None},  // D2ClickOnStashButton
+    {0, D2Client, 0x9B6D9, CallC, 0x70740,    0,    StashButtonUpStub,   None},  // D2ClickOnStashButton
+    {0, D2Client, 0x8CC3A, Byte,  0x81,       0xE9, None,                None},  // add esp, imm32 -> jmp
+    {0, D2Client, 0x8CC3B, CallA, 0x000104C4, 0,    StashWindowEndStub,  None},  // C4 04 01 00
+    {0, D2Client, 0x8CC3F, Byte,  0x00,       0x90, None,                None},
+    {0, D2Client, 0x8D434, CallB, 0,          0,    FirstItemOnClient,   D2Common_D2GetFirstInventoryItem},
+    {0, D2Client, 0x8D4CB, CallB, 0,          0,    NextItemOnClient,    D2Common_D2GetNextInventoryItem},
 };
 
 // ApplyGameRulePatches (dormant): groups 1 to 23 in order. A row of several bytes is one change per byte
