@@ -7,5 +7,5 @@
 void InstallMultiPageStash()
 {
     InstallStashInterface();
-    MarkMultiPageStashInstalled();
+    SetMultiPageStashInstalled(true);
 }

@@ -157,7 +157,7 @@ bool IsStashCode(BYTE code)
 
 }  // namespace
 
-void MarkMultiPageStashInstalled() { Installed = true; }
+void SetMultiPageStashInstalled(bool installed) { Installed = installed; }
 bool IsMultiPageStashInstalled() { return Installed; }
 
 std::size_t StashCommandStatesInUse() { return States.size(); }

@@ -37,7 +37,7 @@ void SendStashCommand(WORD word);
 
 // The commands act only once the stash's game hooks are in place (its installer says so): before that
 // every word is the game's own, and no character has pages to work.
-void MarkMultiPageStashInstalled();
+void SetMultiPageStashInstalled(bool installed);
 bool IsMultiPageStashInstalled();
 
 // A text of commands 40 and 41 holds this many characters; later ones are dropped until the closing 0.
