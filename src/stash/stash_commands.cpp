@@ -162,6 +162,7 @@ bool IsMultiPageStashInstalled() { return Installed; }
 
 std::size_t StashCommandStatesInUse() { return States.size(); }
 void ForgetStashCommandStates() { States.clear(); }
+void ForgetStashCommandState(UnitAny* ptChar) { States.erase(ptChar); }
 
 void SendStashCommand(WORD word)
 {

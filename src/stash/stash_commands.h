@@ -48,3 +48,6 @@ constexpr std::size_t StashTextLength = 15;
 constexpr std::size_t StashCommandStateLimit = 1024;
 std::size_t StashCommandStatesInUse();
 void ForgetStashCommandStates();  // every half-sent text and page number dropped
+// The character's half-sent text and page number dropped: for the release of its player data, so that a
+// character leaving mid-command leaves nothing behind.
+void ForgetStashCommandState(UnitAny* ptChar);

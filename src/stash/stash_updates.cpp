@@ -4,6 +4,7 @@
 #include "host/modules.h"
 #include "stash/page_cap.h"
 #include "stash/pages.h"
+#include "stash/stash_commands.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ UnitAny* LocalPlayer()
 
 void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
 {
+    if (!IsMultiPageStashInstalled())
+        return;  // the custom messages alone: the client keeps no pages
     UnitAny* player = LocalPlayer();
     StashPlayerData* data = GetStashData(player);
     if (!data)
@@ -42,6 +45,8 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
 
 void ApplyStashName(const BYTE* message)
 {
+    if (!IsMultiPageStashInstalled())
+        return;
     UnitAny* player = LocalPlayer();
     StashPlayerData* data = GetStashData(player);
     if (!data || !data->currentStash)

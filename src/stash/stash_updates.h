@@ -1,6 +1,7 @@
 #pragma once
 // The client's side of the stash's update messages: its mirror of the pages, built only from what the
-// server tells it. Reached from DispatchCustomPacket.
+// server tells it. Reached from DispatchCustomPacket; both do nothing while the stash is not installed
+// (the custom messages may be installed without it).
 #include <windows.h>
 
 // Subtype 24: the page of that number in the row of flags bit 0 becomes current (or, with bit 3, takes

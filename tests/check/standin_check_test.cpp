@@ -122,8 +122,22 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
                            std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
-                           std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites));
+                           std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
+                           std::size(sites::StashInterfaceSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
+}
+
+// The stash window's rows expect what the stand-in's window code holds at each site.
+TEST(StandInFolder, TheStashWindowsSitesAreAsTheirInstallerExpects)
+{
+    const FolderReport report = CheckGameFolder(StandInFolder());
+    std::size_t rows = 0;
+    for (const SiteResult& result : report.sites) {
+        if (result.installer != "InstallMultiPageStash") continue;
+        ++rows;
+        EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
+    }
+    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites));
 }
 
 // One byte changed inside what a live site expects: that site, and only it, is reported.

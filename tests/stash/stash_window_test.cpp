@@ -298,9 +298,19 @@ TEST_F(StashWindowTest, APageUpdateBuildsTheClientsMirrorUpToThePageNamed)
     EXPECT_EQ(RowPageCount(Data(hero)->selfStash), StashPagesPerRowCap);
 }
 
-TEST_F(StashWindowTest, UpdatesWithoutALocalPlayerItsDataOrACurrentPageAreIgnored)
+TEST_F(StashWindowTest, UpdatesWithoutTheStashALocalPlayerItsDataOrACurrentPageAreIgnored)
 {
     UnitAny* hero = Loaded("Hero");
+    standin_set_player(hero);
+    SetMultiPageStashInstalled(false);  // the custom messages alone
+    CustomPacket named = Update(26, 0, 0, 0);
+    std::memcpy(reinterpret_cast<BYTE*>(&named) + PageNameOffset, "Gemas", 5);
+    EXPECT_EQ(Dispatch(Update(24, 3, 0, 0)), 1u);
+    EXPECT_EQ(Dispatch(named), 1u);
+    EXPECT_EQ(RowPageCount(Data(hero)->selfStash), 1u);
+    EXPECT_EQ(Current(hero)->name, nullptr);
+    SetMultiPageStashInstalled(true);
+
     for (UnitAny* local : {static_cast<UnitAny*>(nullptr), model::NewHireling(hero)}) {
         standin_set_player(local);
         EXPECT_EQ(Dispatch(Update(24, 3, 0, 0)), 1u);
