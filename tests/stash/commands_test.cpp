@@ -5,6 +5,7 @@
 #include <string>
 
 #include "features/custom_packets.h"
+#include "records.h"
 #include "stash/page_cap.h"
 #include "stash/stash_commands.h"
 #include "stash_fixture.h"
@@ -113,6 +114,12 @@ TEST_F(CommandsTest, LastNonEmptyPageAndSaveGame)
     FirstPage(hero);
     EXPECT_EQ(Send(hero, 32), 1u);
     EXPECT_EQ(CurrentId(hero), 3u);
+
+    ClearInProcessRecords();
+    EXPECT_EQ(Send(hero, 36), 1u);
+    auto saves = InProcessRecords().callsTo("D2Game::D2SaveGame");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].arg(0), reinterpret_cast<std::uintptr_t>(CharGame(hero)));
 }
 
 TEST_F(CommandsTest, APageNameIsSentOneCharacterACommandAndKeptTo15)
