@@ -26,9 +26,25 @@ if(NOT _declared STREQUAL VELMORA_DORMANT_INSTALLERS)
                       "in their order: ${_declared}")
 endif()
 
-set(VELMORA_MODULES
-    "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture"
+set(_default_modules
+    "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture;InstallItemUseHandlers")
+# A build folder keeps the list it was first configured with; one that still holds the default it was
+# given then (not a list chosen by hand) follows the default as it grows.
+if(NOT CMAKE_SCRIPT_MODE_FILE AND DEFINED CACHE{VELMORA_MODULES})
+  if(DEFINED CACHE{VELMORA_MODULES_DEFAULT})
+    set(_given_default "${VELMORA_MODULES_DEFAULT}")
+  else()
+    set(_given_default "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture")
+  endif()
+  if(VELMORA_MODULES STREQUAL _given_default)
+    set_property(CACHE VELMORA_MODULES PROPERTY VALUE "${_default_modules}")
+  endif()
+endif()
+set(VELMORA_MODULES "${_default_modules}"
     CACHE STRING "Dormant installers VelmoraDormant.dll runs after the live ones (a list of names, or all)")
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set(VELMORA_MODULES_DEFAULT "${_default_modules}" CACHE INTERNAL "The default VELMORA_MODULES had at the last configuration")
+endif()
 
 # velmora_chosen_installers(OUT): the installers that VELMORA_MODULES names, in table order; a name that
 # is no dormant installer, or a choice whose messages no dispatcher would take, stops the configuration.

@@ -34,3 +34,7 @@ private:
 
 // The game's own coloured chat print, for texts in code page 936 where "yc" also starts a colour escape.
 void PrintGameMessage(int colour, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+
+// The same print for the plug-in's own texts, written as wide text: the characters reach the game as
+// written (no code page between), with the same colour escapes and the same 151-character cut.
+void PrintGameText(int colour, const wchar_t* text);

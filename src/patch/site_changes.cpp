@@ -39,6 +39,9 @@ void ApplySiteChanges(SiteTable table, SiteAddress address)
         case SiteChangeKind::Unchecked:
             Memory::ChangeCallAQZ(address(change.target));
             break;
+        case SiteChangeKind::Address:
+            Memory::ChangeDword(change.expected, address(change.target));
+            break;
         }
     }
 }

@@ -23,6 +23,7 @@ enum class SiteChangeKind : std::uint8_t {
     CallB,  // ChangeCallB(expectedRoutine, target): the call must reach `expectedRoutine` through an import stub
     CallC,  // ChangeCallC(expected destination, target): the field must lead to the module offset `expected`
     Unchecked,  // ChangeCallAQZ(target): the field is overwritten whatever it holds; `expected` is not read
+    Address,    // ChangeDword(expected, address of target): a word of a game table takes a plug-in routine
 };
 
 // Routines whose address is known only at run time: the plug-in's entry points that a changed site leads
@@ -42,6 +43,9 @@ enum class SiteSymbol : std::uint8_t {
     CaptureDamageStub,
     CustomPacketStub,
     StashCommandStub,
+    UsePortalItem,
+    UseRuneItem,
+    UsePortalSkill,
     CheckItemTypeStub,
     SecondRingStub,
     PrintModVersion,
@@ -116,6 +120,9 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::CaptureDamageStub: return "CaptureDamageStub";
     case SiteSymbol::CustomPacketStub: return "CustomPacketStub";
     case SiteSymbol::StashCommandStub: return "StashCommandStub";
+    case SiteSymbol::UsePortalItem: return "UsePortalItem";
+    case SiteSymbol::UseRuneItem: return "UseRuneItem";
+    case SiteSymbol::UsePortalSkill: return "UsePortalSkill";
     case SiteSymbol::CheckItemTypeStub: return "CheckItemTypeStub";
     case SiteSymbol::SecondRingStub: return "SecondRingStub";
     case SiteSymbol::PrintModVersion: return "PrintModVersion";
@@ -356,5 +363,24 @@ inline constexpr SiteChange ItemTypeRuleSites[] = {
 inline constexpr SiteChange LaunchInfoSites[] = {
     {0, D2Launch, 0x1813B, CallA, 0xFFFF178F, 0, PrintModVersion, None},
 };
+
+// InstallItemUseHandlers (dormant): empty words of D2Game's server function tables take the handlers'
+// addresses. The item spell table holds 8-byte entries from +0x10723C, one per spell number; with the
+// item-use slot at 12 the portal item takes entry 12's first word and rune stacking entry 13's (+0x1072A4,
+// fixed). The skill function table's 32-bit words start at +0x1074A8; with the skill slot at 0 the portal
+// skill has no word, so its row is built only for another slot (ItemUseSkillSite).
+inline constexpr std::uint32_t ItemSpellTable = 0x10723C;
+inline constexpr std::uint32_t ItemSpellEntrySize = 8;
+inline constexpr std::uint32_t SkillFunctionTable = 0x1074A8;
+inline constexpr std::uint32_t ItemUseSlotAtLoad = 12;
+inline constexpr SiteChange ItemUseHandlerSites[] = {
+    {0, D2Game, ItemSpellTable + ItemSpellEntrySize * ItemUseSlotAtLoad, Address, 0, 0, UsePortalItem, None},
+    {0, D2Game, 0x1072A4, Address, 0, 0, UseRuneItem, None},  // entry 13, whatever the slot
+};
+// The portal skill's word for skill slot s (never written with the slot at 0).
+constexpr SiteChange ItemUseSkillSite(std::uint32_t slot)
+{
+    return {0, D2Game, SkillFunctionTable + 4 * slot, Address, 0, 0, UsePortalSkill, None};
+}
 
 }  // namespace sites

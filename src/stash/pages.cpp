@@ -122,11 +122,6 @@ UnitAny* TakeStashItems(UnitAny* ptChar)
     return taken;
 }
 
-void PrependItems(Stash* page, UnitAny* list)
-{
-    page->ptListItem = Joined(list, page->ptListItem);
-}
-
 DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
 {
     StashPlayerData* data = GetStashData(ptChar);

@@ -37,7 +37,5 @@ Stash* FindStashOfItem(UnitAny* ptChar, UnitAny* item);
 // Takes every stash item (item page 4) out of the inventory, keeping its node page byte, and returns them
 // chained through their next links, the last one found first.
 UnitAny* TakeStashItems(UnitAny* ptChar);
-// Chains list (through the items' next links) in front of page's own list.
-void PrependItems(Stash* page, UnitAny* list);
 // Releases every page and name of both rows and clears the heads (the items are the game's).
 void ReleaseStashRows(UnitAny* ptChar);

@@ -312,6 +312,9 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
     StashPlayerData* stash = GetStashData(ptChar);
     if (!ptChar || !stash || !data)
         return 0;
+    // A second decode into the same character would make every page and item of the file twice.
+    if (stash->extFlags & ExtLoaded)
+        return 0;
     if (size < 6 || std::memcmp(data, "CSTM", 4) != 0 || data[4] != '0' || data[5] != '1')
         return ExtendedFileBadHeader;
     if (size < EmptyExtendedFileSize)

@@ -19,7 +19,8 @@ constexpr DWORD ExtendedBuildBufferSize = 0x40000;
 // the file exists but cannot be read whole.
 BYTE* ReadExtendedSaveFile(const char* name, DWORD* size);
 // 0 on success, ExtendedFileBadHeader, or the failure of a block; 0 without acting for a null character,
-// extension or image. extFlags bit 0 is set only on success.
+// extension or image, and for a character whose extended data is already loaded. extFlags bit 0 is set
+// only on success.
 DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size);
 // Appends the whole image; false (logged) when an item cannot be written or the buffer cannot grow.
 bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);

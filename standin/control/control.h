@@ -92,4 +92,7 @@ uint32_t sd_next_item_id(void);
 void sd_records_init(void);
 void sd_world_init(void);
 void sd_net_init(void);
+/* The places and skills of the world, as at load (standin_reset_world). */
+void sd_places_reset(void);
+void sd_skills_reset(void);
 #endif

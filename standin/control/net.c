@@ -15,6 +15,7 @@ enum {
     GAME_FLAG = 0x70,
     GAME_FIRST_CLIENT = 0x88,
     CLIENT_NEXT = 0x4A8,
+    CLIENT_GAME = 0x1A8,
     GAME_SIZE = 0x100,
     CLIENT_SIZE = 0x500,
 };
@@ -81,6 +82,7 @@ STANDIN_API void standin_set_net_clients(size_t count)
         if (!g_clients[i].record) g_clients[i].record = (uint8_t*)calloc(1, CLIENT_SIZE);
         memset(g_clients[i].record, 0, CLIENT_SIZE);
         *(uint32_t*)g_clients[i].record = (uint32_t)(i + 1); /* the client's id, its first word */
+        *(uint8_t**)(g_clients[i].record + CLIENT_GAME) = g_game; /* the game the client plays in */
     }
     for (size_t i = 0; i < count; ++i)
         *(uint8_t**)(g_clients[i].record + CLIENT_NEXT) = i + 1 < count ? g_clients[i + 1].record : NULL;

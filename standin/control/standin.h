@@ -131,7 +131,7 @@ STANDIN_API void standin_routine(uint32_t* pushad_regs, const struct sd_routine_
 /* ---- the world ------------------------------------------------------------------------------------ */
 /* Units are the game's UnitAny records (type at 0, class at 4, id at 0x0C, data record at 0x14, path or
  * item position record at 0x2C, stat block at 0x5C), owned by the control module for the process's life. */
-enum { STANDIN_UNIT_PLAYER = 0, STANDIN_UNIT_MONSTER = 1, STANDIN_UNIT_ITEM = 4 };
+enum { STANDIN_UNIT_PLAYER = 0, STANDIN_UNIT_MONSTER = 1, STANDIN_UNIT_OBJECT = 2, STANDIN_UNIT_ITEM = 4 };
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id);
 STANDIN_API void standin_set_player(void* unit);        /* D2Client::ptPlayerClient; NULL for none */
 STANDIN_API void* standin_player(void);
@@ -217,6 +217,9 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
  * D2GetPlayerPet answers (NULL: none). */
 STANDIN_API void standin_set_player_name(void* player, const char* name);
 STANDIN_API void standin_set_hireling(void* player, void* hireling);
+/* 1 while the unit's data pointer leads to its own record (the world's, made with the unit), 0 once the
+ * game has made it one (D2Common+0x30980) or for no unit. */
+STANDIN_API int standin_player_data_inline(void* unit);
 STANDIN_API void* standin_hireling(void* player);
 STANDIN_API void* standin_player_of_hireling(void* hireling);
 /* D2Game::D2VerifIfNotCarry1's rule: non-zero when the chain from first holds another unique item of the
@@ -315,7 +318,7 @@ STANDIN_API void standin_reset_world(void);
 
 /* ---- the network (net.c) ------------------------------------------------------------------------- */
 /* One server-side game (GameStruct: its first NetClient at 0x88) whose NetClient records (0x500 bytes,
- * the client's id 1, 2, ... as the first word, the next record at 0x4A8) are made by
+ * the client's id 1, 2, ... as the first word, the game at 0x1A8, the next record at 0x4A8) are made by
  * standin_set_net_clients (1 at load, at most STANDIN_MAX_NET_CLIENTS). The first is the local client.
  * Every unit belongs to the game (UnitAny 0x80). Messages are recorded as
  *   {"message":"to_client"|"to_server","client":N,"length":L,"bytes":"9D20...","outcome":"queued"}
@@ -344,6 +347,47 @@ STANDIN_API int standin_net_send_to_server(const void* bytes, uint32_t length);
 STANDIN_API uint8_t* standin_damage_record(void);
 STANDIN_API void standin_set_damage(int32_t physical, int32_t fire, int32_t lightning, int32_t magic, int32_t cold,
                                     int32_t poison, int32_t total);
+
+/* ---- places: rooms, levels, map positions, objects -------------------------------------------- */
+/* A room of a level (the game's Room, its layout record at 0x10 holding the room's rectangle in tiles of
+ * 5 map units at 0x34 left, 0x38 top, 0x3C width, 0x40 height). D2GetLevelNoFromRoom answers its level,
+ * D2GetRoomFromUnit the room set for a unit. */
+STANDIN_API void* standin_add_room(uint32_t level, int32_t left, int32_t top, int32_t width, int32_t height);
+STANDIN_API void standin_set_room_layout(void* room, int present);  /* 0: the layout pointer is null */
+STANDIN_API uint32_t standin_room_level(const void* room);
+STANDIN_API void standin_set_unit_room(void* unit, void* room);
+STANDIN_API void* standin_unit_room(const void* unit);
+STANDIN_API void* standin_level_room(uint32_t level);               /* the first room of the level */
+STANDIN_API void standin_room_centre(const void* room, int32_t* x, int32_t* y);
+/* D2GetActFromLevel: the game's acts (levels 1-39 act 0, 40-74 act 1, 75-102 act 2, 103-108 act 3,
+ * 109-136 act 4) until changed; -1 for a level of no act. Levels up to 1023. */
+STANDIN_API void standin_set_level_act(uint32_t level, int32_t act);
+STANDIN_API int32_t standin_level_act(uint32_t level);
+/* The map position in a unit's record at 0x2C: the 16-bit words at 2 and 6 of the path of a player,
+ * monster or missile (types 0, 1, 3), the 32-bit words at 0x0C and 0x10 of other units' records. */
+STANDIN_API void standin_set_map_position(void* unit, int32_t x, int32_t y);
+STANDIN_API int standin_map_position(const void* unit, int32_t* x, int32_t* y);
+/* D2Game::D2GetFreeCoords: the free spot is the wanted one moved by (dx, dy) ((2, 0) at load), in the
+ * room of the same level whose rectangle holds it (bounds included); none: null. */
+STANDIN_API void standin_set_free_spot(int32_t dx, int32_t dy);
+STANDIN_API void* standin_free_spot(const void* room, int32_t x, int32_t y, int32_t* found_x, int32_t* found_y);
+/* An object unit (type 2) of the class at a map position in a room; ids from 0x4000. Its data record
+ * (0x14) holds a portal's destination level in its byte at 4. */
+STANDIN_API void* standin_add_object(uint32_t class_id, void* room, int32_t x, int32_t y);
+/* One record per unit standing in a room (Game.exe `--run show_places`):
+ * {"placed":ID,"type":T,"class":C,"level":L,"x":X,"y":Y,"destination":D}, D an object's destination byte. */
+STANDIN_API size_t standin_trace_places(void);
+
+/* ---- skills ---------------------------------------------------------------------------------------- */
+/* The class skill table (D2GetClassSkillCount, D2GetClassSkillID): the game's seven classes (0 to 6)
+ * with 30 skill ids each until changed; other classes have none. */
+STANDIN_API void standin_set_class_skills(uint32_t class_id, const uint32_t* ids, uint32_t count);
+STANDIN_API uint32_t standin_class_skill_count(uint32_t class_id);
+STANDIN_API uint32_t standin_class_skill_id(uint32_t class_id, uint32_t index);
+/* A unit's skill (D2GetSkill answers it, D2GetSkillLevel its level); answers the skill record. */
+STANDIN_API void* standin_set_unit_skill(void* unit, uint32_t id, int32_t level);
+STANDIN_API void* standin_unit_skill(const void* unit, uint32_t id);
+STANDIN_API int32_t standin_skill_level(const void* skill);
 
 #ifdef __cplusplus
 }

@@ -59,6 +59,12 @@ uint8_t* sd_player_data(sd_unit* u)
     return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
 }
 
+STANDIN_API int standin_player_data_inline(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    return u && *(uint8_t**)(u->any + UNIT_DATA) == u->data;
+}
+
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;
@@ -89,6 +95,8 @@ STANDIN_API void standin_reset_world(void)
     standin_set_animated_image(0, 1);
     standin_set_stack_value(1);
     standin_set_hover_text(NULL);
+    sd_places_reset();
+    sd_skills_reset();
     standin_release_keys();
 }
 

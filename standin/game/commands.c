@@ -6,7 +6,8 @@
 #include "game.h"
 
 static const char* const kSetupCommands[] = {"--load", "--poke", "--lock-code"};
-static const char* const kPluginCommands[] = {"--thread", "--unload", "--run", "--report-changes", "--startup-report"};
+static const char* const kPluginCommands[] = {"--thread", "--unload", "--run", "--report-changes", "--startup-report",
+                                              "--save-character", "--end-game", "--load-character", "--join-character"};
 
 /* A hover text from the command line: UTF-8, with \n for a line break, \uXXXX for any UTF-16 code unit
  * (\u00FF the game's colour escape) and \\ for a backslash. */
@@ -125,6 +126,12 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (!need(argc, *i, 1, "--set")) return -1;
     const char* key = argv[++*i];
     if (strcmp(key, "player") == 0) { player_or_new(); return 0; }
+    if (strcmp(key, "game-player") == 0) {
+        /* the player, its data record made by the game (D2Common+0x30980, from the game's pool) */
+        int r = standin_run("new_player_data", (uintptr_t)player_or_new());
+        printf("game-player: %d\n", r);
+        return 0;
+    }
     if (strcmp(key, "no-player") == 0) { standin_set_player(NULL); return 0; }
     if (strcmp(key, "stat") == 0 && need(argc, *i, 2, "--set stat")) {
         standin_set_stat(player_or_new(), number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));
@@ -189,7 +196,10 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         return 0;
     }
     if (strcmp(key, "netclient") == 0 && need(argc, *i, 1, "--set netclient")) {
-        standin_set_net_client(player_or_new(), (void*)(uintptr_t)number(argv[++*i]));
+        /* "local": the game's first NetClient, the local client's */
+        const char* value = argv[++*i];
+        standin_set_net_client(player_or_new(), strcmp(value, "local") == 0 ? standin_net_client(0)
+                                                                             : (void*)(uintptr_t)number(value));
         return 0;
     }
     if (strcmp(key, "hover") == 0 && need(argc, *i, 1, "--set hover")) {
@@ -281,6 +291,23 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 8;
         return 0;
     }
+    if (strcmp(key, "cursor-item") == 0 && need(argc, *i, 2, "--set cursor-item")) {
+        /* CLASS SERIAL: a new item on the player's cursor */
+        if (!standin_player()) {
+            fprintf(stderr, "--set cursor-item: no player\n");
+            return -1;
+        }
+        standin_item item;
+        memset(&item, 0, sizeof item);
+        item.has_position = 1;
+        item.serial = number(argv[*i + 2]);
+        g->last_item = standin_add_item(number(argv[*i + 1]), 100 + (uint32_t)g->item_count, &item);
+        if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
+        int placed = standin_set_cursor_item(standin_inventory_of(standin_player()), g->last_item);
+        printf("cursor-item %s: %s\n", argv[*i + 2], placed ? "placed" : "refused");
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "item") == 0 && need(argc, *i, 7, "--set item")) {
         /* TYPES (comma list, 0 for none) PAGE NODE COLUMN ROW UNIQUE FAILS */
         standin_item item;
@@ -304,6 +331,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         *i += 7;
         return 0;
     }
+    int place = set_place_key(g, key, argc, argv, i);
+    if (place <= 0) return place;
     fprintf(stderr, "--set: unknown or incomplete key %s\n", key);
     return -1;
 }
@@ -355,6 +384,34 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
     if (strcmp(c, "--unload") == 0) { report_unload(g); return 0; }
     if (strcmp(c, "--report-changes") == 0) { report_changes(); return 0; }
     if (strcmp(c, "--startup-report") == 0) { report_startup(g); return 0; }
+    if (strcmp(c, "--save-character") == 0) {
+        /* the game's save of the player: its file, and the image for its client */
+        int r = standin_run("save_character", (uintptr_t)standin_player());
+        printf("saved character: %d\n", r);
+        return r == -1 ? -1 : 0;
+    }
+    if (strcmp(c, "--end-game") == 0) {
+        /* the client's and the server's release of the player's items, then its player data */
+        void* p = standin_player();
+        int r = p ? standin_run("release_client_items", (uintptr_t)p) : 1;
+        if (p && r == 0) r = standin_run("end_character", (uintptr_t)p);
+        printf("ended game: %d\n", r);
+        return r == -1 ? -1 : 0;
+    }
+    if ((strcmp(c, "--load-character") == 0 || strcmp(c, "--join-character") == 0) && need(argc, *i, 1, c)) {
+        /* the game loads the named character (it opens it, or takes it as it joins, after the client has
+         * looked for its own file); a loaded character enters the game */
+        int join = strcmp(c, "--join-character") == 0;
+        const char* name = argv[++*i];
+        if (join) {
+            standin_set_player(NULL);
+            standin_run("character_file_named", (uintptr_t)name);
+        }
+        int r = standin_run(join ? "join_character" : "load_character", (uintptr_t)name);
+        if (r == 0) standin_run("enter_game", (uintptr_t)standin_player());
+        printf("loaded character %s: %d\n", name, r);
+        return r == -1 ? -1 : 0;
+    }
     if (strcmp(c, "--run") == 0 && need(argc, *i, 1, c)) {
         const char* routine = argv[++*i];
         uintptr_t arg = 0;
@@ -369,6 +426,12 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
                     return -1;
                 }
                 arg = (uintptr_t)g->items[n - 1];
+            } else if (strncmp(a, "serial:", 7) == 0) {
+                arg = (uintptr_t)standin_find_item_by_serial(number(a + 7));
+                if (!arg) {
+                    fprintf(stderr, "--run %s %s: no item has that serial\n", routine, a);
+                    return -1;
+                }
             } else if (strncmp(a, "unit:", 5) == 0) {
                 /* the unit of that id, of any type */
                 uint32_t id = number(a + 5);

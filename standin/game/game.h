@@ -26,6 +26,9 @@ typedef struct game_state {
 int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin);
 int command_needs_plugin(const char* name);
 int command_is_setup(const char* name);
+/* The world keys of item text records, rooms, levels and map positions: 0 done, -1 a bad one, 1 not one
+ * of them. */
+int set_place_key(game_state* g, const char* key, int argc, char** argv, int* i);
 
 void report_startup(game_state* g);
 void report_launched(game_state* g);

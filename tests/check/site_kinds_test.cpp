@@ -62,6 +62,19 @@ TEST(SiteKinds, AnUncheckedWriteIsNeverADifferenceAndSaysWhereTheFieldLeadsNow)
     EXPECT_EQ(VerdictText(result), "not checked");
 }
 
+// A word of D2Game's item spell table the item-use installer takes must be empty in the file: entry 12's
+// is, entry 3's holds the game's potion function.
+TEST(SiteKinds, ATableWordIsExpectedEmpty)
+{
+    const SiteResult empty = Check({0, D2Game, 0x10729C, Address, 0, 0, UsePortalItem, None}, StandInFolder());
+    EXPECT_EQ(empty.verdict, SiteVerdict::Expected) << empty.note;
+    EXPECT_EQ(empty.found, "00000000");
+    const SiteResult taken = Check({0, D2Game, 0x107254, Address, 0, 0, UsePortalItem, None}, StandInFolder());
+    EXPECT_EQ(taken.verdict, SiteVerdict::Differs);
+    EXPECT_NE(taken.found, "00000000");
+    EXPECT_NE(taken.note.find("an empty word for UsePortalItem"), std::string::npos) << taken.note;
+}
+
 TEST(SiteKinds, SitesInEveryModuleOfTheDormantInstallersAreReadFromTheirOwnFile)
 {
     struct Case {

@@ -67,4 +67,35 @@ TEST_F(MessagesTest, GameMessageCutNeverEndsInHalfAColourEscape)
     }
 }
 
+// The plug-in's own texts, written wide, reach the game as written: through code page 936 the same
+// characters in the source's narrow form would come out as others.
+TEST_F(MessagesTest, OwnWideTextsKeepTheirCharacters)
+{
+    struct Case {
+        const wchar_t* text;
+        std::u16string shown;
+    } cases[] = {
+        {L"¡No puedes usar pociones!", u"\u00A1No puedes usar pociones!"},
+        {L"No se encontró ningún elemento apilable; se está creando", u"No se encontr\u00F3 ning\u00FAn elemento apilable; se est\u00E1 creando"},
+        {L"yc4Agregando", u"\u00FFc4Agregando"},  // the game's colour escapes as for every chat text
+        {L"", u""},
+    };
+    for (const Case& c : cases) {
+        PrintGameText(13, c.text);
+        ASSERT_FALSE(ChatCalls().empty());
+        EXPECT_EQ(ChatCalls().back().wide(0), c.shown);
+        EXPECT_EQ(ChatCalls().back().arg(1), 13u);
+    }
+    PrintGameMessage(1, "%s", "\xC2\xA1No");  // the UTF-8 bytes of the same text, read as code page 936
+    EXPECT_NE(ChatCalls().back().wide(0), u"\u00A1No");
+}
+
+TEST_F(MessagesTest, OwnWideTextsAreCutAt151CharactersNeverInAColourEscape)
+{
+    PrintGameText(1, std::wstring(200, L'\u00E1').c_str());
+    EXPECT_EQ(ShownLines().back(), std::u16string(151, u'\u00E1'));
+    PrintGameText(1, (std::wstring(149, L'x') + L"yc4zz").c_str());
+    EXPECT_EQ(ShownLines().back(), U16(std::string(149, 'x')));
+}
+
 } // namespace

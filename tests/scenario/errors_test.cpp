@@ -37,6 +37,13 @@ const BadScenario kBad[] = {
     {"too_many_clients", R"({"game": {"clients": 17}})", "game.clients", "out of range"},
     {"hit_amount", R"({"units": [{"type": 1, "id": 7}], "frames": [{"tick": 0, "do": [{"hit": {"unit": 7, "fire": "hot"}}]}]})",
      "frames[0].do[0].hit.fire", "expected a whole number"},
+    {"long_code", R"({"item_classes": [{"class": 605, "code": "r05s!"}]})", "item_classes[0].code", "1 to 4 letters"},
+    {"spell_past_table", R"({"item_classes": [{"class": 605, "code": "r05", "spell": 32}]})", "item_classes[0].spell",
+     "out of range"},
+    {"no_such_used_item", R"({"frames": [{"tick": 0, "do": [{"use": 0}]}]})", "frames[0].do[0].use", "does not exist"},
+    {"no_such_room", R"({"player": {"room": 1}, "rooms": [{"level": 2, "tiles": [1, 1, 4, 4]}]})", "player.room",
+     "does not exist"},
+    {"room_tiles", R"({"rooms": [{"level": 2, "tiles": [1, 1, 4]}]})", "rooms[0].tiles", "expected a list"},
 };
 
 class Errors : public ::testing::TestWithParam<BadScenario> {};

@@ -110,6 +110,17 @@ TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
     EXPECT_STREQ(FindStash(copy, 0, 3)->name, "Armas");
 }
 
+TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
+{
+    UnitAny* hero = Loaded("Hero");
+    Give(hero, 1);
+    const Bytes image = Built(hero);
+    UnitAny* copy = Reloaded(image);
+    ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
+    EXPECT_EQ(Items(copy).size(), 1u);
+    EXPECT_EQ(Data(copy)->selfStash->nextStash, nullptr);
+}
+
 TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
 {
     UnitAny* hero = Loaded("Hero");
@@ -246,6 +257,25 @@ TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
     busyCursor(again);
     ASSERT_EQ(LoadExtendedSaveFile(again, saved.data(), static_cast<DWORD>(saved.size())), 0u);
     EXPECT_EQ(Items(again).size(), 50u);  // the 49 and the cursor's own
+}
+
+TEST_F(EncodingTest, DeletePageKeepsWhatTheGameCannotPlace)
+{
+    // Page 1 holds a full grid and one item more; deleting the empty page 0 brings page 1's items onto it,
+    // and the one the game refuses stays on the row's last page.
+    Bytes records;
+    for (std::uint32_t serial = 1; serial <= 49; ++serial) {
+        const Bytes record = Record(serial, 4, static_cast<BYTE>((serial - 1) % 6), static_cast<BYTE>((serial - 1) / 6 % 8));
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    const Bytes image = Cat({Header, Count(2), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 0, 0},
+                             {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
+    UnitAny* hero = Reloaded(image);
+    GoToStash(hero, FindStash(hero, 0, 0));
+    ASSERT_TRUE(DeletePage(hero, 0));
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
+    EXPECT_EQ(Items(hero).size(), 49u);
 }
 
 TEST_F(EncodingTest, SharedRowGoesBehindTheBlocksWithATrailer)

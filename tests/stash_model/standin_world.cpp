@@ -46,9 +46,6 @@ void* __fastcall FailingAlloc(void* pool, DWORD size, const char* file, DWORD li
 
 void* GamePool() { return RecordField<void*>(standin_game(), 0x1C); }
 
-// The stand-in's D2GetPlayerData answers no record yet; the player data is the record at UnitAny 0x14.
-void* __stdcall PlayerDataRecord(UnitAny* player) { return player ? RecordField<void*>(player, 0x14) : nullptr; }
-
 }  // namespace
 
 void Bind()
@@ -62,7 +59,6 @@ void Bind()
         GameAlloc = Fog::D2AllocMem;
         D2Game::D2SendPacketToClient = RecordingSend;
         Fog::D2AllocMem = FailingAlloc;
-        D2Common::D2GetPlayerData = PlayerDataRecord;
         bound = true;
     }
     Reset();

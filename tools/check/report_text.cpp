@@ -110,6 +110,7 @@ std::string ChangeName(SiteChangeKind kind)
     case SiteChangeKind::CallB: return "import call";
     case SiteChangeKind::CallC: return "call to";
     case SiteChangeKind::Unchecked: return "unchecked field";
+    case SiteChangeKind::Address: return "table word";
     }
     return "";
 }

@@ -202,6 +202,21 @@ void CheckCallB(SiteResult& result, const ModuleFile& file, const ModuleFiles& f
         result.verdict = SiteVerdict::Expected;
 }
 
+// A table word that must be empty: on disk it never holds the plug-in's routine, whose address is known
+// only once the plug-in is loaded.
+void CheckEmptyWord(SiteResult& result, std::uint32_t found)
+{
+    result.expected = HexDword(result.change.expected);
+    result.found = HexDword(found);
+    if (found == result.change.expected) {
+        result.verdict = SiteVerdict::Expected;
+        result.note = "an empty table word: it takes " + std::string(SiteSymbolName(result.change.target));
+        return;
+    }
+    result.verdict = SiteVerdict::Differs;
+    result.note = "the installer wants an empty word for " + std::string(SiteSymbolName(result.change.target));
+}
+
 }  // namespace
 
 std::string ModuleOffsetName(GameModule module, std::uint32_t offset)
@@ -243,6 +258,7 @@ SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous,
             case SiteChangeKind::CallB: CheckCallB(result, file, files, *found); break;
             case SiteChangeKind::CallC: CheckCallC(result, previous, image, *found); break;
             case SiteChangeKind::Unchecked: DescribeUnchecked(result, image, *found); break;
+            case SiteChangeKind::Address: CheckEmptyWord(result, *found); break;
             case SiteChangeKind::Byte: break;
             }
             return result;

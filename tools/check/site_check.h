@@ -32,6 +32,7 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"ApplyGameRulePatches", sites::GameRuleSites, false},
     {"ApplyClientBytePatches", sites::ClientByteSites, false},
     {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
+    {"InstallItemUseHandlers", sites::ItemUseHandlerSites, false},
     {"InstallLaunchInfo", sites::LaunchInfoSites, false},
 };
 

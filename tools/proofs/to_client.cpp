@@ -270,15 +270,16 @@ void Frame(Rng& rng, ClientSide& side, bool recorded)
         // message (+0xAE900) no longer runs, whatever the result.
         if (!received.callsTo("D2Client+0xAE900").empty())
             Fail("the game's own handling of 0x9D ran past the plug-in's stub");
-        std::uint32_t customChecks = 0;
+        std::uint32_t customChecks = 0, saveChecks = 0;
         for (const ScannedVerdict& v : received.verdicts) {
             customChecks += v.check == "d2client.custom_message";
+            saveChecks += v.check == "d2client.save_message";  // a message of the save download's id, 0xB3
             if (!v.ok)
                 Fail("client check " + v.check + " failed: " + v.detail);
             else
                 Count(ChecksPassed);
         }
-        if (customChecks != handled + unhandled || received.verdicts.size() != customChecks)
+        if (customChecks != handled + unhandled || received.verdicts.size() != customChecks + saveChecks)
             Fail("not one d2client.custom_message check per 0x9D message");
     }
     if (standin_net_queued() != 0)

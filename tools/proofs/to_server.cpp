@@ -49,7 +49,7 @@ void ClientMessage(Rng& rng, bool recorded)
         Fail("client message of " + std::to_string(length) + " bytes not delivered to the server once");
     auto handler = r.callsTo("D2Game+0xCC900");
     auto own = r.callsTo("D2Game+0xCCA00");
-    std::size_t commandChecks = 0;
+    std::size_t commandChecks = 0, uploadChecks = 0;
     std::size_t dispatchChecks = 0;
     for (const ScannedVerdict& v : r.verdicts) {
         if (!v.ok)
@@ -58,9 +58,11 @@ void ClientMessage(Rng& rng, bool recorded)
             Count(ChecksPassed);
         commandChecks += v.check == "d2game.command";
         dispatchChecks += v.check == "d2game.message_3a";
+        uploadChecks += v.check == "d2game.message_dispatch";
     }
-    if (r.verdicts.size() != commandChecks + dispatchChecks)
-        Fail("a check other than d2game.command and d2game.message_3a after a client message");
+    // a message of the upload's id (0x6C) passes the game's dispatch site, once
+    if (r.verdicts.size() != commandChecks + dispatchChecks + uploadChecks || uploadChecks > 1)
+        Fail("a check other than d2game.command, d2game.message_3a and one d2game.message_dispatch after a client message");
     if (r.boxes)
         Fail("a message box after a client message");
     if (!handled) {

@@ -64,12 +64,31 @@ std::vector<GameCommand> game_commands(const Scenario& s)
         if (s.player->position)
             c.push_back({"--set", "position", fixed(s.player->position->x), fixed(s.player->position->y)});
     }
+    // A player who uses items on the game server is the local client's: the server tells it of changes.
+    bool uses = false;
+    for (const Frame& f : s.frames)
+        for (const Action& a : f.actions) uses = uses || a.kind == ActionKind::use;
+    if (s.player && uses) c.push_back({"--set", "netclient", "local"});
+    for (const ItemClass& k : s.item_classes) {
+        c.push_back({"--set", "itemtxt-code", number(k.class_id), k.code});
+        c.push_back({"--set", "itemtxt-word", number(k.class_id), "0x12C", number(k.spell)});
+        if (k.level != 0) c.push_back({"--set", "itemtxt-word", number(k.class_id), "0xD4", signed_number(k.level)});
+    }
+    for (const Room& room : s.rooms)
+        c.push_back({"--set", "room", number(room.level), signed_number(room.left), signed_number(room.top),
+                     signed_number(room.width), signed_number(room.height)});
+    if (s.player && s.player->room) {
+        c.push_back({"--set", "player-room", number(static_cast<std::uint32_t>(*s.player->room + 1))});
+        if (s.player->position)
+            c.push_back({"--set", "map-position", number(s.player->position->x), number(s.player->position->y)});
+    }
     for (const Item& item : s.items) {
         std::string types;
         for (std::uint32_t t : item.types) types += (types.empty() ? "" : ",") + number(t);
         c.push_back({"--set", "item", types.empty() ? "0" : types, number(item.page), number(item.node_page),
                      number(item.column), number(item.row), number(item.unique), item.fails_requirements ? "1" : "0"});
         if (item.class_id) c.push_back({"--set", "item-class", number(*item.class_id)});
+        if (item.quantity) c.push_back({"--set", "item-stat", "70", signed_number(*item.quantity)});
     }
     for (const Unit& u : s.units)
         c.push_back({"--set", "unit", number(u.type), number(u.class_id), number(u.id), fixed(u.position.x),
@@ -96,6 +115,11 @@ std::vector<GameCommand> game_commands(const Scenario& s)
                              signed_number(h.lightning), signed_number(h.magic), signed_number(h.cold),
                              signed_number(h.poison), signed_number(h.total)});
                 c.push_back({"--run", "hit", "unit:" + number(h.unit)});
+            } else if (a.kind == ActionKind::use) {
+                // The game server's use of the item, then what the player holds and where units stand.
+                c.push_back({"--run", "use_item", "item:" + number(static_cast<std::uint32_t>(a.item + 1))});
+                c.push_back({"--run", "show_inventory"});
+                if (!s.rooms.empty()) c.push_back({"--run", "show_places"});
             } else if (a.kind == ActionKind::hover) {
                 const Item& item = s.items[a.item];
                 c.push_back({"--set", "hover", hover_argument(item.text ? *item.text : kDefaultHoverText)});

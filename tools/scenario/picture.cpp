@@ -40,11 +40,11 @@ int font_scale(int font)
 bool is_drawing(const json& e)
 {
     const std::string kind = e.value("event", "");
-    if (kind == "hover_text") return true;
+    if (kind == "hover_text" || kind == "inventory_item" || kind == "placed_unit") return true;
     if (kind != "call") return false;
     const std::string r = e.value("routine", "");
     return r == "D2Gfx::D2DrawImage" || r == "D2Gfx::D2DrawVerticalCropImage" || r == "D2Win::D2PrintString" ||
-           r == "D2Gfx::D2FillArea";
+           r == "D2Gfx::D2FillArea" || r == "D2Client::D2PrintGameString";
 }
 
 int number(const json& v)
@@ -83,6 +83,22 @@ private:
 struct Screen {
     int width = 800, height = 600;
     json items = json::array();
+    json rooms = json::array();
+};
+
+constexpr dc6::Rgb kRoomFloor{34, 40, 30};
+constexpr dc6::Rgb kRoomEdge{96, 110, 80};
+constexpr dc6::Rgb kPlayerMark{220, 220, 220};
+constexpr dc6::Rgb kPortalMark{90, 140, 255};
+constexpr int kChatScale = 1;
+constexpr int kChatLeft = 16, kChatTop = 24;
+
+// What one frame has drawn so far of its chat, its held items and its placed units, since each is laid
+// out from all of its kind in the frame.
+struct FrameState {
+    int chat_lines = 0;
+    json held = json::array();
+    json placed = json::array();
 };
 
 // A line of a text split at its line breaks, each line with the colour in force where it starts.
@@ -171,6 +187,90 @@ void draw_fill(dc6::Image& image, const json& call, const dc6::Palette& palette)
               palette[static_cast<std::size_t>(number(args[4])) & 0xFF], 160);
 }
 
+// The game's chat lines (D2PrintGameString) stand at the top left, the newest lowest.
+void draw_chat(dc6::Image& image, FrameState& state, const json& call)
+{
+    const json& args = call["args"];
+    if (args.size() < 2 || !args[0].is_string()) return;
+    const std::u32string text = utf8_to_code_points(args[0].get<std::string>());
+    const int baseline = kChatTop + (state.chat_lines + 1) * kLineHeight * kChatScale;
+    draw_text(image, kChatLeft, baseline, text, {number(args[1]), kChatScale});
+    ++state.chat_lines;
+}
+
+// The items the player holds after an item use, in the inventory grid: each with its code and, for a
+// stack, its quantity.
+void draw_held(dc6::Image& image, const Screen& screen, FrameState& state, const json& item)
+{
+    state.held.push_back(item);
+    const InventoryGrid g = inventory_grid(screen.width, screen.height, 4);
+    fill_rect(image, g.left - 1, g.top - 1, g.columns * g.cell + 1, g.rows * g.cell + 1, kGridLine);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) fill_rect(image, g.left + c * g.cell, g.top + r * g.cell, g.cell - 1, g.cell - 1, kGridCell);
+    for (const json& held : state.held) {
+        if (held.value("page", 0) != 0) continue;
+        const int c = held.value("x", 0), r = held.value("y", 0);
+        if (c >= g.columns || r >= g.rows) continue;
+        const int x = g.left + c * g.cell, y = g.top + r * g.cell;
+        fill_rect(image, x + 2, y + 2, g.cell - 5, g.cell - 5, kItemCell);
+        const std::u32string code = utf8_to_code_points(held.value("code", std::string()));
+        draw_text(image, x + 3, y + 11, code, {0, 1});
+        // A stack shows how many runes it holds.
+        const int quantity = held.value("quantity", 0);
+        if (!code.empty() && code.back() == U's') draw_text(image, x + 3, y + 23, utf8_to_code_points(std::to_string(quantity)), {9, 1});
+    }
+}
+
+// The rooms of each level with the units standing in them, one panel per level from the left: the player
+// a white square, a portal a blue ring with the level it leads to.
+void draw_places(dc6::Image& image, const Screen& screen, FrameState& state, const json& unit)
+{
+    state.placed.push_back(unit);
+    std::vector<int> levels;
+    for (const json& room : screen.rooms) {
+        const int level = room.value("level", 0);
+        if (std::find(levels.begin(), levels.end(), level) == levels.end()) levels.push_back(level);
+    }
+    const int panel = 180, gap = 16, top = kChatTop + 8 * kLineHeight * 2;
+    for (std::size_t p = 0; p < levels.size(); ++p) {
+        const int left = kChatLeft + static_cast<int>(p) * (panel + gap);
+        // The level's rectangle in map units, scaled to the panel.
+        int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+        for (const json& room : screen.rooms) {
+            if (room.value("level", 0) != levels[p]) continue;
+            const json& t = room["tiles"];
+            x0 = std::min(x0, 5 * number(t[0]));
+            y0 = std::min(y0, 5 * number(t[1]));
+            x1 = std::max(x1, 5 * (number(t[0]) + number(t[2])));
+            y1 = std::max(y1, 5 * (number(t[1]) + number(t[3])));
+        }
+        const int span = std::max({x1 - x0, y1 - y0, 1});
+        auto px = [&](int x) { return left + (x - x0) * panel / span; };
+        auto py = [&](int y) { return top + (y - y0) * panel / span; };
+        for (const json& room : screen.rooms) {
+            if (room.value("level", 0) != levels[p]) continue;
+            const json& t = room["tiles"];
+            const int rx = px(5 * number(t[0])), ry = py(5 * number(t[1]));
+            const int rw = px(5 * (number(t[0]) + number(t[2]))) - rx, rh = py(5 * (number(t[1]) + number(t[3]))) - ry;
+            fill_rect(image, rx, ry, rw, rh, kRoomEdge);
+            fill_rect(image, rx + 1, ry + 1, rw - 2, rh - 2, kRoomFloor);
+        }
+        draw_text(image, left, top - 4, utf8_to_code_points("level " + std::to_string(levels[p])), {7, 1});
+        for (const json& placed : state.placed) {
+            if (placed.value("level", 0) != levels[p]) continue;
+            const int x = px(placed.value("x", 0)), y = py(placed.value("y", 0));
+            if (placed.value("type", 0) == 0) {
+                fill_rect(image, x - 3, y - 3, 7, 7, kPlayerMark);
+            } else {
+                outline_rect(image, x - 5, y - 5, 11, 11, kPortalMark);
+                outline_rect(image, x - 4, y - 4, 9, 9, kPortalMark);
+                draw_text(image, x + 8, y + 4,
+                          utf8_to_code_points("-> " + std::to_string(placed.value("destination", 0))), {3, 1});
+            }
+        }
+    }
+}
+
 // The inventory grid with the scenario's inventory items, and the hovered item's text above its cell.
 void draw_hover(dc6::Image& image, const Screen& screen, const json& hover)
 {
@@ -241,6 +341,7 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
                 screen.height = std::clamp(number(e["screen"][1]), 1, 4096);
             }
             if (e.contains("items") && e["items"].is_array()) screen.items = e["items"];
+            if (e.contains("rooms") && e["rooms"].is_array()) screen.rooms = e["rooms"];
             folder = e.value("game_folder", "");
             break;
         }
@@ -249,6 +350,7 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
     std::vector<Picture> pictures;
     bool in_frame = false;
     Picture current;
+    FrameState state;
     auto close = [&] {
         if (in_frame && current.draws > 0) {
             if (last_only) pictures.clear();
@@ -262,6 +364,7 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
             close();
             in_frame = true;
             current = Picture{};
+            state = FrameState{};
             current.frame = e.value("index", std::size_t{0});
             current.tick = e.value("tick", 0u);
             current.image = filled_image(screen.width, screen.height, kBackground);
@@ -275,6 +378,9 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
         ++current.draws;
         const std::string routine = e.value("routine", "");
         if (kind == "hover_text") draw_hover(current.image, screen, e);
+        else if (kind == "inventory_item") draw_held(current.image, screen, state, e);
+        else if (kind == "placed_unit") draw_places(current.image, screen, state, e);
+        else if (routine == "D2Client::D2PrintGameString") draw_chat(current.image, state, e);
         else if (routine == "D2Win::D2PrintString") draw_print(current.image, e);
         else if (routine == "D2Gfx::D2FillArea") draw_fill(current.image, e, palette);
         else draw_sprite(current.image, cache, e, palette, warnings);

@@ -17,6 +17,7 @@ struct Player {
     std::map<std::uint32_t, std::int32_t> stats;  // id -> value in the game's units (6 and 7 in 1/256)
     std::map<std::uint32_t, bool> states;          // id -> on (2 is poisoned)
     std::optional<Position> position;
+    std::optional<std::size_t> room;               // index into Scenario::rooms: the room it stands in
 };
 
 struct Item {
@@ -28,6 +29,22 @@ struct Item {
     std::uint32_t unique = 0;               // unique-item index
     bool fails_requirements = false;        // the game's requirement check answers non-zero
     std::optional<std::string> text;        // UTF-8: the hover text the game has built when the plug-in adds to it
+    std::optional<std::int32_t> quantity;   // stat 70 (the runes a stack holds)
+};
+
+// An item class's text record (ItemBIN): its code, the spell number that selects its entry of the
+// game's item spell table, and the level a portal item leads to.
+struct ItemClass {
+    std::uint32_t class_id = 0;
+    std::string code;         // 1 to 4 ASCII characters ("r05 ", "r05s")
+    std::uint32_t spell = 0;  // 0 to 31
+    std::int32_t level = 0;
+};
+
+// A room of a level: its rectangle in tiles of 5 map units.
+struct Room {
+    std::uint32_t level = 0;
+    std::int32_t left = 0, top = 0, width = 0, height = 0;
 };
 
 struct Unit {
@@ -56,6 +73,7 @@ enum class ActionKind {
     draw_globe_text,     // the globes' value texts (the plug-in's, with belt counts, once its record is applied)
     hover,               // the game builds the hover text of an item
     hit,                 // the game server applies a damage record to a unit
+    use,                 // the player uses an item on the game server
 };
 
 // A hit's amounts in the game's life scale (256 per point), as the server's damage record holds them.
@@ -67,7 +85,7 @@ struct Hit {
 
 struct Action {
     ActionKind kind = ActionKind::draw_control_panel;
-    std::size_t item = 0;     // hover: index into Scenario::items
+    std::size_t item = 0;     // hover, use: index into Scenario::items
     std::string routine;      // hover: "item_text_a" or "item_text_b"
     Hit hit;                  // hit
 };
@@ -90,6 +108,8 @@ struct Scenario {
     std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
     std::vector<Item> items;
+    std::vector<ItemClass> item_classes;
+    std::vector<Room> rooms;
     std::vector<Unit> units;
     std::vector<std::uint32_t> panels;  // open panels
     std::vector<std::string> missing_sprites;  // short names: "LifeOrbPoi"

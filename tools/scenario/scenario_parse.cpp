@@ -181,8 +181,9 @@ Position read_position(const Reader& r, const json& value, const std::string& fi
 Player read_player(const Reader& r, const json& value)
 {
     const std::string field = "player";
-    r.object(value, field, {"stats", "states", "position"});
+    r.object(value, field, {"stats", "states", "position", "room"});
     Player p;
+    if (value.contains("room")) p.room = r.u32(value["room"], "player.room");
     if (value.contains("stats")) p.stats = read_stats(r, value["stats"], "player.stats");
     if (value.contains("states")) p.states = read_states(r, value["states"], "player.states");
     if (value.contains("position")) p.position = read_position(r, value["position"], "player.position");
@@ -191,8 +192,11 @@ Player read_player(const Reader& r, const json& value)
 
 Item read_item(const Reader& r, const json& value, const std::string& field)
 {
-    r.object(value, field, {"class", "types", "page", "node_page", "column", "row", "unique", "fails_requirements", "text"});
+    r.object(value, field,
+             {"class", "types", "page", "node_page", "column", "row", "unique", "fails_requirements", "text", "quantity"});
     Item item;
+    if (value.contains("quantity"))
+        item.quantity = static_cast<std::int32_t>(r.whole(value["quantity"], field + ".quantity", 0, INT32_MAX));
     if (value.contains("class")) item.class_id = r.u32(value["class"], field + ".class");
     if (value.contains("types")) {
         const json& types = r.list(value["types"], field + ".types");
@@ -224,6 +228,38 @@ Item read_item(const Reader& r, const json& value, const std::string& field)
         item.text = text;
     }
     return item;
+}
+
+ItemClass read_item_class(const Reader& r, const json& value, const std::string& field)
+{
+    r.object(value, field, {"class", "code", "spell", "level"});
+    ItemClass c;
+    if (!value.contains("class")) r.fail(field + ".class", "missing: the item class");
+    if (!value.contains("code")) r.fail(field + ".code", "missing: the item code, like \"r05 \"");
+    c.class_id = r.u32(value["class"], field + ".class", 4095);
+    c.code = r.text(value["code"], field + ".code");
+    if (c.code.empty() || c.code.size() > 4 || c.code.find_first_not_of(
+            " 0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+        r.fail(field + ".code", "expected 1 to 4 letters, digits or blanks, found \"" + c.code + "\"");
+    if (value.contains("spell")) c.spell = r.u32(value["spell"], field + ".spell", 31);
+    if (value.contains("level")) c.level = static_cast<std::int32_t>(r.whole(value["level"], field + ".level", INT32_MIN, INT32_MAX));
+    return c;
+}
+
+Room read_room(const Reader& r, const json& value, const std::string& field)
+{
+    r.object(value, field, {"level", "tiles"});
+    Room room;
+    if (!value.contains("level")) r.fail(field + ".level", "missing: the room's level");
+    room.level = r.u32(value["level"], field + ".level", 1023);
+    const json& tiles = value.contains("tiles") ? value["tiles"] : json();
+    if (!tiles.is_array() || tiles.size() != 4)
+        r.wrong(field + ".tiles", "a list [left, top, width, height] in tiles of 5 map units", tiles);
+    room.left = static_cast<std::int32_t>(r.whole(tiles[0], Reader::at(field + ".tiles", 0), 0, 10000));
+    room.top = static_cast<std::int32_t>(r.whole(tiles[1], Reader::at(field + ".tiles", 1), 0, 10000));
+    room.width = static_cast<std::int32_t>(r.whole(tiles[2], Reader::at(field + ".tiles", 2), 1, 1000));
+    room.height = static_cast<std::int32_t>(r.whole(tiles[3], Reader::at(field + ".tiles", 3), 1, 1000));
+    return room;
 }
 
 Unit read_unit(const Reader& r, const json& value, const std::string& field)
@@ -331,6 +367,15 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
     }
     if (!value.is_object()) r.wrong(field, "an action name, {\"hover\": ITEM} or {\"hit\": {...}}", value);
     if (value.contains("hit")) return read_hit(r, value, field, units);
+    if (value.contains("use")) {
+        r.object(value, field, {"use"});
+        a.kind = ActionKind::use;
+        a.item = r.u32(value["use"], field + ".use");
+        if (a.item >= item_count)
+            r.fail(field + ".use", "item " + std::to_string(a.item) + " does not exist (the scenario has " +
+                                       std::to_string(item_count) + " item" + (item_count == 1 ? "" : "s") + ")");
+        return a;
+    }
     r.object(value, field, {"hover", "routine"});
     if (!value.contains("hover")) r.fail(field + ".hover", "missing: the index of the item in \"items\"");
     a.kind = ActionKind::hover;
@@ -435,6 +480,7 @@ const char* action_name(ActionKind kind)
     case ActionKind::draw_globe_text: return "draw_globe_text";
     case ActionKind::hover: return "hover";
     case ActionKind::hit: return "hit";
+    case ActionKind::use: return "use";
     }
     return "?";
 }
@@ -459,7 +505,8 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
         const std::size_t at = what.find("parse error");
         r.fail("", "not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
     }
-    r.object(doc, "", {"name", "game", "player", "items", "units", "panels", "missing_sprites", "unexpected_bytes", "frames"});
+    r.object(doc, "", {"name", "game", "player", "items", "item_classes", "rooms", "units", "panels", "missing_sprites",
+                       "unexpected_bytes", "frames"});
 
     Scenario s;
     s.source = source;
@@ -470,6 +517,19 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
         const json& items = r.list(doc["items"], "items");
         for (std::size_t i = 0; i < items.size(); ++i) s.items.push_back(read_item(r, items[i], Reader::at("items", i)));
     }
+    if (doc.contains("item_classes")) {
+        const json& classes = r.list(doc["item_classes"], "item_classes");
+        for (std::size_t i = 0; i < classes.size(); ++i)
+            s.item_classes.push_back(read_item_class(r, classes[i], Reader::at("item_classes", i)));
+    }
+    if (doc.contains("rooms")) {
+        const json& rooms = r.list(doc["rooms"], "rooms");
+        if (rooms.size() > 32) r.fail("rooms", "at most 32 rooms, found " + std::to_string(rooms.size()));
+        for (std::size_t i = 0; i < rooms.size(); ++i) s.rooms.push_back(read_room(r, rooms[i], Reader::at("rooms", i)));
+    }
+    if (s.player && s.player->room && *s.player->room >= s.rooms.size())
+        r.fail("player.room", "room " + std::to_string(*s.player->room) + " does not exist (the scenario has " +
+                                  std::to_string(s.rooms.size()) + " rooms)");
     if (doc.contains("units")) {
         const json& units = r.list(doc["units"], "units");
         for (std::size_t i = 0; i < units.size(); ++i) s.units.push_back(read_unit(r, units[i], Reader::at("units", i)));

@@ -68,7 +68,7 @@ struct FrameAccount {
     explicit FrameAccount(std::string h) : heading(std::move(h)) {}
     std::string heading;
     int loaded = 0, load_failed = 0, released = 0;
-    std::vector<std::string> drawn, printed, hovers, messages;
+    std::vector<std::string> drawn, printed, hovers, messages, used, chat, held, placed;
 };
 
 std::string describe_frame(const FrameAccount& f)
@@ -89,7 +89,12 @@ std::string describe_frame(const FrameAccount& f)
     list("printed", f.printed);
     for (const std::string& h : f.hovers) out << "  " << h << "\n";
     list("messages", f.messages);
-    if (!f.loaded && !f.load_failed && !f.released && f.drawn.empty() && f.printed.empty() && f.hovers.empty())
+    list("item use:", f.used);
+    list("chat", f.chat);
+    list("holds", f.held);
+    list("in rooms", f.placed);
+    if (!f.loaded && !f.load_failed && !f.released && f.drawn.empty() && f.printed.empty() && f.hovers.empty() &&
+        f.used.empty() && f.chat.empty() && f.held.empty() && f.placed.empty())
         out << "  nothing drawn\n";
     return out.str();
 }
@@ -144,6 +149,7 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                 if (a.is_string()) action = a.get<std::string>();
                 else if (a.contains("hit"))
                     action = "hit on unit " + num(a["hit"]["unit"]) + ", total " + num(a["hit"]["total"]);
+                else if (a.contains("use")) action = "use item " + num(a["use"]);
                 else action = "hover item " + std::to_string(a.value("hover", 0));
                 actions += (actions.empty() ? "" : ", ") + action;
             }
@@ -167,6 +173,13 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
             } else if (r == "D2Gfx::D2DrawVerticalCropImage" && args.size() >= 5) {
                 current->drawn.push_back(short_sprite(args[0]) + " #" + num(args[0].value("frame", json())) + " at (" +
                                          num(args[1]) + "," + num(args[2]) + ") to " + num(args[4]) + "%");
+            } else if (r == "D2Client::D2PrintGameString" && args.size() >= 2) {
+                current->chat.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
+                                        "\" in colour " + num(args[1]));
+            } else if (r == "D2Game+0xDFB00" && args.size() >= 4) {
+                const std::int64_t result = static_cast<std::int32_t>(args[3].get<std::uint32_t>());
+                current->used.push_back(std::string("result ") + std::to_string(result) +
+                                           (e.value("result", 0u) == 1 ? ", the item spent" : ", the item kept"));
             } else if (r == "D2Win::D2PrintString" && args.size() >= 3) {
                 current->printed.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
                                            "\" at (" + num(args[1]) + "," + num(args[2]) + ")");
@@ -176,6 +189,15 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
             current->messages.push_back(e.value("direction", "") + " " + num(e["client"]) + " (" +
                                         bytes.substr(0, 2) + ", " + num(e["length"]) + " bytes, " +
                                         e.value("outcome", "") + ")");
+        } else if (kind == "inventory_item") {
+            const int quantity = e.value("quantity", 0);
+            current->held.push_back("\"" + e.value("code", std::string()) + "\"" +
+                                    (quantity > 0 ? " x" + std::to_string(quantity) : std::string()) + " at (" +
+                                    num(e["x"]) + "," + num(e["y"]) + ")");
+        } else if (kind == "placed_unit") {
+            const bool player = e.value("type", 0) == 0;
+            current->placed.push_back(std::string(player ? "player" : "portal to level " + num(e["destination"])) +
+                                      " in level " + num(e["level"]) + " at (" + num(e["x"]) + "," + num(e["y"]) + ")");
         } else if (kind == "hover_text") {
             current->hovers.push_back("hover text of item " + std::to_string(e.value("item", 0)) + ": " +
                                       plain_lines(e.value("text", std::string())));

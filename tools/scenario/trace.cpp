@@ -91,6 +91,7 @@ json change_event(const json& c)
 json action_json(const Action& a)
 {
     if (a.kind == ActionKind::hover) return {{"hover", a.item}, {"routine", a.routine}};
+    if (a.kind == ActionKind::use) return {{"use", a.item}};
     if (a.kind == ActionKind::hit)
         return {{"hit",
                  {{"unit", a.hit.unit}, {"physical", a.hit.physical}, {"fire", a.hit.fire}, {"lightning", a.hit.lightning},
@@ -121,6 +122,8 @@ public:
         else if (r.contains("verdict")) check(r);
         else if (r.contains("observe")) observation(r);
         else if (r.contains("message")) message(r);
+        else if (r.contains("inventory_item")) held_item(r);
+        else if (r.contains("placed")) placed_unit(r);
         else events.push_back({{"event", "record"}, {"record", r}});
     }
 
@@ -212,6 +215,24 @@ private:
         events.push_back(e);
     }
 
+    // An item the player holds after an item use: its code and quantity, where it lies.
+    void held_item(const json& r)
+    {
+        json e = {{"event", "inventory_item"}, {"id", r["inventory_item"]}};
+        for (const char* key : {"class", "code", "quantity", "page", "x", "y"})
+            if (r.contains(key)) e[key] = r[key];
+        events.push_back(e);
+    }
+
+    // A unit standing in a room: the player, a portal with its destination level.
+    void placed_unit(const json& r)
+    {
+        json e = {{"event", "placed_unit"}, {"id", r["placed"]}};
+        for (const char* key : {"type", "class", "level", "x", "y", "destination"})
+            if (r.contains(key)) e[key] = r[key];
+        events.push_back(e);
+    }
+
     void check(const json& r)
     {
         json e = {{"event", "check"}, {"site", r["verdict"]}, {"ok", r.value("ok", false)}};
@@ -282,6 +303,7 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
         p["stats"] = stats;
         p["states"] = states;
         if (s.player->position) p["position"] = position_json(*s.player->position);
+        if (s.player->room) p["room"] = *s.player->room;
         e["player"] = p;
     } else {
         e["player"] = nullptr;
@@ -292,9 +314,18 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
                      {"row", i.row}, {"unique", i.unique}, {"fails_requirements", i.fails_requirements}};
         if (i.class_id) item["class"] = *i.class_id;
         if (i.text) item["text"] = *i.text;
+        if (i.quantity) item["quantity"] = *i.quantity;
         items.push_back(item);
     }
     e["items"] = items;
+    json classes = json::array();
+    for (const ItemClass& k : s.item_classes)
+        classes.push_back({{"class", k.class_id}, {"code", k.code}, {"spell", k.spell}, {"level", k.level}});
+    e["item_classes"] = classes;
+    json rooms = json::array();
+    for (const Room& r : s.rooms)
+        rooms.push_back({{"level", r.level}, {"tiles", json::array({r.left, r.top, r.width, r.height})}});
+    e["rooms"] = rooms;
     json units = json::array();
     for (const Unit& u : s.units)
         units.push_back({{"type", u.type}, {"class", u.class_id}, {"id", u.id}, {"position", position_json(u.position)}});

@@ -36,6 +36,47 @@ _d2client_send_message:
     pop ebx
     ret
 
+    AT 0x14540
+    # D2Client+0x14540: the client finds its character's file, __cdecl (): at +0x1457B it calls
+    # Fog::D2FogGetSavePath (ecx = its path buffer, edx = 0x104) through its import stub +0xC3000 (E8,
+    # field +0x1457C), then pushes the character's name (68 and the name's address, D2Client+0xD0880, at
+    # +0x14580) and hands the folder, its length (eax, the call's answer) and the name to +0x14600
+    # (recorded).
+    .globl _d2client_character_file
+_d2client_character_file:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    sub esp, 0x104
+    mov ecx, esp
+    mov edx, 0x104
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x1457B
+1:  SITE "d2client.save_path_call", 10
+    call _d2client_save_path_stub
+    push offset _d2client_character_name
+    # the callee-saved registers; the name pushed; eax the folder's length, used next
+    CHECK_KEEPS "d2client.save_path", -4, 0, K_STACK32,0,_d2client_character_name
+    push eax
+    lea ecx, [esp + 8]
+    push ecx
+    call _d2client_open_character_file
+    add esp, 12 + 0x104
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x14600
+    # D2Client+0x14600 (the stand-in's own): the client's own use of its character's file, __cdecl (folder, length, name); recorded
+    .globl _d2client_open_character_file
+_d2client_open_character_file:
+    ROUTINE "D2Client+0x14600", C_CDECL, 3
+
     AT 0x26f00
     # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
     # table: `mov ecx, 12` at +0x26F8D, after which the game uses ecx = 12 and its callee-saved registers.
@@ -309,6 +350,49 @@ _d2client_draw_control_panel:
     AT 0x3f6d0
     # D2Client::D2GetPlayerYOffest (public): int __fastcall ()
     ROUTINE "D2Client::D2GetPlayerYOffest", C_FASTCALL, 0
+
+    AT 0x43900
+    # D2Client+0x43900: the client's handling of a received save message, __cdecl (message, length): the
+    # message, cut to 0x100 bytes, is copied into its frame at [esp+0x0C]; at +0x43946, 0F B6 44 24 0C (eax =
+    # its first byte), then the game's handling of it (+0x43A00, recorded with the id) in the 0x3D bytes
+    # up to +0x43988, where it goes on.
+    .globl _d2client_save_message
+_d2client_save_message:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    sub esp, 0x10C
+    push dword ptr [esp + 0x124]        # the length
+    push dword ptr [esp + 0x124]        # the message
+    lea eax, [esp + 0x14]
+    push eax
+    call _d2client_copy_message
+    add esp, 12
+    MARKERS
+    SITE_BEGIN
+    jmp 1f
+    AT 0x43946
+1:  SITE "d2client.save_message_id", 5
+    .byte 0x0F, 0xB6, 0x44, 0x24, 0x0C  # movzx eax, byte ptr [esp+0x0C]
+    push eax
+    call _d2client_own_save_message
+    jmp 2f
+    AT 0x43988
+2:  # the callee-saved registers, ecx and edx (what the game's handling keeps), the stack pointer
+    CHECK "d2client.save_message", K_KEPT,M_CALLEE | M_ECX | M_EDX,0, K_ESP,0,0
+    add esp, 0x10C
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret
+
+    AT 0x43a00
+    # D2Client+0x43A00 (the stand-in's own): the game's handling of a save message, __stdcall (id); recorded
+    .globl _d2client_own_save_message
+_d2client_own_save_message:
+    ROUTINE "D2Client+0x43A00", C_STDCALL, 1
 
     AT 0x4A3A6
     # D2Client+0x4A3A6: the game's byte 4 (game-rule group 2)
@@ -1020,6 +1104,53 @@ _d2client_stash_mouse:
     # D2Client::D2GetClientUnitFromGUID: UnitAny* __fastcall (DWORD unitId, int unitType)
     jmp _d2client_D2GetClientUnitFromGUID
 
+    AT 0xa5c40
+    # D2Client+0xA5C40: the client's release of a unit's items, __stdcall (UnitAny* unit), ebx = the unit:
+    # from the first item of its inventory, each next one is fetched before the item is released (+0xA5D00,
+    # recorded). At +0xA5C93 the call of D2Common::D2GetNextInventoryItem (item) through its import stub
+    # +0xC3008 (E8, field +0xA5C94); the item and the next one are kept in its frame.
+    .globl _d2client_release_items
+_d2client_release_items:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    sub esp, 8
+    mov ebx, [esp + 28]
+    push dword ptr [ebx + 0x60]
+    call _d2client_stub_first_item
+.Lrelease_next:
+    test eax, eax
+    jz .Lrelease_done
+    mov [esp], eax
+    push eax
+    MARKERS M_EBX
+    SITE_BEGIN
+    jmp 1f
+    AT 0xA5C93
+1:  SITE "d2client.release_items_call", 5
+    call _d2client_stub_next_item
+    # the callee-saved registers (ebx the unit) and the argument gone; eax the next item
+    CHECK_KEEPS "d2client.release_items", 4, 0
+    mov [esp + 4], eax
+    push dword ptr [esp]
+    call _d2client_release_item
+    mov eax, [esp + 4]
+    jmp .Lrelease_next
+.Lrelease_done:
+    add esp, 8
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
+
+    AT 0xa5d00
+    # D2Client+0xA5D00 (the stand-in's own): the client releases an item, __stdcall (item); recorded
+    .globl _d2client_release_item
+_d2client_release_item:
+    ROUTINE "D2Client+0xA5D00", C_STDCALL, 1
+
     AT 0xae800
     # D2Client+0xAE800: the game's handling of the received message 0x9D, __cdecl (const BYTE* message),
     # result 1 handled, 0 not. It copies the 36 bytes into its frame (ebp - 36, just above its saved esi and
@@ -1136,6 +1267,21 @@ _d2client_use_value:
     # D2Client::D2SetUIToggle / D2Client::D2TogglePage: DWORD __fastcall (int panel, int state, int)
     ROUTINE "D2Client::D2SetUIToggle", C_FASTCALL, 3
 
+    AT 0xc3000
+    # D2Client+0xC3000: import jump stubs (FF 25 and the import slot), 8 apart
+    .globl _d2client_save_path_stub
+_d2client_save_path_stub:
+    jmp dword ptr [__imp__fog_D2FogGetSavePath]         # Fog.dll ordinal 10115
+    AT 0xc3008
+    .globl _d2client_stub_next_item
+_d2client_stub_next_item:
+    jmp dword ptr [__imp__d2common_D2GetNextInventoryItem]  # D2Common.dll ordinal 10464
+    AT 0xc3010
+    .globl _d2client_stub_first_item
+_d2client_stub_first_item:
+    jmp dword ptr [__imp__d2common_D2GetFirstInventoryItem] # D2Common.dll ordinal 10460
+
+
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
     VAR 0xd05c0
@@ -1163,6 +1309,12 @@ _d2client_animated_image:
     .long 0
     .fill 3, 4, 0
 
+
+    VAR 0xd0880
+    # D2Client+0xD0880 (the stand-in's own): the local character's name, 16 bytes (the world's player name when Game.exe saves or loads)
+    .globl _d2client_character_name
+_d2client_character_name:
+    .fill 16, 1, 0
 
     VAR 0xdbc48
     # D2Client::ptScreenSize / D2Client::WindowWidth: D2Point* (screen width, height)

@@ -57,9 +57,16 @@ void __cdecl d2client_own_message(const uint8_t* copy)
 #define CUSTOM_MESSAGE_ID 0x9D
 #define CUSTOM_MESSAGE_SIZE 36
 
+/* The id of the save image's download: the client's handling of it at +0x43900. */
+#define SAVE_DOWNLOAD_ID 0xB3
+#define SAVE_MESSAGE_COPY 0x100
+
+void __cdecl d2client_save_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_save_message);
+
 /* The client's handling of its queue, once a frame: each message by its id, oldest first. A 0x9D message
  * goes through the game's handler of that id (its copy is exactly 36 bytes: a shorter one is zero-filled,
- * a longer one cut); the others are the game's own business and leave only the network's record. */
+ * a longer one cut); a 0xB3 message (the save image's download) goes through +0x43900; the others are
+ * the game's own business and leave only the network's record. */
 static int run_receive_messages(uintptr_t arg)
 {
     (void)arg;
@@ -67,6 +74,7 @@ static int run_receive_messages(uintptr_t arg)
     uint32_t length;
     uint8_t* message;
     while ((message = standin_net_receive(&length)) != NULL) {
+        if (length > 0 && message[0] == SAVE_DOWNLOAD_ID) d2client_save_message(message, length);
         if (length > 0 && message[0] == CUSTOM_MESSAGE_ID) {
             uint8_t copy[CUSTOM_MESSAGE_SIZE] = {0};
             memcpy(copy, message, length < sizeof copy ? length : sizeof copy);
@@ -77,6 +85,45 @@ static int run_receive_messages(uintptr_t arg)
         ++handled;
     }
     return handled;
+}
+
+void __cdecl d2client_character_file(void) SD_SYMBOL(d2client_character_file);
+void __stdcall d2client_release_items(void* unit) SD_SYMBOL(d2client_release_items);
+extern char d2client_character_name[16] SD_SYMBOL(d2client_character_name);
+
+/* +0x43900: the message into its frame, at most 0x100 bytes, the rest of the copy zero. */
+void __cdecl d2client_copy_message(uint8_t* frame, const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_copy_message);
+void __cdecl d2client_copy_message(uint8_t* frame, const uint8_t* message, uint32_t length)
+{
+    memset(frame, 0, SAVE_MESSAGE_COPY);
+    memcpy(frame, message, length < SAVE_MESSAGE_COPY ? length : SAVE_MESSAGE_COPY);
+}
+
+/* The client's look for its character's file (+0x14540), under the player's name or (character_file_named)
+ * the name arg points at. */
+static int character_file(const char* name)
+{
+    memset(d2client_character_name, 0, sizeof d2client_character_name);
+    if (name) strncpy(d2client_character_name, name, sizeof d2client_character_name - 1);
+    d2client_character_file();
+    return 0;
+}
+
+static int run_character_file(uintptr_t arg)
+{
+    (void)arg;
+    const uint8_t* player = (const uint8_t*)standin_player();
+    return character_file(player ? *(const char* const*)(player + 0x14) : NULL);
+}
+
+static int run_character_file_named(uintptr_t arg) { return character_file((const char*)arg); }
+
+/* arg: the unit whose items the client releases (the player when 0). */
+static int run_release_items(uintptr_t arg)
+{
+    void* unit = arg ? (void*)arg : standin_player();
+    if (unit) d2client_release_items(unit);
+    return 0;
 }
 
 /* The client sends the command word arg as the game's 3-byte message 0x3A through +0x143E0. */
@@ -261,6 +308,9 @@ static const standin_entry kEntries[] = {
                                                      whose stats they show (0: the player) */
     {"receive_messages", run_receive_messages},   /* the local client's queue; 0x9D at InstallCustomPackets' +0xAE895 */
     {"send_command", run_send_command},           /* message 0x3A with the word arg, through +0x143E0 */
+    {"character_file", run_character_file},       /* +0x1457B: the client's character file, its upload point */
+    {"character_file_named", run_character_file_named}, /* the same; arg: the name */
+    {"release_client_items", run_release_items},  /* +0xA5C93; arg: the unit (0: the player) */
     {"draw_stash", run_draw_stash},               /* the stash window's call at +0x99A55 */
     {"stash_press", run_stash_press},             /* a press at the world's mouse, the call at +0x9B8A5 */
     {"stash_release", run_stash_release},         /* a release at the world's mouse, the call at +0x9B6D8 */

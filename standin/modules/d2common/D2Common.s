@@ -9,6 +9,20 @@
 
 # ---- code, ordered by offset ----------------------------------------------------------------------
     .section .text.fixed, "ax"
+    AT 0x21b00
+    # D2Common+0x21B00: a bound of the game, __stdcall (DWORD value): 1 when the value is below the game's
+    # byte 0x0D at +0x21B23 (the immediate of 83 F8 0D, cmp eax, 0x0D, at +0x21B21), else 0.
+    .globl _d2common_below_bound
+_d2common_below_bound:
+    mov eax, [esp + 4]
+    jmp 1f
+    AT 0x21B21
+1:  SITE "d2common.bound_byte", 3
+    .byte 0x83, 0xF8, 0x0D              # cmp eax, 0x0D
+    setb al
+    movzx eax, al
+    ret 4
+
     AT 0x24bf0
     # D2Common::VD2GetCharStatsBIN (chosen): raw routine; eax = a1 class; result CharStatsBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetCharStatsBIN`)
     PROBE "D2Common::VD2GetCharStatsBIN", 0, M_EAX, 0, 0
@@ -22,6 +36,76 @@
     # D2Common+0x2E9C1: the game's word 2500000 (game-rule group 6)
     SITE "d2common.rule_6", 4
     .byte 0xA0, 0x25, 0x26, 0x00
+
+    AT 0x308c0
+    # D2Common+0x308C0: the game releases a player's data record, __stdcall (UnitAny* player): at +0x3093C
+    # it calls Fog::D2FreeMem (ecx = the game's pool, edx = the record; stack: file, line, 0) through its
+    # import stub +0x48808 (E8, field +0x3093D), then clears the player's data pointer.
+    .globl _d2common_free_player_data
+_d2common_free_player_data:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov esi, [esp + 20]
+    mov eax, [esi + 0x80]
+    mov ecx, [eax + 0x1C]
+    mov edx, [esi + 0x14]
+    push 0
+    push 0x4D2
+    push offset .Lplayer_data_file
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x3093C
+1:  SITE "d2common.free_player_data_call", 5
+    call _d2common_stub_free_mem
+    # the callee-saved registers and the three stack arguments gone
+    CHECK_KEEPS "d2common.free_player_data", 12, 0
+    mov esi, [esp + 20]
+    mov dword ptr [esi + 0x14], 0
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
+
+    AT 0x30980
+    # D2Common+0x30980: the game makes a player's data record, __stdcall (void* pool): at +0x309BD it calls
+    # Fog::D2AllocMem (ecx = the pool, edx = 0x16C; stack: file, line, 0) through its import stub +0x48800
+    # (E8, field +0x309BE), then zeroes the 0x16C bytes; answers the record (null when none came).
+    .globl _d2common_new_player_data
+_d2common_new_player_data:
+    push ebx
+    push esi
+    push edi
+    push ebp
+    mov ecx, [esp + 20]
+    mov edx, 0x16C
+    push 0
+    push 0x4C1
+    push offset .Lplayer_data_file
+    MARKERS M_ECX | M_EDX
+    SITE_BEGIN
+    jmp 1f
+    AT 0x309BD
+1:  SITE "d2common.new_player_data_call", 5
+    call _d2common_stub_alloc_mem
+    # the callee-saved registers and the three stack arguments gone; eax the record
+    CHECK_KEEPS "d2common.new_player_data", 12, 0
+    test eax, eax
+    jz 2f
+    mov edx, eax
+    mov edi, eax
+    mov ecx, 0x16C / 4
+    xor eax, eax
+    rep stosd
+    mov eax, edx
+2:  pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    ret 4
 
     AT 0x3194A
     # D2Common+0x3194A: the game's word 10000 (game-rule group 7)
@@ -46,6 +130,20 @@
     AT 0x487e0
     # D2Common::VD2GetItemStatCostBIN (chosen): raw routine; eax = a1 stat id; result ItemStatCostBIN* in eax; no stack arguments (the adapter jumps; adapter `D2GetItemStatCostBIN`)
     PROBE "D2Common::VD2GetItemStatCostBIN", 0, M_EAX, 0, 0
+
+    AT 0x48800
+    # D2Common+0x48800: import jump stubs (FF 25 and the import slot), 8 apart
+    .globl _d2common_stub_alloc_mem
+_d2common_stub_alloc_mem:
+    jmp dword ptr [__imp__fog_D2AllocMem]             # Fog.dll ordinal 10045
+    AT 0x48808
+    .globl _d2common_stub_free_mem
+_d2common_stub_free_mem:
+    jmp dword ptr [__imp__fog_D2FreeMem]              # Fog.dll ordinal 10046
+
+    .section .rdata, "dr"
+.Lplayer_data_file: .asciz "..\\Source\\D2Common\\PLAYER\\Player.cpp"
+    SD_BACK
 
     AT 0x4FD7B
     # D2Common+0x4FD7B and +0x4FD7F: the game's bytes 3 (game-rule group 10), three bytes apart
@@ -81,11 +179,6 @@ _d2common_nArmorTxt:
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Common::D2GetSkillLevel, ordinal 10306 (public): int __stdcall (UnitAny* unit, void* skill, DWORD includeBonus)
-    .globl _d2common_D2GetSkillLevel
-_d2common_D2GetSkillLevel:
-    ROUTINE "D2Common::D2GetSkillLevel", C_STDCALL, 3
-
     # D2Common::D2GetItemLevel, ordinal 10086 (public, single source): DWORD __stdcall (UnitAny* item)
     .globl _d2common_D2GetItemLevel
 _d2common_D2GetItemLevel:
@@ -135,11 +228,6 @@ _d2common_D2GetStatsFromListflag:
     .globl _d2common_D2GetUnitXY
 _d2common_D2GetUnitXY:
     ROUTINE "D2Common::D2GetUnitXY", C_STDCALL, 2
-
-    # D2Common::D2GetClassSkillCount, ordinal 11120 (public, single source): DWORD __stdcall (DWORD charClass)
-    .globl _d2common_D2GetClassSkillCount
-_d2common_D2GetClassSkillCount:
-    ROUTINE "D2Common::D2GetClassSkillCount", C_STDCALL, 1
 
     # D2Common::IsRoomInTown, ordinal 10057 (public): DWORD __stdcall (Room* room)
     .globl _d2common_IsRoomInTown
@@ -200,11 +288,6 @@ _d2common_D2GetUnitPosXFromPath:
     .globl _d2common_D2EvalItemCalc
 _d2common_D2EvalItemCalc:
     ROUTINE "D2Common::D2EvalItemCalc", C_STDCALL, 3
-
-    # D2Common::D2GetPlayerData, ordinal 10920 (public, single source): void* __stdcall (UnitAny* player)
-    .globl _d2common_D2GetPlayerData
-_d2common_D2GetPlayerData:
-    ROUTINE "D2Common::D2GetPlayerData", C_STDCALL, 1
 
     # D2Common::D2GetInventoryGoldLimit, ordinal 10049 (public, single source): DWORD __stdcall (UnitAny* unit)
     .globl _d2common_D2GetInventoryGoldLimit
@@ -286,10 +369,6 @@ _d2common_SKILLS_RemoveSkill:
 _d2common_D2AllocStatList:
     ROUTINE "D2Common::D2AllocStatList", C_STDCALL, 5
 
-    # D2Common::D2GetLevelNoFromRoom, ordinal 10826 (public): DWORD __stdcall (Room* room)
-    .globl _d2common_D2GetLevelNoFromRoom
-_d2common_D2GetLevelNoFromRoom:
-    ROUTINE "D2Common::D2GetLevelNoFromRoom", C_STDCALL, 1
 
     # D2Common::D2GetFreeCoords, ordinal 10956 (public, single source): DWORD __stdcall (Inventory* inventory, UnitAny* item, DWORD inventoryRecord, DWORD* x, DWORD* y, BYTE page)
     .globl _d2common_D2GetFreeCoords
@@ -301,20 +380,11 @@ _d2common_D2GetFreeCoords:
 _d2common_D2GetTotalMaxStack:
     ROUTINE "D2Common::D2GetTotalMaxStack", C_STDCALL, 1
 
-    # D2Common::D2GetRoomFromUnit, ordinal 10331 (public): Room* __stdcall (UnitAny* unit)
-    .globl _d2common_D2GetRoomFromUnit
-_d2common_D2GetRoomFromUnit:
-    ROUTINE "D2Common::D2GetRoomFromUnit", C_STDCALL, 1
-
     # D2Common::D2CompileTxtFile, ordinal 10849 (chosen): void* __stdcall (DWORD, const char* name, void* fields, DWORD* count, DWORD recordSize)
     .globl _d2common_D2CompileTxtFile
 _d2common_D2CompileTxtFile:
     ROUTINE "D2Common::D2CompileTxtFile", C_STDCALL, 5
 
-    # D2Common::D2GetActFromLevel, ordinal 10864 (chosen): DWORD __stdcall (DWORD levelNo)
-    .globl _d2common_D2GetActFromLevel
-_d2common_D2GetActFromLevel:
-    ROUTINE "D2Common::D2GetActFromLevel", C_STDCALL, 1
 
     # D2Common::D2SetUnitStat, ordinal 10887 (public, single source): void __stdcall (UnitAny* unit, DWORD statId, DWORD value, DWORD index)
     .globl _d2common_D2SetUnitStat
@@ -340,15 +410,5 @@ _d2common_D2GetStashGoldLimit:
     .globl _d2common_UNITS_GetRightSkill
 _d2common_UNITS_GetRightSkill:
     ROUTINE "D2Common::UNITS_GetRightSkill", C_STDCALL, 1
-
-    # D2Common::D2GetClassSkillID, ordinal 10044 (public, single source): DWORD __stdcall (DWORD charClass, DWORD index)
-    .globl _d2common_D2GetClassSkillID
-_d2common_D2GetClassSkillID:
-    ROUTINE "D2Common::D2GetClassSkillID", C_STDCALL, 2
-
-    # D2Common::D2GetSkill, ordinal 10708 (public, single source): void* __fastcall (UnitAny* unit, DWORD skillId, DWORD ownerId)
-    .globl _d2common_D2GetSkill
-_d2common_D2GetSkill:
-    ROUTINE "D2Common::D2GetSkill", C_FASTCALL, 3
 
     SITES_END

@@ -1,5 +1,7 @@
 /* D2Common.dll's routines with a body of their own: what the live features rely on (stats, states,
  * item pages and types, the requirement check, positions and the screen conversion). */
+#include <string.h>
+
 #include "module.h"
 
 extern uint32_t d2common_SgptDataTables SD_SYMBOL(d2common_SgptDataTables);
@@ -18,6 +20,17 @@ int __stdcall d2common_D2GetUnitState(void* unit, uint32_t state)
     int on = standin_state(unit, state);
     standin_record_call("D2Common::D2GetUnitState", "pu=i", unit, state, on);
     return on;
+}
+
+/* Ordinal 10920: void* __stdcall (UnitAny* player): a player's data record (UnitAny 0x14), null for any
+ * other unit. */
+void* __stdcall d2common_D2GetPlayerData(void* unit) SD_SYMBOL(d2common_D2GetPlayerData);
+void* __stdcall d2common_D2GetPlayerData(void* unit)
+{
+    void* data = NULL;
+    if (unit && !IsBadReadPtr(unit, 0x18) && *(uint32_t*)unit == 0) data = *(void**)((uint8_t*)unit + 0x14);
+    standin_record_call("D2Common::D2GetPlayerData", "p=p", unit, data);
+    return data;
 }
 
 uint8_t __stdcall d2common_D2GetItemPage(void* item) SD_SYMBOL(d2common_D2GetItemPage);
@@ -285,8 +298,45 @@ static int run_list_items(uintptr_t arg)
     return (int)standin_trace_items(arg ? (void*)arg : standin_player());
 }
 
+uint32_t __stdcall d2common_below_bound(uint32_t value) SD_SYMBOL(d2common_below_bound);
+void* __stdcall d2common_new_player_data(void* pool) SD_SYMBOL(d2common_new_player_data);
+void __stdcall d2common_free_player_data(void* player) SD_SYMBOL(d2common_free_player_data);
+
+/* arg: a player (the player when 0) whose data record the game makes anew in its game's pool (+0x30980),
+ * its name and client kept; answers 1 when it has one. */
+static int run_new_player_data(uintptr_t arg)
+{
+    uint8_t* player = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    uint8_t* game = player ? *(uint8_t**)(player + 0x80) : NULL;
+    if (!game) return 0;
+    uint8_t* old = *(uint8_t**)(player + 0x14);
+    uint8_t* data = (uint8_t*)d2common_new_player_data(*(void**)(game + 0x1C));
+    if (!data) return 0;
+    if (old) {
+        memcpy(data, old, 16);
+        memcpy(data + 0x9C, old + 0x9C, 4);
+    }
+    *(uint8_t**)(player + 0x14) = data;
+    return 1;
+}
+
+/* arg: a player (the player when 0) whose data record the game releases (+0x308C0). */
+static int run_free_player_data(uintptr_t arg)
+{
+    void* player = arg ? (void*)arg : standin_player();
+    if (!player) return 0;
+    d2common_free_player_data(player);
+    return 1;
+}
+
+/* arg: a value; answers the game's bound at +0x21B00 (1 below it). */
+static int run_below_bound(uintptr_t arg) { return (int)d2common_below_bound((uint32_t)arg); }
+
 static const standin_entry kEntries[] = {
     {"list_items", run_list_items},
+    {"new_player_data", run_new_player_data},   /* InstallStashDataHooks' call at +0x309BD */
+    {"free_player_data", run_free_player_data}, /* InstallStashDataHooks' call at +0x3093C */
+    {"below_bound", run_below_bound},           /* InstallStashDataHooks' byte at +0x21B23 */
 };
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)

@@ -1,7 +1,12 @@
 /* D2Game.dll: every bound routine of its layout file records its call; the server-side item handling
- * around the dormant GameItemRecord's site, the damage routine and the receive path of the client's
- * messages are runnable. */
+ * around the dormant GameItemRecord's site, the damage routine, the receive path of the client's
+ * messages, the character's save and load, the client service, the item moves and walks are runnable. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include "module.h"
+#include "character_file.h"
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
@@ -87,11 +92,32 @@ uint32_t __cdecl d2game_apply_damage(void* unit, const uint8_t* record)
     return 1;
 }
 
+uint32_t __stdcall d2game_dispatch_message(const uint8_t* record) SD_SYMBOL(d2game_dispatch_message);
+
+/* The upload's message id: the game's dispatch reads it at +0xCAF39 and goes on with the id it finds
+ * there, which the record of "D2Game+0xCAF00" shows (client, the message's id, the id dispatched). */
+#define SAVE_UPLOAD_ID 0x6C
+#define DISPATCH_RECORD_MOST 0x10000
+
+static void dispatch_upload(void* client, const uint8_t* bytes, uint32_t length)
+{
+    uint32_t n = length < DISPATCH_RECORD_MOST ? length : DISPATCH_RECORD_MOST;
+    uint8_t* record = (uint8_t*)calloc(1, 4 + n + 8);
+    if (!record) return;
+    uint32_t number = client ? *(const uint32_t*)client : 0;
+    memcpy(record, &number, 4);
+    memcpy(record + 4, bytes, n);
+    uint32_t id = d2game_dispatch_message(record);
+    standin_record_call("D2Game+0xCAF00", "uuu", number, (uint32_t)bytes[0], id);
+    free(record);
+}
+
 /* The game's dispatch of a received client message by its id; the 3-byte message 0x3A goes to its
- * handler (through the checking dispatch +0xCCB00), every other one is the game's own business (the network's record is all it leaves). */
+ * handler (through the checking dispatch +0xCCB00), the upload's id through the dispatch above, every other
+ * one is the game's own business (the network's record is all it leaves). */
 static void receive_from_client(void* client, const uint8_t* bytes, uint32_t length)
 {
-    (void)client;
+    if (length >= 1 && bytes[0] == SAVE_UPLOAD_ID) dispatch_upload(client, bytes, length);
     if (length >= 3 && bytes[0] == 0x3A) {
         uint32_t result = d2game_receive_3a(standin_player(), bytes);
         standin_record_call("D2Game+0xCC900", "pp=u", standin_player(), bytes, result);
@@ -111,6 +137,48 @@ static int run_hit(uintptr_t arg)
     return 0;
 }
 
+void __cdecl d2game_service_clients(void* game) SD_SYMBOL(d2game_service_clients);
+void __cdecl d2game_character_enters(void* character) SD_SYMBOL(d2game_character_enters);
+void __cdecl d2game_move_to_page(void* character, void* item, uint32_t page) SD_SYMBOL(d2game_move_to_page);
+void __cdecl d2game_move_by_id(void* character, uint32_t id, void* item, uint32_t page) SD_SYMBOL(d2game_move_by_id);
+void __cdecl d2game_put_item(void* character, void* item, uint32_t x, uint32_t y) SD_SYMBOL(d2game_put_item);
+void __stdcall d2game_walk_items(void* unit, void* owner) SD_SYMBOL(d2game_walk_items);
+void __stdcall d2game_act_on_item(void* character, void* item, uint32_t what) SD_SYMBOL(d2game_act_on_item);
+void __stdcall d2game_act_on_item_b(void* character, void* item, uint32_t what) SD_SYMBOL(d2game_act_on_item_b);
+void __stdcall d2game_release_items(void* unit) SD_SYMBOL(d2game_release_items);
+
+static void* player_or(uintptr_t arg) { return arg ? (void*)arg : standin_player(); }
+static uint32_t unit_id(void* unit) { return unit ? *(const uint32_t*)((const uint8_t*)unit + 0x0C) : 0; }
+
+/* The page the item moves take the item to (set_move_page; 0 at load). */
+static uint32_t g_move_page;
+static int run_set_move_page(uintptr_t arg) { g_move_page = (uint32_t)arg; return 0; }
+/* arg: the item the player moves to that page, through +0xCF180 / +0xD1080 (by its id); or that asks for
+ * its place at column 0, row 0 of the inventory (+0xD7B00). */
+static int run_move_to_page(uintptr_t arg) { d2game_move_to_page(standin_player(), (void*)arg, g_move_page); return 0; }
+static int run_move_by_id(uintptr_t arg)
+{
+    d2game_move_by_id(standin_player(), unit_id((void*)arg), (void*)arg, g_move_page);
+    return 0;
+}
+static int run_put_item(uintptr_t arg) { d2game_put_item(standin_player(), (void*)arg, 0, 0); return 0; }
+/* arg: the owner whose items the game walks for the player (+0xD20C0); walk_server_items_alone walks them for no unit. */
+static int run_walk_items(uintptr_t arg) { d2game_walk_items(standin_player(), player_or(arg)); return 0; }
+static int run_walk_items_alone(uintptr_t arg) { d2game_walk_items(NULL, player_or(arg)); return 0; }
+/* arg: the item the game acts on for the player, with the item in esi (+0x9BB00) or in ecx (+0x9BBA8). */
+static int run_act_on_item(uintptr_t arg) { d2game_act_on_item(standin_player(), (void*)arg, 1); return 0; }
+static int run_act_on_item_b(uintptr_t arg) { d2game_act_on_item_b(standin_player(), (void*)arg, 1); return 0; }
+/* arg: the character entering the game (the player when 0). */
+static int run_enter_game(uintptr_t arg) { d2game_character_enters(player_or(arg)); return 0; }
+/* arg: the unit whose items the game releases (the player when 0). */
+static int run_release_items(uintptr_t arg) { d2game_release_items(player_or(arg)); return 0; }
+static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_clients(standin_game()); return 0; }
+static int run_save_character(uintptr_t arg) { return d2game_run_save_character((uintptr_t)player_or(arg)); }
+static int run_end_character(uintptr_t arg) { return d2game_run_end_character((uintptr_t)player_or(arg)); }
+
+int d2game_run_use_item(uintptr_t arg) SD_SYMBOL(d2game_run_use_item);
+int d2game_run_show_inventory(uintptr_t arg) SD_SYMBOL(d2game_run_show_inventory);
+int d2game_run_show_places(uintptr_t arg) SD_SYMBOL(d2game_run_show_places);
 /* The item-type test at +0xD064E asks whether the item is of type 26; arg: the item. */
 void __cdecl d2game_item_type_test(void* item, int type) SD_SYMBOL(d2game_item_type_test);
 static int run_item_type_test(uintptr_t arg) { d2game_item_type_test((void*)arg, 26); return 0; }
@@ -132,6 +200,25 @@ static const standin_entry kEntries[] = {
     {"place_ring", run_place_ring},         /* InstallItemTypeRules' +0xCFC33 with location 6 */
     {"place_body", run_place_body},         /* the same with location 4 */
     {"hit", run_hit},               /* the damage routine, InstallDamageCapture's site at +0xDE36C */
+    {"save_character", run_save_character},   /* +0x543B2, +0x79210, +0x53BA3, +0xEC22F, +0x53F34, +0x53EAB */
+    {"load_character", d2game_run_load_character}, /* arg: the name; +0x5638D */
+    {"join_character", d2game_run_join_character}, /* arg: the name; +0x56217 */
+    {"join_no_character", d2game_run_join_no_character}, /* +0x56217 with an empty slot */
+    {"end_character", run_end_character},     /* +0xE1161, D2Common +0x3093C */
+    {"service_clients", run_service_clients}, /* +0x2D173 */
+    {"enter_game", run_enter_game},           /* +0x4BF12 */
+    {"set_move_page", run_set_move_page},
+    {"move_to_page", run_move_to_page},       /* +0xCF1E2 */
+    {"move_by_id", run_move_by_id},           /* +0xD10C7 */
+    {"put_item", run_put_item},               /* +0xD7B74 */
+    {"walk_server_items", run_walk_items},    /* +0xD211B */
+    {"walk_server_items_alone", run_walk_items_alone},
+    {"act_on_item", run_act_on_item},         /* +0x9BB91 */
+    {"act_on_item_b", run_act_on_item_b},     /* +0x9BBF1 */
+    {"release_items", run_release_items},     /* +0xE1161 */
+    {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
+    {"show_inventory", d2game_run_show_inventory}, /* the unit's items with codes and quantities, recorded */
+    {"show_places", d2game_run_show_places},       /* the units standing in rooms, recorded */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

@@ -1,0 +1,127 @@
+#include "dormant/portals.h"
+
+#include "host/modules.h"
+
+namespace {
+
+constexpr std::size_t UnitTypeOffset = 0x00;
+constexpr std::size_t UnitClassOffset = 0x04;
+constexpr std::size_t UnitDataOffset = 0x14;
+constexpr std::size_t UnitPathOffset = 0x2C;
+constexpr std::size_t ItemLevelOffset = 0xD4;
+constexpr std::size_t SkillLevelOffset = 0x148;
+constexpr std::size_t RoomLayoutOffset = 0x10;
+constexpr std::size_t ObjectDestinationOffset = 0x04;
+
+// The layout record's room rectangle, in tiles of 5 map units: left, top, width, height.
+constexpr std::size_t LayoutLeft = 0x34;
+constexpr std::size_t LayoutTop = 0x38;
+constexpr std::size_t LayoutWidth = 0x3C;
+constexpr std::size_t LayoutHeight = 0x40;
+constexpr long long TileSize = 5;
+
+constexpr DWORD PortalClass = 60;
+constexpr DWORD ObjectUnitType = 2;
+constexpr DWORD PortalAnimMode = 1;
+
+struct Bounds {
+    long long x0, y0, x1, y1;
+
+    bool Holds(const D2Point& p) const
+    {
+        const long long x = static_cast<LONG>(p.x), y = static_cast<LONG>(p.y);
+        return x0 <= x && x <= x1 && y0 <= y && y <= y1;
+    }
+};
+
+Bounds LayoutBounds(const void* layout)
+{
+    const long long a = RecordField<LONG>(layout, LayoutLeft), b = RecordField<LONG>(layout, LayoutTop);
+    const long long c = RecordField<LONG>(layout, LayoutWidth), d = RecordField<LONG>(layout, LayoutHeight);
+    return {TileSize * a, TileSize * b, TileSize * a + TileSize * c, TileSize * b + TileSize * d};
+}
+
+}  // namespace
+
+DWORD __fastcall GetUnitCoords(UnitAny* unit, D2Point* out)
+{
+    if (unit == nullptr || out == nullptr)
+        return 0;
+    const void* path = RecordField<const void*>(unit, UnitPathOffset);
+    if (path == nullptr)
+        return 0;
+    const DWORD type = RecordField<DWORD>(unit, UnitTypeOffset);
+    if (type == 0 || type == 1 || type == 3) {
+        out->x = RecordField<WORD>(path, 0x02);
+        out->y = RecordField<WORD>(path, 0x06);
+    } else {
+        out->x = RecordField<DWORD>(path, 0x0C);
+        out->y = RecordField<DWORD>(path, 0x10);
+    }
+    return 1;
+}
+
+DWORD __fastcall CreatePortalToLevel(GameStruct* game, UnitAny* unit, LONG level)
+{
+    if (game == nullptr || unit == nullptr)
+        return 0;
+    Room* room = D2Common::D2GetRoomFromUnit(unit);
+    if (room == nullptr || level <= 0)
+        return 0;
+    // Portals only join levels of one act.
+    if (D2Common::D2GetActFromLevel(D2Common::D2GetLevelNoFromRoom(room)) !=
+        D2Common::D2GetActFromLevel(static_cast<DWORD>(level)))
+        return 0;
+    D2Point position{};
+    if (!GetUnitCoords(unit, &position))
+        return 0;
+    D2Point found{0, 0};
+    Room* spot = D2Game::D2GetFreeCoords(room, &position, &found, 0);
+    if (spot == nullptr)
+        return 0;
+    const void* layout = RecordField<const void*>(spot, RoomLayoutOffset);
+    if (layout == nullptr)
+        return 0;
+    const Bounds bounds = LayoutBounds(layout);
+    if (!bounds.Holds(position) || !bounds.Holds(found))
+        return 0;
+
+    UnitAny* portal = D2Game::D2CreateUnit(game, room, PortalClass, ObjectUnitType, found.x, found.y, 1, 1, 0);
+    if (portal == nullptr)
+        return 0;
+    BYTE* data = RecordField<BYTE*>(portal, UnitDataOffset);
+    if (data == nullptr)
+        return 0;
+    data[ObjectDestinationOffset] = static_cast<BYTE>(level);
+    D2Common::D2SetAnimMode(portal, PortalAnimMode);
+
+    UnitAny* partner = D2Game::D2CreateLinkedPortalInLevel(game, portal, static_cast<DWORD>(level), 1);
+    if (partner == nullptr)
+        return 0;
+    Room* partnerRoom = D2Common::D2GetRoomFromUnit(partner);
+    if (partnerRoom == nullptr)
+        return 0;
+    D2Common::D2UpdateRoomFlags(room, 0);
+    D2Common::D2UpdateRoomFlags(partnerRoom, 0);
+    return 1;
+}
+
+DWORD __fastcall UsePortalItem(GameStruct* game, UnitAny* player, UnitAny* item, UnitAny*, DWORD, DWORD, DWORD)
+{
+    if (game == nullptr || player == nullptr || item == nullptr)
+        return 0;
+    const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, UnitClassOffset));
+    if (record == nullptr)
+        return 0;
+    const LONG level = RecordField<LONG>(record, ItemLevelOffset);
+    return level != 0 ? CreatePortalToLevel(game, player, level) : 0;
+}
+
+DWORD __fastcall UsePortalSkill(GameStruct* game, UnitAny* unit, DWORD skillId, DWORD)
+{
+    const SkillsBIN* record = D2Common::D2GetSkillsTxt(skillId);
+    if (record == nullptr)
+        return 0;
+    const LONG level = RecordField<LONG>(record, SkillLevelOffset);
+    return level != 0 ? CreatePortalToLevel(game, unit, level) : 0;
+}
