@@ -2,6 +2,7 @@
 // numbers kept per character, the page cap, and the commands without effect (no stash hooks, no pages,
 // the character rename).
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "features/custom_packets.h"
@@ -164,6 +165,50 @@ TEST_F(CommandsTest, TextsAndPageNumbersAreKeptPerCharacter)
     Send(ann, 50, 5);
     EXPECT_EQ(SerialsOnPage(ann, FindStash(ann, 0, 0x105)), std::vector<std::uint32_t>{7});
     EXPECT_EQ(StashCommandStatesInUse(), 0u);
+}
+
+TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
+{
+    UnitAny* hero = Loaded("Hero");
+    SendText(hero, 41, "Ab");
+    Send(hero, 49, 1);
+    ForgetStashCommandState(hero);  // its player data released
+    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    Send(hero, 41, 0);
+    EXPECT_EQ(Current(hero)->name, nullptr);
+
+    // Another unit at the same address (another id) starts afresh.
+    SendText(hero, 41, "Cd");
+    const DWORD otherId = RecordField<DWORD>(hero, 0x0C) + 1;
+    std::memcpy(reinterpret_cast<BYTE*>(hero) + 0x0C, &otherId, sizeof otherId);
+    SendText(hero, 41, "Ef");
+    Send(hero, 41, 0);
+    EXPECT_STREQ(Current(hero)->name, "Ef");
+}
+
+TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
+{
+    std::streamoff start = 0;
+    {
+        std::ifstream before("patchload_wr.log", std::ios::binary | std::ios::ate);
+        if (before)
+            start = before.tellg();
+    }
+    const unsigned earlier = StashRefusalCount();  // earlier tests of this process refused some already
+    for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
+        LogStashRefusal("stash test refusal %u", i);
+    std::ifstream log("patchload_wr.log", std::ios::binary);
+    log.seekg(start);
+    std::string line;
+    unsigned logged = 0, closing = 0;
+    while (std::getline(log, line)) {
+        logged += line.find("stash test refusal") != std::string::npos;
+        closing += line.find("further refused requests are not logged") != std::string::npos;
+    }
+    const unsigned room = earlier < StashRefusalLines ? StashRefusalLines - earlier : 0;
+    EXPECT_EQ(logged, room);
+    EXPECT_EQ(closing, earlier <= StashRefusalLines ? 1u : 0u);
+    EXPECT_EQ(StashRefusalCount(), earlier + StashRefusalLines + 20);
 }
 
 TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
