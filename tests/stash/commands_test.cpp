@@ -9,6 +9,7 @@
 #include "records.h"
 #include "stash/page_cap.h"
 #include "stash/stash_commands.h"
+#include "stash/update_messages.h"
 #include "stash_fixture.h"
 
 namespace {
@@ -65,6 +66,26 @@ TEST_F(CommandsTest, NextPageMovesTheSendersPageAndTellsItsClient)
     EXPECT_EQ(sent[0].w20, Data(hero)->extFlags);
     EXPECT_EQ(sent[1].subtype, 26);
     EXPECT_EQ(sent[1].text, "");
+}
+
+TEST_F(CommandsTest, APageNameOf20CharactersOrMoreIsNotSent)
+{
+    UnitAny* hero = Loaded("Hero");
+    const struct {
+        const char* name;
+        bool sent;
+    } cases[] = {
+        {nullptr, true}, {"Gemas", true}, {"ABCDEFGHIJKLMNOPQRS", true}, {"ABCDEFGHIJKLMNOPQRST", false},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name ? c.name : "null");
+        model::SentMessages().clear();
+        SendStashName(hero, 26, c.name);
+        ASSERT_EQ(model::SentMessages().size(), c.sent ? 1u : 0u);
+        if (c.sent)
+            EXPECT_EQ(model::SentMessages()[0].text, c.name ? c.name : "");
+    }
 }
 
 TEST_F(CommandsTest, EachCodeOfTheTableIsTheStashsAndEveryOtherIsTheGames)
