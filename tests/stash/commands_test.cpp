@@ -83,8 +83,9 @@ TEST_F(CommandsTest, APageNameOf20CharactersOrMoreIsNotSent)
         model::SentMessages().clear();
         SendStashName(hero, 26, c.name);
         ASSERT_EQ(model::SentMessages().size(), c.sent ? 1u : 0u);
-        if (c.sent)
+        if (c.sent) {
             EXPECT_EQ(model::SentMessages()[0].text, c.name ? c.name : "");
+        }
     }
 }
 
