@@ -210,23 +210,26 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
 
 TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
 {
-    std::streamoff start = 0;
-    {
-        std::ifstream before("patchload_wr.log", std::ios::binary | std::ios::ate);
-        if (before)
-            start = before.tellg();
-    }
+    // The load log is the working folder's: a folder of this test's own, so no other program writes there.
+    char previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+    CreateDirectoryA("refusal-log-test", nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA("refusal-log-test"));
+    DeleteFileA("patchload_wr.log");
     const unsigned earlier = StashRefusalCount();  // earlier tests of this process refused some already
     for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
         LogStashRefusal("stash test refusal %u", i);
-    std::ifstream log("patchload_wr.log", std::ios::binary);
-    log.seekg(start);
-    std::string line;
     unsigned logged = 0, closing = 0;
-    while (std::getline(log, line)) {
-        logged += line.find("stash test refusal") != std::string::npos;
-        closing += line.find("further refused requests are not logged") != std::string::npos;
+    {
+        std::ifstream log("patchload_wr.log", std::ios::binary);
+        std::string line;
+        while (std::getline(log, line)) {
+            logged += line.find("stash test refusal") != std::string::npos;
+            closing += line.find("further refused requests are not logged") != std::string::npos;
+        }
     }
+    DeleteFileA("patchload_wr.log");
+    SetCurrentDirectoryA(previous);
     const unsigned room = earlier < StashRefusalLines ? StashRefusalLines - earlier : 0;
     EXPECT_EQ(logged, room);
     EXPECT_EQ(closing, earlier <= StashRefusalLines ? 1u : 0u);
