@@ -27,7 +27,8 @@ enum class SiteChangeKind : std::uint8_t {
 };
 
 // Routines whose address is known only at run time: the plug-in's entry points that a changed site leads
-// to, and the bound game routine that row 4 expects behind D2Win's import stub.
+// to, and the bound game routines that redirected calls expect behind their import stubs (row 4, the
+// stash's hooks).
 enum class SiteSymbol : std::uint8_t {
     None,
     DrawDamageHook,
@@ -55,10 +56,26 @@ enum class SiteSymbol : std::uint8_t {
     StashWindowEndStub,
     FirstItemOnClient,
     NextItemOnClient,
+    SetItemPageCarryStub,
+    GetItemPageCarryStub,
+    CanPutItemCarryStub,
+    StashItemSkipStub,
+    AllocPlayerData,
+    FreePlayerData,
+    ItemOnOtherPageEsiStub,
+    ItemOnOtherPageEcxStub,
+    EnterGameStub,
+    NextItemServerStub,
+    NextItemClientStub,
     D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
     D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
     D2Common_D2GetFirstInventoryItem,  // the value of D2Common::D2GetFirstInventoryItem
-    D2Common_D2GetNextInventoryItem,   // the value of D2Common::D2GetNextInventoryItem
+    D2Common_D2SetItemPage,
+    D2Common_D2GetItemPage,
+    D2Common_D2CanPutItemInInv,
+    D2Common_D2GetNextInventoryItem,
+    Fog_D2AllocMem,
+    Fog_D2FreeMem,
 };
 
 struct SiteChange {
@@ -135,7 +152,23 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
     case SiteSymbol::D2Common_D2GetFirstInventoryItem: return "D2Common::D2GetFirstInventoryItem";
+    case SiteSymbol::SetItemPageCarryStub: return "SetItemPageCarryStub";
+    case SiteSymbol::GetItemPageCarryStub: return "GetItemPageCarryStub";
+    case SiteSymbol::CanPutItemCarryStub: return "CanPutItemCarryStub";
+    case SiteSymbol::StashItemSkipStub: return "StashItemSkipStub";
+    case SiteSymbol::AllocPlayerData: return "AllocPlayerData";
+    case SiteSymbol::FreePlayerData: return "FreePlayerData";
+    case SiteSymbol::ItemOnOtherPageEsiStub: return "ItemOnOtherPageEsiStub";
+    case SiteSymbol::ItemOnOtherPageEcxStub: return "ItemOnOtherPageEcxStub";
+    case SiteSymbol::EnterGameStub: return "EnterGameStub";
+    case SiteSymbol::NextItemServerStub: return "NextItemServerStub";
+    case SiteSymbol::NextItemClientStub: return "NextItemClientStub";
+    case SiteSymbol::D2Common_D2SetItemPage: return "D2Common::D2SetItemPage";
+    case SiteSymbol::D2Common_D2GetItemPage: return "D2Common::D2GetItemPage";
+    case SiteSymbol::D2Common_D2CanPutItemInInv: return "D2Common::D2CanPutItemInInv";
     case SiteSymbol::D2Common_D2GetNextInventoryItem: return "D2Common::D2GetNextInventoryItem";
+    case SiteSymbol::Fog_D2AllocMem: return "Fog::D2AllocMem";
+    case SiteSymbol::Fog_D2FreeMem: return "Fog::D2FreeMem";
     }
     return "";
 }
@@ -225,6 +258,39 @@ inline constexpr SiteChange StashInterfaceSites[] = {
     {0, D2Client, 0x8CC3F, Byte,  0x00,       0x90, None,                None},
     {0, D2Client, 0x8D434, CallB, 0,          0,    FirstItemOnClient,   D2Common_D2GetFirstInventoryItem},
     {0, D2Client, 0x8D4CB, CallB, 0,          0,    NextItemOnClient,    D2Common_D2GetNextInventoryItem},
+};
+
+// InstallCarryOneHooks (dormant, run by InstallMultiPageStash last): three of the game server's item-move
+// calls reach the carry-one rule first, and the code at D2Game+0xD211B passes over stash items. There
+// mov esi, [esp+0x0C] / test esi, esi (8B 74 24 0C 85 F6) becomes a call of StashItemSkipStub and a nop.
+inline constexpr SiteChange CarryOneSites[] = {
+    // row module  offset   change expected    written target                expected routine
+    {0, D2Game, 0xCF1E3, CallB, 0,          0,    SetItemPageCarryStub, D2Common_D2SetItemPage},
+    {0, D2Game, 0xD10C8, CallB, 0,          0,    GetItemPageCarryStub, D2Common_D2GetItemPage},
+    {0, D2Game, 0xD7B75, CallB, 0,          0,    CanPutItemCarryStub,  D2Common_D2CanPutItemInInv},
+    {0, D2Game, 0xD211B, Byte,  0x8B,       0xE8, None,                 None},  // mov esi, [esp+0x0C] -> call
+    {0, D2Game, 0xD211C, CallA, 0x850C2474, 0,    StashItemSkipStub,    None},  // 74 24 0C 85
+    {0, D2Game, 0xD2120, Byte,  0xF6,       0x90, None,                 None},  // the rest of test esi, esi -> nop
+};
+
+// InstallStashDataHooks (dormant, run by InstallMultiPageStash after the interface step): room for the
+// stash's extension of the player data and its release, the page switch before the game acts on a stash
+// item, the entry into a game, the game's release walks over a unit's items, and one byte of D2Common.
+// The three changed instruction runs are 5 bytes each: mov edx, [esp+0x18] / push edx (8B 54 24 18 52)
+// and the epilogue pop edi / pop esi / pop ebp / xor eax, eax (5F 5E 5D 33 C0) become calls.
+inline constexpr SiteChange StashDataSites[] = {
+    // row module    offset   change expected    written target                  expected routine
+    {0, D2Common, 0x309BE, CallB, 0,          0,    AllocPlayerData,        Fog_D2AllocMem},
+    {0, D2Common, 0x3093D, CallB, 0,          0,    FreePlayerData,         Fog_D2FreeMem},
+    {0, D2Game,   0x9BB91, Byte,  0x8B,       0xE8, None,                   None},
+    {0, D2Game,   0x9BB92, CallA, 0x52182454, 0,    ItemOnOtherPageEsiStub, None},  // 54 24 18 52
+    {0, D2Game,   0x9BBF1, Byte,  0x8B,       0xE8, None,                   None},
+    {0, D2Game,   0x9BBF2, CallA, 0x52182454, 0,    ItemOnOtherPageEcxStub, None},
+    {0, D2Game,   0x4BF12, Byte,  0x5F,       0xE8, None,                   None},  // pop edi -> call
+    {0, D2Game,   0x4BF13, CallA, 0xC0335D5E, 0,    EnterGameStub,          None},  // 5E 5D 33 C0
+    {0, D2Game,   0xE1162, CallB, 0,          0,    NextItemServerStub,     D2Common_D2GetNextInventoryItem},
+    {0, D2Client, 0xA5C94, CallB, 0,          0,    NextItemClientStub,     D2Common_D2GetNextInventoryItem},
+    {0, D2Common, 0x21B23, Byte,  0x0D,       0x07, None,                   None},
 };
 
 // ApplyGameRulePatches (dormant): groups 1 to 23 in order. A row of several bytes is one change per byte

@@ -123,6 +123,7 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
                            std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
+                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
                            std::size(sites::ItemUseHandlerSites) + std::size(sites::StashInterfaceSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }

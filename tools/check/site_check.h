@@ -34,6 +34,10 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
     {"InstallItemUseHandlers", sites::ItemUseHandlerSites, false},
     {"InstallLaunchInfo", sites::LaunchInfoSites, false},
+    // The stash's game hooks: InstallMultiPageStash runs InstallStashDataHooks and InstallCarryOneHooks,
+    // so their sites count when the variant chooses it.
+    {"InstallMultiPageStash", sites::StashDataSites, false},
+    {"InstallMultiPageStash", sites::CarryOneSites, false},
 };
 
 // Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also

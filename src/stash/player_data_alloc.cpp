@@ -1,0 +1,48 @@
+// The player data with room for the stash's extension, and its release with every page.
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "host/modules.h"
+#include "stash/stash_game_hooks.h"
+#include "stash/stash_types.h"
+
+namespace {
+
+StashPlayerData* ExtensionOf(void* playerData)
+{
+    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
+}
+
+// Pages and names come from the runtime heap (pages.cpp); the items on their lists are the game's, taken
+// over by its release walk through NextItemAcrossPages before the record goes.
+void ReleasePages(StashPlayerData* data)
+{
+    for (Stash** head : {&data->selfStash, &data->sharedStash}) {
+        for (Stash* page = *head; page;) {
+            Stash* next = page->nextStash;
+            std::free(page->name);
+            std::free(page);
+            page = next;
+        }
+        *head = nullptr;
+    }
+    data->currentStash = nullptr;
+}
+
+}  // namespace
+
+void* __fastcall AllocPlayerData(void* pool, DWORD size, const char* file, DWORD line, DWORD flags)
+{
+    void* record = Fog::D2AllocMem(pool, size + sizeof(StashPlayerData), file, line, flags);
+    if (record)
+        std::memset(ExtensionOf(record), 0, sizeof(StashPlayerData));
+    return record;
+}
+
+void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD line, DWORD flags)
+{
+    if (memory)
+        ReleasePages(ExtensionOf(memory));
+    Fog::D2FreeMem(pool, memory, file, line, flags);
+}

@@ -1,0 +1,235 @@
+// The handlers of the stash's game hooks in the stand-in's inventories: the carry-one rule's cases, the
+// walk that goes on through the pages, the player data's room and its release.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/modules.h"
+#include "standin.h"
+#include "stash/stash_game_hooks.h"
+#include "stash_fixture.h"
+
+namespace {
+
+class GameHooksTest : public StashTest {
+protected:
+    static UnitAny* Stocked();
+};
+
+constexpr DWORD CarryOne = 3;      // unique entries 3, 7, 381, 400 carry the flag
+constexpr DWORD NotCarryOne = 5;
+constexpr WORD UniqueClass = 603;  // has a text record
+constexpr WORD NoTextClass = 604;
+
+UnitAny* NewUnique(std::uint32_t serial, DWORD index, WORD classId = UniqueClass, DWORD quality = 7)
+{
+    standin_item item{};
+    item.has_position = 1;
+    item.serial = serial;
+    item.quality = quality;
+    item.unique_index = index;
+    return static_cast<UnitAny*>(standin_add_item(classId, 0x7000 + serial, &item));
+}
+
+DWORD IdOf(UnitAny* unit) { return RecordField<DWORD>(unit, 0x0C); }
+
+TEST_F(GameHooksTest, CarryOneRefusesOnlyASecondCarriedCopyLeavingTheStashPage)
+{
+    standin_set_item_txt(UniqueClass, 0);
+    struct Case {
+        const char* what;
+        DWORD index;          // of the moved unique
+        WORD classId;
+        DWORD quality;
+        BYTE otherPage;       // where the character's other copy lies (0xFE: it has none)
+        DWORD page;           // where the move goes
+        bool byId;            // the item known only by its id
+        DWORD refused;
+    };
+    const Case cases[] = {
+        {"off the stash page while another is carried", CarryOne, UniqueClass, 7, 0, 0, false, 1},
+        {"into the cube likewise", CarryOne, UniqueClass, 7, 0, 3, false, 1},
+        {"onto the stash page: always allowed", CarryOne, UniqueClass, 7, 0, 4, false, 0},
+        {"by its id", CarryOne, UniqueClass, 7, 0, 0, true, 1},
+        {"the other copy on the stash page is not carried", CarryOne, UniqueClass, 7, 4, 0, false, 0},
+        {"no other copy", CarryOne, UniqueClass, 7, 0xFE, 0, false, 0},
+        {"a unique without the flag", NotCarryOne, UniqueClass, 7, 0, 0, false, 0},
+        {"not a unique", CarryOne, UniqueClass, 4, 0, 0, false, 0},
+        {"an index past the table", 410, UniqueClass, 7, 0, 0, false, 0},
+        {"no unique index", 0xFFFFFFFF, UniqueClass, 7, 0, 0, false, 0},
+        {"no text record", CarryOne, NoTextClass, 7, 0, 0, false, 0},
+    };
+    std::uint32_t serial = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitAny* hero = Loaded("Hero");
+        UnitAny* moved = NewUnique(++serial, c.index, c.classId, c.quality);
+        ASSERT_TRUE(model::Put(hero, moved, {model::StashPage, 0, 0}));
+        if (c.otherPage != 0xFE) {
+            ASSERT_TRUE(model::Put(hero, NewUnique(++serial, c.index, c.classId, c.quality), {c.otherPage, 2, 2}));
+        }
+        const DWORD refused = c.byId ? CheckCarryOne(hero, nullptr, IdOf(moved), c.page)
+                                     : CheckCarryOne(hero, moved, 0, c.page);
+        EXPECT_EQ(refused != 0, c.refused != 0);
+        model::Reset();
+        standin_set_item_txt(UniqueClass, 0);
+    }
+}
+
+TEST_F(GameHooksTest, CarryOneAllowsWhatItCannotJudge)
+{
+    standin_set_item_txt(UniqueClass, 0);
+    UnitAny* hero = Loaded("Hero");
+    UnitAny* moved = NewUnique(1, CarryOne);
+    ASSERT_TRUE(model::Put(hero, NewUnique(2, CarryOne), {model::InventoryPage, 0, 0}));
+    ASSERT_NE(CheckCarryOne(hero, moved, 0, 0), 0u) << "the rule applies to this item";
+    EXPECT_EQ(CheckCarryOne(nullptr, moved, 0, 0), 0u) << "no character";
+    EXPECT_EQ(CheckCarryOne(hero, nullptr, 0x7FFFFFF0, 0), 0u) << "an id that resolves to nothing";
+    EXPECT_EQ(CheckCarryOne(hero, nullptr, IdOf(hero), 0), 0u) << "an id that is no item's";
+}
+
+// Inventory items 1 and 2; page 0 (current) holds 3; page 1 holds 11 and 12, page 2 nothing, page 3 holds
+// 31; shared page 0 holds 41.
+UnitAny* GameHooksTest::Stocked()
+{
+    UnitAny* hero = Loaded("Hero");
+    Give(hero, 1, 0, 0, model::InventoryPage);
+    Give(hero, 2, 1, 0, model::InventoryPage);
+    Give(hero, 3, 0, 0);
+    GrowRow(hero, 4);
+    NewStash(hero, 1);
+    const struct { DWORD row, id; std::vector<std::uint32_t> serials; } pages[] = {
+        {0, 1, {11, 12}}, {0, 3, {31}}, {1, 0, {41}}};
+    for (const auto& p : pages) {
+        GoToStash(hero, FindStash(hero, p.row, p.id));
+        BYTE x = 0;
+        for (std::uint32_t s : p.serials) Give(hero, s, x++, 0);
+    }
+    GoToStash(hero, FindStash(hero, 0, 0));
+    return hero;
+}
+
+TEST_F(GameHooksTest, TheWalkGoesOnThroughEveryPageEmptyingEachAsItEntersIt)
+{
+    UnitAny* hero = Stocked();
+    Stash* page1 = FindStash(hero, 0, 1);
+    Stash* page3 = FindStash(hero, 0, 3);
+    Stash* shared = FindStash(hero, 1, 0);
+    std::vector<std::uint32_t> walked;
+    std::vector<std::vector<bool>> held;  // page 1, page 3, shared still holding their lists, at each item
+    UnitAny* last = nullptr;
+    for (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(hero)); item;
+         item = NextItemAcrossPages(hero, item)) {
+        last = item;
+        walked.push_back(model::Serial(item));
+        held.push_back({page1->ptListItem != nullptr, page3->ptListItem != nullptr, shared->ptListItem != nullptr});
+    }
+    ASSERT_EQ(walked.size(), 7u);
+    EXPECT_EQ(std::vector<std::uint32_t>(walked.begin(), walked.begin() + 3), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_EQ(walked[5], 31u);
+    EXPECT_EQ(walked[6], 41u);
+    EXPECT_EQ(held[2], (std::vector<bool>{true, true, true})) << "the inventory walked first";
+    EXPECT_EQ(held[3], (std::vector<bool>{false, true, true})) << "page 1 entered";
+    EXPECT_EQ(held[5], (std::vector<bool>{false, false, true})) << "page 2 (empty) passed, page 3 entered";
+    EXPECT_EQ(held[6], (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(NextItemAcrossPages(hero, last), nullptr) << "every page given up";
+}
+
+TEST_F(GameHooksTest, TheWalkOfAUnitWithoutStashDataEndsWithItsInventory)
+{
+    UnitAny* hero = Stocked();
+    UnitAny* hireling = model::NewHireling(hero);
+    UnitAny* item = model::NewItem(90);
+    ASSERT_TRUE(model::Put(hireling, item, {model::InventoryPage, 0, 0}));
+    EXPECT_EQ(NextItemAcrossPages(hireling, item), nullptr);
+    EXPECT_EQ(NextItemAcrossPages(nullptr, item), nullptr);
+    EXPECT_NE(FindStash(hero, 0, 1)->ptListItem, nullptr) << "the character's pages untouched";
+    model::KillHireling(hero);
+}
+
+// Bytes in use on every heap of the process.
+std::uint64_t HeapInUse()
+{
+    HANDLE heaps[64];
+    const DWORD n = GetProcessHeaps(64, heaps);
+    std::uint64_t used = 0;
+    for (DWORD i = 0; i < n && i < 64; ++i) {
+        if (!HeapLock(heaps[i]))
+            continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+                used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
+}
+
+// The game's memory for the player data, seen through the two Fog routines.
+struct FogCalls {
+    static inline std::vector<DWORD> sizes;
+    static inline std::vector<void*> freed;
+    static inline BYTE record[0x200];
+    static inline bool failing = false;
+    static void* __fastcall Alloc(void*, DWORD size, const char*, DWORD, DWORD)
+    {
+        sizes.push_back(size);
+        std::memset(record, 0xCD, sizeof record);
+        return failing ? nullptr : record;
+    }
+    static void __fastcall Free(void*, void* memory, const char*, DWORD, DWORD) { freed.push_back(memory); }
+};
+
+TEST_F(GameHooksTest, ThePlayerDataComesWith28ZeroBytesAndGoesWithEveryPage)
+{
+    const auto alloc = Fog::D2AllocMem;
+    const auto release = Fog::D2FreeMem;
+    Fog::D2AllocMem = FogCalls::Alloc;
+    Fog::D2FreeMem = FogCalls::Free;
+
+    BYTE* record = static_cast<BYTE*>(AllocPlayerData(nullptr, 0x16C, __FILE__, __LINE__, 0));
+    ASSERT_EQ(record, FogCalls::record);
+    EXPECT_EQ(FogCalls::sizes, (std::vector<DWORD>{0x16C + 28}));
+    EXPECT_EQ(record[0x16B], 0xCD) << "the game's own bytes are the game's";
+    for (std::size_t at = 0x16C; at < 0x16C + 28; ++at)
+        ASSERT_EQ(record[at], 0) << at;
+    EXPECT_EQ(record[0x16C + 28], 0xCD);
+    FogCalls::failing = true;
+    EXPECT_EQ(AllocPlayerData(nullptr, 0x16C, __FILE__, __LINE__, 0), nullptr) << "no record, nothing written";
+    FogCalls::failing = false;
+
+    // Named pages on both rows, one current; their release empties both rows and gives back their memory.
+    auto* data = reinterpret_cast<StashPlayerData*>(record + 0x16C);
+    FogCalls::freed.reserve(8);
+    const std::uint64_t inUse = HeapInUse();
+    Stash* pages[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = static_cast<Stash*>(std::calloc(1, sizeof(Stash)));
+        pages[i]->name = static_cast<char*>(std::malloc(8));
+        std::strcpy(pages[i]->name, "page");
+    }
+    pages[0]->nextStash = pages[1];
+    pages[1]->previousStash = pages[0];
+    pages[2]->nextStash = pages[3];
+    pages[3]->previousStash = pages[2];
+    data->selfStash = pages[0];
+    data->sharedStash = pages[2];
+    data->currentStash = pages[1];
+    FreePlayerData(nullptr, record, __FILE__, __LINE__, 0);
+    EXPECT_EQ(HeapInUse(), inUse) << "every page and name freed";
+    EXPECT_EQ(data->selfStash, nullptr);
+    EXPECT_EQ(data->sharedStash, nullptr);
+    EXPECT_EQ(data->currentStash, nullptr);
+    // Released again (or a record whose rows are empty): nothing freed twice, the record passed on.
+    FreePlayerData(nullptr, record, __FILE__, __LINE__, 0);
+    FreePlayerData(nullptr, nullptr, __FILE__, __LINE__, 0);
+    EXPECT_EQ(FogCalls::freed, (std::vector<void*>{record, record, nullptr}));
+
+    Fog::D2AllocMem = alloc;
+    Fog::D2FreeMem = release;
+}
+
+}  // namespace
