@@ -27,21 +27,24 @@ struct CommandState {
     bool Idle() const { return index == 0 && pending == 0; }
 };
 
-std::map<UnitAny*, CommandState> States;
+// Keyed by the character's player data record, whose release (FreePlayerData) forgets the entry.
+std::map<const void*, CommandState> States;
+
+const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, rec::UnitData); }
 
 // The character's state; a record left by another unit at the same address is started afresh.
 CommandState& StateOf(UnitAny* ptChar)
 {
     const DWORD unitId = RecordField<DWORD>(ptChar, UnitId);
     GameStruct* game = CharGame(ptChar);
-    auto found = States.find(ptChar);
+    auto found = States.find(StateKey(ptChar));
     if (found == States.end()) {
         if (States.size() >= StashCommandStateLimit) {
             LogStashRefusal("stash: %u characters with half-sent commands, all of them dropped",
                             static_cast<unsigned>(States.size()));
             States.clear();
         }
-        found = States.emplace(ptChar, CommandState{}).first;
+        found = States.emplace(StateKey(ptChar), CommandState{}).first;
     }
     CommandState& state = found->second;
     if (state.unitId != unitId || state.game != game) {
@@ -54,7 +57,7 @@ CommandState& StateOf(UnitAny* ptChar)
 
 void ForgetIfIdle(UnitAny* ptChar)
 {
-    auto found = States.find(ptChar);
+    auto found = States.find(StateKey(ptChar));
     if (found != States.end() && found->second.Idle())
         States.erase(found);
 }
@@ -162,7 +165,12 @@ bool IsMultiPageStashInstalled() { return Installed; }
 
 std::size_t StashCommandStatesInUse() { return States.size(); }
 void ForgetStashCommandStates() { States.clear(); }
-void ForgetStashCommandState(UnitAny* ptChar) { States.erase(ptChar); }
+void ForgetStashCommandState(UnitAny* ptChar)
+{
+    if (ptChar)
+        States.erase(StateKey(ptChar));
+}
+void ForgetStashCommandStateOf(const void* playerData) { States.erase(playerData); }
 
 void SendStashCommand(WORD word)
 {

@@ -48,6 +48,7 @@ constexpr std::size_t StashTextLength = 15;
 constexpr std::size_t StashCommandStateLimit = 1024;
 std::size_t StashCommandStatesInUse();
 void ForgetStashCommandStates();  // every half-sent text and page number dropped
-// The character's half-sent text and page number dropped: for the release of its player data, so that a
-// character leaving mid-command leaves nothing behind.
+// The character's half-sent text and page number dropped; the release of its player data record does it
+// (ForgetStashCommandStateOf), so that a character leaving mid-command leaves nothing behind.
 void ForgetStashCommandState(UnitAny* ptChar);
+void ForgetStashCommandStateOf(const void* playerData);

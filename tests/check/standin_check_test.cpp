@@ -128,8 +128,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 
-// The stash window's rows expect what the stand-in's window code holds at each site.
-TEST(StandInFolder, TheStashWindowsSitesAreAsTheirInstallerExpects)
+// The stash installer's rows (its window's and its game hooks') expect what the stand-in holds at each site.
+TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
 {
     const FolderReport report = CheckGameFolder(StandInFolder());
     std::size_t rows = 0;
@@ -138,7 +138,8 @@ TEST(StandInFolder, TheStashWindowsSitesAreAsTheirInstallerExpects)
         ++rows;
         EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
     }
-    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites));
+    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
+                        std::size(sites::CarryOneSites));
 }
 
 // One byte changed inside what a live site expects: that site, and only it, is reported.

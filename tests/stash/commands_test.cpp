@@ -194,7 +194,7 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     UnitAny* hero = Loaded("Hero");
     SendText(hero, 41, "Ab");
     Send(hero, 49, 1);
-    ForgetStashCommandState(hero);  // its player data released
+    ForgetStashCommandStateOf(RecordField<void*>(hero, 0x14));  // as FreePlayerData does with its record
     EXPECT_EQ(StashCommandStatesInUse(), 0u);
     Send(hero, 41, 0);
     EXPECT_EQ(Current(hero)->name, nullptr);
