@@ -50,6 +50,12 @@ enum class SiteSymbol : std::uint8_t {
     CheckItemTypeStub,
     SecondRingStub,
     PrintModVersion,
+    DrawStashButtons,
+    StashButtonDownStub,
+    StashButtonUpStub,
+    StashWindowEndStub,
+    FirstItemOnClient,
+    NextItemOnClient,
     SetItemPageCarryStub,
     GetItemPageCarryStub,
     CanPutItemCarryStub,
@@ -63,6 +69,7 @@ enum class SiteSymbol : std::uint8_t {
     NextItemClientStub,
     D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
     D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
+    D2Common_D2GetFirstInventoryItem,  // the value of D2Common::D2GetFirstInventoryItem
     D2Common_D2SetItemPage,
     D2Common_D2GetItemPage,
     D2Common_D2CanPutItemInInv,
@@ -136,8 +143,15 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::CheckItemTypeStub: return "CheckItemTypeStub";
     case SiteSymbol::SecondRingStub: return "SecondRingStub";
     case SiteSymbol::PrintModVersion: return "PrintModVersion";
+    case SiteSymbol::DrawStashButtons: return "DrawStashButtons";
+    case SiteSymbol::StashButtonDownStub: return "StashButtonDownStub";
+    case SiteSymbol::StashButtonUpStub: return "StashButtonUpStub";
+    case SiteSymbol::StashWindowEndStub: return "StashWindowEndStub";
+    case SiteSymbol::FirstItemOnClient: return "FirstItemOnClient";
+    case SiteSymbol::NextItemOnClient: return "NextItemOnClient";
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
+    case SiteSymbol::D2Common_D2GetFirstInventoryItem: return "D2Common::D2GetFirstInventoryItem";
     case SiteSymbol::SetItemPageCarryStub: return "SetItemPageCarryStub";
     case SiteSymbol::GetItemPageCarryStub: return "GetItemPageCarryStub";
     case SiteSymbol::CanPutItemCarryStub: return "CanPutItemCarryStub";
@@ -230,6 +244,20 @@ inline constexpr SiteChange CustomPacketSites[] = {
     {0, D2Game,   0xCC983, Byte,      0xC1, 0x57, None,             None},  // shr esi, 8 -> push edi
     {0, D2Game,   0xCC984, Byte,      0xEE, 0xE8, None,             None},  // -> call
     {0, D2Game,   0xCC985, Unchecked, 0,    0,    StashCommandStub, None},
+};
+
+// InstallStashInterface (dormant, a step of InstallMultiPageStash): the stash window's button drawing, its
+// press and release clicks, the end of one of its routines (81 C4 04 01 00 00, add esp, 0x104, becomes a
+// jump to a stub that clears the pressed buttons and ends the routine itself) and the client's item walk.
+inline constexpr SiteChange StashInterfaceSites[] = {
+    {0, D2Client, 0x99A56, CallC, 0x509C0,    0,    DrawStashButtons,    None},  // D2LoadBuySelBtn
+    {0, D2Client, 0x9B8A6, CallC, 0x70740,    0,    StashButtonDownStub, None},  // D2ClickOnStashButton
+    {0, D2Client, 0x9B6D9, CallC, 0x70740,    0,    StashButtonUpStub,   None},  // D2ClickOnStashButton
+    {0, D2Client, 0x8CC3A, Byte,  0x81,       0xE9, None,                None},  // add esp, imm32 -> jmp
+    {0, D2Client, 0x8CC3B, CallA, 0x000104C4, 0,    StashWindowEndStub,  None},  // C4 04 01 00
+    {0, D2Client, 0x8CC3F, Byte,  0x00,       0x90, None,                None},
+    {0, D2Client, 0x8D434, CallB, 0,          0,    FirstItemOnClient,   D2Common_D2GetFirstInventoryItem},
+    {0, D2Client, 0x8D4CB, CallB, 0,          0,    NextItemOnClient,    D2Common_D2GetNextInventoryItem},
 };
 
 // InstallCarryOneHooks (dormant, run by InstallMultiPageStash last): three of the game server's item-move

@@ -5,6 +5,7 @@
 
 #include "host/modules.h"
 #include "stash/save_file.h"
+#include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
 
@@ -46,6 +47,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
     if (memory) {
         ReleasePages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
+        ForgetStashCommandStateOf(memory);
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }
