@@ -1,8 +1,10 @@
 #include "dormant/launch_info.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "host/d2client.h"
 #include "host/d2launch.h"
@@ -99,21 +101,30 @@ extern "C" void __fastcall CreateLaunchInfoBoxes(void** children, DWORD* count)
 
 long long ParseBuildDate(const char* text)
 {
-    // The month word is read up to 15 characters; a longer one leaves the rest unread and the scan short.
-    char month[16] = {};
+    // The month word is the first run of non-blanks, read whole (as far as the text goes, never further),
+    // then day and year; any other month word is logged as it stands, however long.
+    std::string month;
     int day = 0;
     int year = 0;
-    if (!text || std::sscanf(text, "%15s %d %d", month, &day, &year) < 3) {
+    const char* rest = text;
+    if (text) {
+        while (std::isspace(static_cast<unsigned char>(*rest)))
+            ++rest;
+        const char* end = rest;
+        while (*end && !std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        month.assign(rest, end);
+        rest = end;
+    }
+    if (!text || month.empty() || std::sscanf(rest, "%d %d", &day, &year) < 2) {
         WriteVersionLog("Error al analizar la fecha.");
         return -1;
     }
     // Only a whole three-letter abbreviation names a month: "an" or "rMa" are found in the table but are
     // none.
-    const char* found = std::strlen(month) == 3 ? std::strstr(kMonths, month) : nullptr;
+    const char* found = month.size() == 3 ? std::strstr(kMonths, month.c_str()) : nullptr;
     if (!found || (found - kMonths) % 3 != 0) {
-        char line[64] = {};
-        std::snprintf(line, sizeof line, "Mes no encontrado: %s", month);
-        WriteVersionLog(line);
+        WriteVersionLog(("Mes no encontrado: " + month).c_str());
         return -1;
     }
     std::tm fields = {};

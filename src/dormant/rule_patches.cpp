@@ -3,11 +3,7 @@
 #include "host/installers.h"
 #include "patch/site_changes.h"
 
-std::int32_t RulePatchGroups[23] = {
-    0, 0, 1, 1, 0, 1, 1, 1, 1, 1,  // groups 1 to 10
-    0, 1, 0, 0, 0, 0, 0, 0, 0, 1,  // 11 to 20
-    0, 1, 1,                       // 21 to 23
-};
+std::array<std::int32_t, 23> RulePatchGroups = sites::RuleGroupSwitches;
 
 std::uint8_t RulePatchValue10 = 63;
 std::uint32_t RulePatchValue13 = 0;

@@ -5,6 +5,7 @@
 #include "features/damage_list.h"
 #include "host/installers.h"
 #include "patch/site_changes.h"
+#include "stash/stash_updates.h"
 
 namespace {
 
@@ -58,9 +59,15 @@ void CustomPacketPageName(const BYTE* message, char (&name)[PageNameBytes + 1])
 extern "C" DWORD __cdecl DispatchCustomPacket(const BYTE* message)
 {
     switch (message[1]) {
-    case StashPageSubtype:   // the stash's page update: its client side is not built yet
+    case StashPageSubtype: {
+        const DWORD flags = WordAt(message, 0x1C);
+        ApplyStashUpdate(WordAt(message, 0x18), flags, WordAt(message, 0x20), (flags >> 3) & 1);
+        return 1;
+    }
     case StashEnterSubtype:  // nothing on the client
-    case StashNameSubtype:   // the stash's page name (CustomPacketPageName): not built yet
+        return 1;
+    case StashNameSubtype:
+        ApplyStashName(message);
         return 1;
     case DamageSubtype:
         OnDamageMessage(WordAt(message, 0x18), WordAt(message, 0x1C), WordAt(message, 0x20));
@@ -68,11 +75,6 @@ extern "C" DWORD __cdecl DispatchCustomPacket(const BYTE* message)
     default:
         return 0;
     }
-}
-
-extern "C" DWORD __cdecl HandleStashCommand(UnitAny*, DWORD)
-{
-    return 0;  // no stash command is known yet: every word is the game's
 }
 
 void InstallCustomPackets()

@@ -50,6 +50,23 @@ enum class SiteSymbol : std::uint8_t {
     CheckItemTypeStub,
     SecondRingStub,
     PrintModVersion,
+    DrawStashButtons,
+    StashButtonDownStub,
+    StashButtonUpStub,
+    StashWindowEndStub,
+    FirstItemOnClient,
+    NextItemOnClient,
+    SetItemPageCarryStub,
+    GetItemPageCarryStub,
+    CanPutItemCarryStub,
+    StashItemSkipStub,
+    AllocPlayerData,
+    FreePlayerData,
+    ItemOnOtherPageEsiStub,
+    ItemOnOtherPageEcxStub,
+    EnterGameStub,
+    NextItemServerStub,
+    NextItemClientStub,
     LoadExtendedDataStubA,
     LoadExtendedDataStubB,
     ReceiveSaveFileChunkStub,
@@ -62,24 +79,14 @@ enum class SiteSymbol : std::uint8_t {
     ReceiveSaveChunkStub,
     D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
     D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
-    Fog_D2FogGetSavePath,      // the value of Fog::D2FogGetSavePath
-    SetItemPageCarryStub,
-    GetItemPageCarryStub,
-    CanPutItemCarryStub,
-    StashItemSkipStub,
-    AllocPlayerData,
-    FreePlayerData,
-    ItemOnOtherPageEsiStub,
-    ItemOnOtherPageEcxStub,
-    EnterGameStub,
-    NextItemServerStub,
-    NextItemClientStub,
+    D2Common_D2GetFirstInventoryItem,  // the value of D2Common::D2GetFirstInventoryItem
     D2Common_D2SetItemPage,
     D2Common_D2GetItemPage,
     D2Common_D2CanPutItemInInv,
     D2Common_D2GetNextInventoryItem,
     Fog_D2AllocMem,
     Fog_D2FreeMem,
+    Fog_D2FogGetSavePath,
 };
 
 struct SiteChange {
@@ -147,8 +154,15 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::CheckItemTypeStub: return "CheckItemTypeStub";
     case SiteSymbol::SecondRingStub: return "SecondRingStub";
     case SiteSymbol::PrintModVersion: return "PrintModVersion";
+    case SiteSymbol::DrawStashButtons: return "DrawStashButtons";
+    case SiteSymbol::StashButtonDownStub: return "StashButtonDownStub";
+    case SiteSymbol::StashButtonUpStub: return "StashButtonUpStub";
+    case SiteSymbol::StashWindowEndStub: return "StashWindowEndStub";
+    case SiteSymbol::FirstItemOnClient: return "FirstItemOnClient";
+    case SiteSymbol::NextItemOnClient: return "NextItemOnClient";
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
+    case SiteSymbol::D2Common_D2GetFirstInventoryItem: return "D2Common::D2GetFirstInventoryItem";
     case SiteSymbol::LoadExtendedDataStubA: return "LoadExtendedDataStubA";
     case SiteSymbol::LoadExtendedDataStubB: return "LoadExtendedDataStubB";
     case SiteSymbol::ReceiveSaveFileChunkStub: return "ReceiveSaveFileChunkStub";
@@ -300,6 +314,20 @@ inline constexpr SiteChange PlayerDataSaveSites[] = {
     {0, D2Client, 0x43947, CallA, 0x0C2444B6, 0,          ReceiveSaveChunkStub,       None},
 };
 
+// InstallStashInterface (dormant, a step of InstallMultiPageStash): the stash window's button drawing, its
+// press and release clicks, the end of one of its routines (81 C4 04 01 00 00, add esp, 0x104, becomes a
+// jump to a stub that clears the pressed buttons and ends the routine itself) and the client's item walk.
+inline constexpr SiteChange StashInterfaceSites[] = {
+    {0, D2Client, 0x99A56, CallC, 0x509C0,    0,    DrawStashButtons,    None},  // D2LoadBuySelBtn
+    {0, D2Client, 0x9B8A6, CallC, 0x70740,    0,    StashButtonDownStub, None},  // D2ClickOnStashButton
+    {0, D2Client, 0x9B6D9, CallC, 0x70740,    0,    StashButtonUpStub,   None},  // D2ClickOnStashButton
+    {0, D2Client, 0x8CC3A, Byte,  0x81,       0xE9, None,                None},  // add esp, imm32 -> jmp
+    {0, D2Client, 0x8CC3B, CallA, 0x000104C4, 0,    StashWindowEndStub,  None},  // C4 04 01 00
+    {0, D2Client, 0x8CC3F, Byte,  0x00,       0x90, None,                None},
+    {0, D2Client, 0x8D434, CallB, 0,          0,    FirstItemOnClient,   D2Common_D2GetFirstInventoryItem},
+    {0, D2Client, 0x8D4CB, CallB, 0,          0,    NextItemOnClient,    D2Common_D2GetNextInventoryItem},
+};
+
 // InstallCarryOneHooks (dormant, run by InstallMultiPageStash last): three of the game server's item-move
 // calls reach the carry-one rule first, and the code at D2Game+0xD211B passes over stash items. There
 // mov esi, [esp+0x0C] / test esi, esi (8B 74 24 0C 85 F6) becomes a call of StashItemSkipStub and a nop.
@@ -399,11 +427,31 @@ inline constexpr RuleSite GameRuleRows[] = {
     Rule(23, D2Game,   0x6750E,  Byte,  0x00,       0x90),
     Rule(23, D2Game,   0x6750F,  Byte,  0x00,       0x90),
 };
-// The same rows as plain changes, for the checker.
+// The build's group switches (index 0 is group 1): the groups ApplyGameRulePatches writes unless a mod
+// maker changes RulePatchGroups before it runs.
+inline constexpr std::array<std::int32_t, 23> RuleGroupSwitches = {
+    0, 0, 1, 1, 0, 1, 1, 1, 1, 1,  // groups 1 to 10
+    0, 1, 0, 0, 0, 0, 0, 0, 0, 1,  // 11 to 20
+    0, 1, 1,                       // 21 to 23
+};
+constexpr bool RuleGroupOn(const RuleSite& row)
+{
+    return row.group >= 1 && row.group <= 23 && RuleGroupSwitches[row.group - 1] != 0;
+}
+constexpr std::size_t SwitchedOnRuleRows()
+{
+    std::size_t count = 0;
+    for (const RuleSite& row : GameRuleRows) count += RuleGroupOn(row) ? 1 : 0;
+    return count;
+}
+// The rows of the switched-on groups as plain changes, for the checker: a switched-off group's bytes are
+// never written, so a mod that changed them is no difference.
 constexpr auto ChangesOfRules()
 {
-    std::array<SiteChange, std::size(GameRuleRows)> changes{};
-    for (std::size_t i = 0; i < changes.size(); ++i) changes[i] = GameRuleRows[i].change;
+    std::array<SiteChange, SwitchedOnRuleRows()> changes{};
+    std::size_t next = 0;
+    for (const RuleSite& row : GameRuleRows)
+        if (RuleGroupOn(row)) changes[next++] = row.change;
     return changes;
 }
 inline constexpr auto GameRuleSites = ChangesOfRules();

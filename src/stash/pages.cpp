@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "host/modules.h"
+#include "stash/page_cap.h"
 #include "stash/update_messages.h"
 
 namespace {
@@ -74,6 +75,12 @@ Stash* NewStash(UnitAny* ptChar, DWORD isShared)
         return nullptr;
     Stash*& head = isShared ? data->sharedStash : data->selfStash;
     DWORD& counter = isShared ? data->nextSharedId : data->nextSelfId;
+    if (RowPageCount(head) >= StashPagesPerRowCap) {
+        const char* name = CharName(ptChar);
+        LogStashRefusal("stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
+                        name ? name : "", static_cast<unsigned>(StashPagesPerRowCap));
+        return nullptr;
+    }
     const DWORD number = counter++;
     Fog::D2Assert(number == LastNumber, "Too much stash", Source, __LINE__);
     Stash* page = static_cast<Stash*>(std::calloc(1, sizeof(Stash)));

@@ -4,6 +4,8 @@
 #include <initializer_list>
 
 #include "host/modules.h"
+#include "stash/save_file.h"
+#include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
 
@@ -42,7 +44,10 @@ void* __fastcall AllocPlayerData(void* pool, DWORD size, const char* file, DWORD
 
 void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD line, DWORD flags)
 {
-    if (memory)
+    if (memory) {
         ReleasePages(ExtensionOf(memory));
+        ForgetKeptHirelingItemsOf(ExtensionOf(memory));
+        ForgetStashCommandStateOf(memory);
+    }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

@@ -33,10 +33,14 @@ struct Trailer {
     DWORD at;      // where the trailer starts: the end of the blocks
 };
 
-// Hireling items kept as bytes while the character has no hireling, per player data.
+// Hireling items kept as bytes, per player data: those of a hireling that was not there at the load or has
+// died since, written back at every save; and what the hireling carried when last seen at a load or a save,
+// which become kept ones at a save without it.
 struct KeptItems {
     DWORD count = 0;
     std::vector<BYTE> bytes;
+    DWORD carriedCount = 0;
+    std::vector<BYTE> carried;
 };
 std::map<const void*, KeptItems>& Kept()
 {
@@ -162,7 +166,12 @@ DWORD HirelingBlockCount(const BYTE* buffer, DWORD blockAt)
 
 void ForgetKeptHirelingItems(UnitAny* ptChar)
 {
-    Kept().erase(KeyOf(ptChar));
+    ForgetKeptHirelingItemsOf(GetStashData(ptChar));
+}
+
+void ForgetKeptHirelingItemsOf(const StashPlayerData* data)
+{
+    Kept().erase(data);
 }
 
 DWORD KeptHirelingItemCount(UnitAny* ptChar)
@@ -191,15 +200,28 @@ bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD
 bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position)
 {
     return SaveItemBlock(ptChar, HirelingTag, buffer, bufferSize, position, [&](auto& put, DWORD& count) {
-        // Items of a hireling that was not there at the load come first, as they were read.
         auto kept = Kept().find(KeyOf(ptChar));
+        UnitAny* hireling = Hireling(ptChar);
+        if (!hireling && kept != Kept().end() && kept->second.carriedCount) {
+            // A hireling that died since it was last seen: what it carried then is kept from now on like the
+            // items of one that was not there at the load, so that it comes back with it.
+            KeptItems& items = kept->second;
+            if (items.count + items.carriedCount > 0xFFFF)
+                return false;
+            items.bytes.insert(items.bytes.end(), items.carried.begin(), items.carried.end());
+            items.count += items.carriedCount;
+            items.carriedCount = 0;
+            items.carried.clear();
+        }
+        // Items of a hireling that was not there at the load come first, as they were read.
         if (kept != Kept().end() && kept->second.count) {
             const DWORD bytes = static_cast<DWORD>(kept->second.bytes.size());
             if (!PutBytes(ptChar, *buffer, *bufferSize, *position, kept->second.bytes.data(), bytes))
                 return false;
             count += kept->second.count;
         }
-        UnitAny* hireling = Hireling(ptChar);
+        const DWORD from = *position;
+        const DWORD countFrom = count;
         Inventory* inventory = CharInventory(hireling);
         for (UnitAny* item = inventory ? D2Common::D2GetFirstInventoryItem(inventory) : nullptr; item;
              item = D2Common::D2GetNextInventoryItem(item)) {
@@ -210,7 +232,14 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
         // A hireling has no save of its own: an item on its cursor is written with the others, or it would
         // be gone at the next load.
         UnitAny* cursor = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
-        return !cursor || put(cursor);
+        if (cursor && !put(cursor))
+            return false;
+        if (hireling && (count != countFrom || kept != Kept().end())) {
+            KeptItems& seen = Kept()[KeyOf(ptChar)];
+            seen.carriedCount = count - countFrom;
+            seen.carried.assign(*buffer + from, *buffer + *position);
+        }
+        return true;
     });
 }
 
@@ -237,8 +266,20 @@ DWORD LoadCursorBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* posi
 DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position)
 {
     UnitAny* hireling = Hireling(ptChar);
-    if (hireling)
-        return LoadItemBlock(ptChar, hireling, HirelingTag, data, size, position);
+    if (hireling) {
+        const DWORD at = *position;
+        const DWORD result = LoadItemBlock(ptChar, hireling, HirelingTag, data, size, position);
+        DWORD start = 0;
+        WORD count = 0;
+        // What it carries now, for a save after it dies.
+        if (!result && ItemListStart(data, size, at + 2, start) && ReadWord(data, size, start + 2, count) && count &&
+            start + 4 <= *position) {
+            KeptItems& seen = Kept()[KeyOf(ptChar)];
+            seen.carriedCount = count;
+            seen.carried.assign(data + start + 4, data + *position);
+        }
+        return result;
+    }
     WORD value = 0;
     if (!ReadWord(data, size, *position, value))
         return StashReadPastEnd;

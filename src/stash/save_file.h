@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "host/game_types.h"
+#include "stash/stash_types.h"
 
 constexpr DWORD ExtendedFileBadHeader = 9;    // the file tag or the version does not match
 constexpr DWORD ExtendedFilePathTooLong = 11;
@@ -44,9 +45,11 @@ DWORD LoadInventoryBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* p
 DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position);
 DWORD LoadCursorBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position);
 
-// The hireling items a load kept as bytes because the character had no hireling: written back at every
-// save until the player data goes. Called when the player data is released.
+// The hireling items kept as bytes because the character had no hireling at the load or at a save:
+// written back at every save until the player data goes. Called when the player data is released (the
+// release sees only the record: the extension inside it names the character).
 void ForgetKeptHirelingItems(UnitAny* ptChar);
+void ForgetKeptHirelingItemsOf(const StashPlayerData* data);
 DWORD KeptHirelingItemCount(UnitAny* ptChar);
 
 // The write of the temporary file; a test may put a failing write in its place.

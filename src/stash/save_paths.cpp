@@ -36,7 +36,9 @@ bool SaveDirectory(char (&directory)[SavePathSize])
         return false;
     Fog::D2FogGetSavePath(directory, SavePathSize);
     directory[SavePathSize - 1] = '\0';
-    return true;
+    // An empty answer is no folder (the game's own does not fit): the name alone would be a path into
+    // the current directory.
+    return directory[0] != '\0';
 }
 
 bool ComposeSavePath(const char* name, SaveFileUse use, char (&path)[SavePathSize])
@@ -47,6 +49,13 @@ bool ComposeSavePath(const char* name, SaveFileUse use, char (&path)[SavePathSiz
         D2String::LogMsg("Extended save file: no character name");
         return false;
     }
+    // The name comes with the character; the game never makes one with these, and with them the file
+    // would lie outside the save folder.
+    for (std::size_t i = 0; i < nameLength; ++i)
+        if (name[i] == '\\' || name[i] == '/' || name[i] == ':') {
+            D2String::LogMsg("Extended save file: the name %.15s is no file name", name);
+            return false;
+        }
     char directory[SavePathSize];
     const char* extension = Extension(use);
     const std::size_t extensionLength = std::strlen(extension);

@@ -125,8 +125,22 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
                            std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
-                           std::size(sites::ItemUseHandlerSites));
+                           std::size(sites::ItemUseHandlerSites) + std::size(sites::StashInterfaceSites));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
+}
+
+// The stash installer's rows (its window's and its game hooks') expect what the stand-in holds at each site.
+TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
+{
+    const FolderReport report = CheckGameFolder(StandInFolder());
+    std::size_t rows = 0;
+    for (const SiteResult& result : report.sites) {
+        if (result.installer != "InstallMultiPageStash") continue;
+        ++rows;
+        EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
+    }
+    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
+                        std::size(sites::CarryOneSites));
 }
 
 // One byte changed inside what a live site expects: that site, and only it, is reported.

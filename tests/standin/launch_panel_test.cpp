@@ -233,6 +233,8 @@ const DateCase kDates[] = {
     {"PartOfTheTable", "anF 11 2025", false, "Mes no encontrado: anF"},
     {"OnlyAMonth", "Apr", false, "Error al analizar la fecha."},
     {"NoYear", "Apr 11", false, "Error al analizar la fecha."},
+    // A first word of any length is still the word that names no month, logged whole.
+    {"LongWord", "Septiembre-del-2025 11 2025", false, "Mes no encontrado: Septiembre-del-2025"},
 };
 
 class BuildDate : public testing::TestWithParam<DateCase> {};

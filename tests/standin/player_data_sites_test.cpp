@@ -24,17 +24,23 @@
 #include "host/installers.h"
 #include "stash/player_data_hooks.h"
 #include "stash/save_transfer.h"
+#include "stash/stash_types.h"
 #include "standin.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// A game folder without the plug-in, its save folder without the files of an earlier run.
 std::string BareFolder(const char* name)
 {
     GameFolderOptions options;
     options.plugin = false;
-    return MakeGameFolder(name, options);
+    const std::string folder = MakeGameFolder(name, options);
+    if (!InChildProcess())  // a child runs the test again up to its own part, on the files made so far
+        for (const char* file : {"Tirana.d2s", "Tirana.d2x", "Tirana.d2~"})
+            DeleteFileA((folder + "\\Save\\" + file).c_str());
+    return folder;
 }
 
 Bytes ReadAll(const std::string& path)
@@ -119,6 +125,21 @@ std::vector<NetMessage> MessagesWithId(const std::vector<NetMessage>& messages, 
     return found;
 }
 
+// What a unit holds, as "serial@page" in chain order, then its cursor item.
+std::string Holding(void* unit)
+{
+    std::string text;
+    void* inventory = unit ? standin_inventory_of(unit) : nullptr;
+    for (void* item = inventory ? standin_inventory_first(inventory) : nullptr; item; item = standin_next_item(item)) {
+        const std::uint8_t* data = *reinterpret_cast<std::uint8_t* const*>(static_cast<std::uint8_t*>(item) + 0x14);
+        text += std::to_string(standin_item_serial(item)) + "@" + std::to_string(data[0x45]) + " ";
+    }
+    void* cursor = inventory ? *reinterpret_cast<void* const*>(static_cast<std::uint8_t*>(inventory) + 0x20) : nullptr;
+    if (cursor)
+        text += "cursor " + std::to_string(standin_item_serial(cursor));
+    return text;
+}
+
 TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 {
     const std::string folder = BareFolder("player_data_session");
@@ -129,7 +150,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         if (LoadExtendedDataA(static_cast<UnitAny*>(player)) != 0)
             std::exit(71);
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
-        for (int call = 0; call < 16; ++call)
+        for (int call = 0; call < 40; ++call)
             standin_run("service_clients", 0);
         standin_run("character_file", 0);
     });
@@ -152,7 +173,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     const Bytes file = ReadAll(save + "Tirana.d2x");
     ASSERT_GT(file.size(), 254u);
     const std::size_t chunks = (file.size() + 253) / 254;
-    ASSERT_LT(chunks, 16u);
+    ASSERT_LT(chunks, 40u);
     auto downloads = MessagesWithId(child.messages, 0xB3);
     ASSERT_EQ(downloads.size(), chunks) << "one chunk per service call, then nothing";
     EXPECT_EQ(downloads[0].bytes[2], 1);
@@ -174,6 +195,75 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 
     // The game's own file keeps only the cursor item: the rest is in the extended file.
     EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"705"}));
+
+    // Loaded in a new process, saved and ended, three times: every item on its page, the hireling's on it.
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        ChildResult loaded = RunChild(("reload" + std::to_string(cycle)).c_str(), [save] {
+            InitializeModules();
+            OpenCodeSections();
+            GameVersion = 0;
+            InstallMultiPageStash();
+            standin_set_save_folder(save.c_str());
+            standin_set_game_flag(1);
+            static const char name[] = "Tirana";
+            if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
+                std::exit(74);
+            void* player = standin_player();
+            std::printf("holds %s\n", Holding(player).c_str());
+            std::printf("hireling holds %s\n", Holding(standin_hireling(player)).c_str());
+            standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
+            standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
+        });
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+        PassedChecks(loaded.verdicts);
+        EXPECT_NE(loaded.output.find("holds 701@4 702@4 710@4 711@4 712@4 713@4 714@4 715@4 716@4 717@4 718@4 "
+                                     "719@4 703@0 cursor 705\r\n"), std::string::npos) << loaded.output;
+        EXPECT_NE(loaded.output.find("hireling holds 704@0 \r\n"), std::string::npos) << loaded.output;
+    }
+}
+
+// A character saved without the plug-in keeps its stash in the game's own file; loaded with the plug-in
+// its stash items are on page 0, and they survive the next save and load.
+TEST(PlayerDataSites, ACharacterSavedWithoutThePluginKeepsItsStash)
+{
+    const std::string folder = BareFolder("player_data_migration");
+    const std::string save = folder + "\\Save\\";
+    if (!InChildProcess()) {  // a child runs the test again up to its own part, on the files made so far
+        GameRun saved = RunGame(folder, {"--no-plugin", "--set", "save-folder", save, "--set", "game-player", "--set",
+                                         "player-name", "Tirana", "--set", "inv-item", "player", "12", "701", "4", "0",
+                                         "0", "2", "0", "--set", "inv-item", "player", "0", "702", "4", "5", "7", "2", "0",
+                                         "--set", "inv-item", "player", "0", "703", "0", "9", "3", "7", "3",
+                                         "--save-character"});
+        ASSERT_EQ(saved.exitCode, 0) << saved.output;
+        ASSERT_FALSE(Exists(save + "Tirana.d2x"));
+    }
+    for (const char* run : {"first", "again"}) {
+        SCOPED_TRACE(run);
+        ChildResult loaded = RunChild(run, [save] {
+            InitializeModules();
+            OpenCodeSections();
+            GameVersion = 0;
+            InstallMultiPageStash();
+            standin_set_save_folder(save.c_str());
+            standin_set_game_flag(1);
+            static const char name[] = "Tirana";
+            if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
+                std::exit(74);
+            void* player = standin_player();
+            const StashPlayerData* stash = GetStashData(static_cast<UnitAny*>(player));
+            std::printf("page %lu holds %s\n", stash && stash->currentStash ? static_cast<unsigned long>(stash->currentStash->id) : 999ul,
+                        Holding(player).c_str());
+            standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
+            standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
+        });
+        ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
+        PassedChecks(loaded.verdicts);
+        EXPECT_NE(loaded.output.find("page 0 holds"), std::string::npos) << loaded.output;
+        for (const char* item : {"701@4", "702@4", "703@0"})
+            EXPECT_NE(loaded.output.find(item), std::string::npos) << item << "\n" << loaded.output;
+        EXPECT_TRUE(Exists(save + "Tirana.d2x"));
+    }
 }
 
 // The client's receipt at D2Client+0x43946: the image of a character without items, in one chunk, is the

@@ -109,8 +109,9 @@ TEST(StashSites, WithoutThePluginEveryCheckPassesAndTheGameHandlesEachEventItsel
 }
 
 // The plug-in leaves the stash window's sites alone (its stash interface is dormant in both builds); the
-// variant's command stub takes the server's site and, as HandleStashCommand answers 0 for every word so
-// far, carries out the displaced instructions: the game handles the word itself and its handler answers 1.
+// variant's command stub takes the server's site and, as the variant does not install the stash and
+// HandleStashCommand then answers 0 for every word, carries out the displaced instructions: the game
+// handles the word itself and its handler answers 1.
 TEST(StashSites, WithThePluginTheChecksPassAndAnUnhandledWordGoesOnToTheGame)
 {
     for (const char* plugin : {"Velmora.dll", "VelmoraDormant.dll"}) {

@@ -24,6 +24,7 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallInterfaceHooks", sites::InterfaceHookSites, true},
     {"InstallOrbs", sites::OrbSites, true},
     {"InstallItemRestrictionText", sites::ItemRestrictionTextSites, true},
+    {"InstallMultiPageStash", sites::StashInterfaceSites, false},  // its stash window step
     {"InstallValueFloorPatch", sites::ValueFloorSites, false},
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},

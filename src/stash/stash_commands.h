@@ -1,0 +1,54 @@
+#pragma once
+// Stash commands: the client's page requests, sent as the argument word of the game's three-byte client
+// message 0x3A (low byte the command code, high byte its argument), carried out on the game server by
+// HandleStashCommand (declared with its stub in features/custom_packets.h).
+#include <windows.h>
+
+#include <cstddef>
+
+#include "host/game_types.h"
+
+enum StashCommandCode : BYTE {
+    CmdPreviousPage = 25,
+    CmdNextPage = 26,
+    CmdPreviousIndex = 29,
+    CmdNextIndex = 30,
+    CmdFirstPage = 31,
+    CmdLastNonEmptyPage = 32,
+    CmdPreviousMainIndex = 33,
+    CmdNextMainIndex = 34,
+    CmdSaveGame = 36,
+    CmdRenameCharacter = 40,
+    CmdRenamePage = 41,
+    CmdIndexPage = 42,
+    CmdMainIndexPage = 43,
+    CmdPlainPage = 44,
+    CmdInsertPage = 45,
+    CmdDeletePage = 46,
+    CmdSwapByte3 = 47,
+    CmdSwapByte2 = 48,
+    CmdSwapByte1 = 49,
+    CmdSwapSameRow = 50,
+    CmdSwapOtherRow = 51,
+};
+
+// Client: D2Client::D2SendToServer3(0x3A, word).
+void SendStashCommand(WORD word);
+
+// The commands act only once the stash's game hooks are in place (its installer says so): before that
+// every word is the game's own, and no character has pages to work.
+void SetMultiPageStashInstalled(bool installed);
+bool IsMultiPageStashInstalled();
+
+// A text of commands 40 and 41 holds this many characters; later ones are dropped until the closing 0.
+constexpr std::size_t StashTextLength = 15;
+
+// Half-sent texts and page numbers are kept per character while they are under way; at most this many
+// characters at once (a new one past it starts the table afresh, with a load-log line).
+constexpr std::size_t StashCommandStateLimit = 1024;
+std::size_t StashCommandStatesInUse();
+void ForgetStashCommandStates();  // every half-sent text and page number dropped
+// The character's half-sent text and page number dropped; the release of its player data record does it
+// (ForgetStashCommandStateOf), so that a character leaving mid-command leaves nothing behind.
+void ForgetStashCommandState(UnitAny* ptChar);
+void ForgetStashCommandStateOf(const void* playerData);
