@@ -530,8 +530,10 @@ void RandomSessions(int count)
             ++pageOps;
             if (what < 6) {  // NextPage, which makes a page past the last one
                 args = args + Args{"--run", "send_command", "26"};
-                if (working.current + 1 == working.pages) ++working.pages;
-                ++working.current;
+                if (working.current < 99) {  // personal page 99 is the row's last
+                    if (working.current + 1 == working.pages) ++working.pages;
+                    ++working.current;
+                }
             } else if (what < 8) {  // PreviousPage
                 args = args + Args{"--run", "send_command", "25"};
                 if (working.current > 0) --working.current;
@@ -644,7 +646,7 @@ void Figures()
         big.personal.push_back(p);
     }
     const State large = {small.d2s, BuildExtendedFile(big)};
-    constexpr int Saves = 10, Repeats = 5;
+    constexpr int Saves = 10, Repeats = 9;
     const Args load = f.plugin() + Args{"--load-character", Name};
     const Args saves = Repeat({"--save-character"}, Saves);
     const double loadBig = Seconds(f, load + Args{"--end-game"}, [&] { Put(f, large); }, Repeats);
