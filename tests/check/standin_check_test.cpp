@@ -129,7 +129,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 
-// The stash installer's rows (its window's and its game hooks') expect what the stand-in holds at each site.
+// The stash installer's rows (its load and save hooks', its window's and its game hooks') expect what the
+// stand-in holds at each site.
 TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
 {
     const FolderReport report = CheckGameFolder(StandInFolder());
@@ -139,7 +140,8 @@ TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
         ++rows;
         EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
     }
-    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
+    EXPECT_EQ(rows, std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
+                        std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
                         std::size(sites::CarryOneSites));
 }
 
