@@ -237,7 +237,7 @@ DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& positi
         if (count && !stash->currentStash)
             held = TakeStashItems(ptChar);
         for (DWORD i = 0; i < count; ++i) {
-            Stash* page = NewStash(ptChar, isShared);
+            Stash* page = NewStashPastCap(ptChar, isShared);
             if (!page) {
                 result = StashReadPastEnd;
                 break;
@@ -257,7 +257,7 @@ DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& positi
             MakeCurrent(ptChar, stash, page);
     }
     if (held) {
-        Stash* holder = NewStash(ptChar, 0);
+        Stash* holder = NewStashPastCap(ptChar, 0);
         if (holder)
             holder->ptListItem = held;
     }

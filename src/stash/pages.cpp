@@ -68,14 +68,16 @@ Stash* LastStash(Stash* page)
     return page;
 }
 
-Stash* NewStash(UnitAny* ptChar, DWORD isShared)
+namespace {
+
+Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data)
         return nullptr;
     Stash*& head = isShared ? data->sharedStash : data->selfStash;
     DWORD& counter = isShared ? data->nextSharedId : data->nextSelfId;
-    if (RowPageCount(head) >= StashPagesPerRowCap) {
+    if (capped && RowPageCount(head) >= StashPagesPerRowCap) {
         const char* name = CharName(ptChar);
         LogStashRefusal("stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
                         name ? name : "", static_cast<unsigned>(StashPagesPerRowCap));
@@ -96,6 +98,20 @@ Stash* NewStash(UnitAny* ptChar, DWORD isShared)
     else
         head = page;
     return page;
+}
+
+}  // namespace
+
+Stash* NewStash(UnitAny* ptChar, DWORD isShared)
+{
+    return AppendStash(ptChar, isShared, true);
+}
+
+// The cap bounds what clients ask for. The pages of a save file (bounded by the file's size) and a page for
+// stash items that would otherwise be on no page are made past it: refusing them would lose items.
+Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared)
+{
+    return AppendStash(ptChar, isShared, false);
 }
 
 UnitAny* TakeStashItems(UnitAny* ptChar)
@@ -155,7 +171,7 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
             current->ptListItem = offPage;
         } else if (offPage) {
             // Stash items that were on no page: a page of their own at the personal row's end.
-            Stash* holder = NewStash(ptChar, 0);
+            Stash* holder = NewStashPastCap(ptChar, 0);
             if (holder)
                 holder->ptListItem = offPage;
         }

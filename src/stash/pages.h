@@ -5,6 +5,9 @@
 #include "stash/stash_types.h"
 
 Stash* NewStash(UnitAny* ptChar, DWORD isShared);
+// NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
+// on no page.
+Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared);
 DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient);
 extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD);  // always SelectStash
 void GoToStash(UnitAny* ptChar, Stash* target);

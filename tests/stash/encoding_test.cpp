@@ -2,6 +2,7 @@
 // shared row behind its trailer, and the items that must survive every load.
 #include <cstring>
 
+#include "stash/page_cap.h"
 #include "stash/page_encoding.h"
 #include "stash/save_file.h"
 #include "stash_fixture.h"
@@ -226,6 +227,25 @@ TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
     EXPECT_EQ(SerialsOnPage(back, FindStash(back, 0, 1)), std::vector<std::uint32_t>{10});
     UnitAny* again = Reloaded(Built(back));
     EXPECT_EQ(SerialsOnPage(again, FindStash(again, 0, 2)), std::vector<std::uint32_t>{20});
+}
+
+TEST_F(EncodingTest, StashItemsOnNoPageGetAPageEvenInARowAtThePageCap)
+{
+    // A row at the cap, saved; loaded into a character whose game file held a stash item: the item gets a
+    // page of its own past the cap, and that file loads again with it.
+    UnitAny* hero = Loaded("Hero");
+    GrowRow(hero, StashPagesPerRowCap);
+    GoToStash(hero, FindStash(hero, 0, StashPagesPerRowCap - 1));
+    Give(hero, 10);  // the last page holds an item, so the whole row is written
+    const Bytes full = Built(hero);
+    UnitAny* back = model::NewCharacter("Back");
+    Give(back, 20, 0, 0);
+    ASSERT_EQ(LoadExtendedSaveFile(back, full.data(), static_cast<DWORD>(full.size())), 0u);
+    Stash* held = FindStash(back, 0, StashPagesPerRowCap);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(SerialsOnPage(back, held), std::vector<std::uint32_t>{20});
+    UnitAny* again = Reloaded(Built(back));
+    EXPECT_EQ(SerialsOnPage(again, FindStash(again, 0, StashPagesPerRowCap)), std::vector<std::uint32_t>{20});
 }
 
 TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
