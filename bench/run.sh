@@ -14,7 +14,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target velmora-bench velmora-stash-bench
+cmake --build "$build" --target velmora-bench velmora-stash-bench velmora-transfer-bench
 cd "$build/game"
 wine velmora-bench.exe "$@"
 wine velmora-stash-bench.exe
+wine velmora-transfer-bench.exe

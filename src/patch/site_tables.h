@@ -67,6 +67,16 @@ enum class SiteSymbol : std::uint8_t {
     EnterGameStub,
     NextItemServerStub,
     NextItemClientStub,
+    LoadExtendedDataStubA,
+    LoadExtendedDataStubB,
+    ReceiveSaveFileChunkStub,
+    UploadExtendedFileStub,
+    SaveExtendedDataAtPathStub,
+    PrepareSaveTransferStub,
+    SendSaveChunkStub,
+    SavePlayerServerStub,
+    SaveItemListCursorOnly,
+    ReceiveSaveChunkStub,
     D2Gfx_D2FillArea,          // the value of D2Gfx::D2FillArea
     D2Common_D2CheckItemType,  // the value of D2Common::D2CheckItemType
     D2Common_D2GetFirstInventoryItem,  // the value of D2Common::D2GetFirstInventoryItem
@@ -76,6 +86,7 @@ enum class SiteSymbol : std::uint8_t {
     D2Common_D2GetNextInventoryItem,
     Fog_D2AllocMem,
     Fog_D2FreeMem,
+    Fog_D2FogGetSavePath,
 };
 
 struct SiteChange {
@@ -152,6 +163,17 @@ constexpr std::string_view SiteSymbolName(SiteSymbol symbol)
     case SiteSymbol::D2Gfx_D2FillArea: return "D2Gfx::D2FillArea";
     case SiteSymbol::D2Common_D2CheckItemType: return "D2Common::D2CheckItemType";
     case SiteSymbol::D2Common_D2GetFirstInventoryItem: return "D2Common::D2GetFirstInventoryItem";
+    case SiteSymbol::LoadExtendedDataStubA: return "LoadExtendedDataStubA";
+    case SiteSymbol::LoadExtendedDataStubB: return "LoadExtendedDataStubB";
+    case SiteSymbol::ReceiveSaveFileChunkStub: return "ReceiveSaveFileChunkStub";
+    case SiteSymbol::UploadExtendedFileStub: return "UploadExtendedFileStub";
+    case SiteSymbol::SaveExtendedDataAtPathStub: return "SaveExtendedDataAtPathStub";
+    case SiteSymbol::PrepareSaveTransferStub: return "PrepareSaveTransferStub";
+    case SiteSymbol::SendSaveChunkStub: return "SendSaveChunkStub";
+    case SiteSymbol::SavePlayerServerStub: return "SavePlayerServerStub";
+    case SiteSymbol::SaveItemListCursorOnly: return "SaveItemListCursorOnly";
+    case SiteSymbol::ReceiveSaveChunkStub: return "ReceiveSaveChunkStub";
+    case SiteSymbol::Fog_D2FogGetSavePath: return "Fog::D2FogGetSavePath";
     case SiteSymbol::SetItemPageCarryStub: return "SetItemPageCarryStub";
     case SiteSymbol::GetItemPageCarryStub: return "GetItemPageCarryStub";
     case SiteSymbol::CanPutItemCarryStub: return "CanPutItemCarryStub";
@@ -244,6 +266,52 @@ inline constexpr SiteChange CustomPacketSites[] = {
     {0, D2Game,   0xCC983, Byte,      0xC1, 0x57, None,             None},  // shr esi, 8 -> push edi
     {0, D2Game,   0xCC984, Byte,      0xEE, 0xE8, None,             None},  // -> call
     {0, D2Game,   0xCC985, Unchecked, 0,    0,    StashCommandStub, None},
+};
+
+// InstallPlayerDataLoadHooks (dormant): the two load sites of a character, the server's dispatch of a
+// client's message and the client's look for its character's file.
+inline constexpr SiteChange PlayerDataLoadSites[] = {
+    // 8B F0 85 F6 75 16 (mov esi, eax; test esi, esi; jnz +0x16) -> call; nop
+    {0, D2Game,   0x5638D, Byte,  0x8B,       0xE8, None,                     None},
+    {0, D2Game,   0x5638E, CallA, 0x75F685F0, 0,    LoadExtendedDataStubA,    None},
+    {0, D2Game,   0x56392, Byte,  0x16,       0x90, None,                     None},
+    // 83 3B 00 74 21 (cmp dword ptr [ebx], 0; je +0x21) -> call
+    {0, D2Game,   0x56217, Byte,  0x83,       0xE8, None,                     None},
+    {0, D2Game,   0x56218, CallA, 0x2174003B, 0,    LoadExtendedDataStubB,    None},
+    // 8B 5D 00 0F B6 45 04 (mov ebx, [ebp]; movzx eax, byte ptr [ebp+4]) -> call; nop; nop
+    {0, D2Game,   0xCAF39, Byte,  0x8B,       0xE8, None,                     None},
+    {0, D2Game,   0xCAF3A, CallA, 0xB60F005D, 0,    ReceiveSaveFileChunkStub, None},
+    {0, D2Game,   0xCAF3E, Byte,  0x45,       0x90, None,                     None},
+    {0, D2Game,   0xCAF3F, Byte,  0x04,       0x90, None,                     None},
+    // the client's call of Fog::D2FogGetSavePath through its import stub
+    {0, D2Client, 0x1457C, CallB, 0,          0,    UploadExtendedFileStub,   Fog_D2FogGetSavePath},
+};
+
+// InstallPlayerDataSaveHooks (dormant): the game's save step at D2Game+0x79210 answers 0 at once, the
+// character's save writes the extended file, the game's image for the client starts the extended image's
+// transfer, the client service sends it, and the item-list writers keep only the cursor item.
+inline constexpr SiteChange PlayerDataSaveSites[] = {
+    // 83 EC 18 53 55 (sub esp, 0x18; push ebx; push ebp) -> 31 C0 C2 14 00 (xor eax, eax; ret 0x14)
+    {0, D2Game,   0x79210, Byte,  0x83,       0x31,       None,                       None},
+    {0, D2Game,   0x79211, Dword, 0x555318EC, 0x0014C2C0, None,                       None},
+    // the call of Fog::D2FogGetSavePath through its import stub while the character's file is written
+    {0, D2Game,   0x53F35, CallB, 0,          0,          SaveExtendedDataAtPathStub, Fog_D2FogGetSavePath},
+    // 8B 44 24 04 85 C0 (mov eax, [esp+4]; test eax, eax) -> nop; call
+    {0, D2Game,   0x53EAB, Byte,  0x8B,       0x90,       None,                       None},
+    {0, D2Game,   0x53EAC, Byte,  0x44,       0xE8,       None,                       None},
+    {0, D2Game,   0x53EAD, CallA, 0xC0850424, 0,          PrepareSaveTransferStub,    None},
+    // 8B 8E 7C 01 00 00 (mov ecx, [esi+0x17C]) -> nop; call
+    {0, D2Game,   0x2D173, Byte,  0x8B,       0x90,       None,                       None},
+    {0, D2Game,   0x2D174, Byte,  0x8E,       0xE8,       None,                       None},
+    {0, D2Game,   0x2D175, CallA, 0x0000017C, 0,          SendSaveChunkStub,          None},
+    // the call of D2Game::D2SavePlayerServer (D2Game+0x7C930)
+    {0, D2Game,   0x543B3, CallC, 0x7C930,    0,          SavePlayerServerStub,       None},
+    // the two calls of the item-list writer D2Game::VD2SaveUnitToStream (D2Game+0x537D0)
+    {0, D2Game,   0x53BA4, CallC, 0x537D0,    0,          SaveItemListCursorOnly,     None},
+    {0, D2Game,   0xEC230, CallC, 0x537D0,    0,          SaveItemListCursorOnly,     None},
+    // 0F B6 44 24 0C (movzx eax, byte ptr [esp+0x0C]) -> call
+    {0, D2Client, 0x43946, Byte,  0x0F,       0xE8,       None,                       None},
+    {0, D2Client, 0x43947, CallA, 0x0C2444B6, 0,          ReceiveSaveChunkStub,       None},
 };
 
 // InstallStashInterface (dormant, a step of InstallMultiPageStash): the stash window's button drawing, its

@@ -121,6 +121,7 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     }
     EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
                            std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
+                           std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
                            std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
                            std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
                            std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
@@ -128,7 +129,8 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 
-// The stash installer's rows (its window's and its game hooks') expect what the stand-in holds at each site.
+// The stash installer's rows (its load and save hooks', its window's and its game hooks') expect what the
+// stand-in holds at each site.
 TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
 {
     const FolderReport report = CheckGameFolder(StandInFolder());
@@ -138,7 +140,8 @@ TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
         ++rows;
         EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
     }
-    EXPECT_EQ(rows, std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
+    EXPECT_EQ(rows, std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
+                        std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
                         std::size(sites::CarryOneSites));
 }
 

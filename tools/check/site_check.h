@@ -29,6 +29,8 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallAnimatedImage", sites::AnimatedImageSites, false},
     {"InstallDamageCapture", sites::DamageCaptureSites, false},
     {"InstallCustomPackets", sites::CustomPacketSites, false},
+    {"InstallMultiPageStash", sites::PlayerDataLoadSites, false},
+    {"InstallMultiPageStash", sites::PlayerDataSaveSites, false},
     {"ApplyGameRulePatches", sites::GameRuleSites, false},
     {"ApplyClientBytePatches", sites::ClientByteSites, false},
     {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},

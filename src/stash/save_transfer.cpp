@@ -1,0 +1,230 @@
+#include "stash/save_transfer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/save_file.h"
+#include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
+
+BYTE SaveFileDownloadId = SaveFileDownloadBase;
+ClientSaveFiles ReceivedImage = {};
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_SavePlayerData";
+
+SaveTransfer* Transfers = nullptr;
+DWORD HeldBytes = 0;
+
+void* Allocate(DWORD size)
+{
+    void* memory = Fog::D2FogMemAlloc(size, Source, __LINE__, 0);
+    if (memory)
+        HeldBytes += size;
+    return memory;
+}
+
+void Release(void* memory, DWORD size)
+{
+    if (!memory)
+        return;
+    HeldBytes -= size;
+    Fog::D2FogMemDeAlloc(memory, Source, __LINE__, 0);
+}
+
+void Unlink(SaveTransfer* record)
+{
+    for (SaveTransfer** link = &Transfers; *link; link = &(*link)->next) {
+        if (*link == record) {
+            *link = record->next;
+            break;
+        }
+    }
+    Release(record->extendedData, record->extendedSize);
+    Release(record->sharedData, record->sharedSize);
+    Release(record, sizeof *record);
+}
+
+DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
+
+// The character's extended image, built in its game's memory and kept as an exact copy in process-wide
+// memory; null when its extended data was never loaded or the build fails.
+BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
+{
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!data || !(data->extFlags & ExtLoaded))
+        return nullptr;
+    void* pool = CharPool(ptChar);
+    DWORD size = ExtendedBuildBufferSize;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
+    if (!buffer) {
+        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        return nullptr;
+    }
+    DWORD position = 0;
+    BYTE* image = nullptr;
+    if (BuildExtendedSaveFile(ptChar, &buffer, &size, &position) && position > 0) {
+        image = static_cast<BYTE*>(Allocate(position));
+        if (image) {
+            std::memcpy(image, buffer, position);
+            length = position;
+        } else {
+            D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        }
+    }
+    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    return image;
+}
+
+// One chunk of kind from data at sent; sent advances.
+void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& sent, BYTE& firstChunk)
+{
+    const DWORD n = std::min(size - sent, SaveChunkMost);
+    BYTE message[SaveDownloadHeader + SaveChunkMost];
+    const DWORD sizeWord = size | SaveChunkSizeFlag;
+    message[0] = SaveFileDownloadId;
+    message[1] = static_cast<BYTE>(n + 1);
+    message[2] = firstChunk;
+    std::memcpy(message + 3, &sizeWord, sizeof sizeWord);
+    message[7] = kind;
+    std::memcpy(message + SaveDownloadHeader, data + sent, n);
+    D2Net::D2NetSendPacketToClient(0, clientId, message, n + SaveDownloadHeader);
+    firstChunk = 0;
+    sent += n;
+}
+
+}  // namespace
+
+SaveTransfer* FindSaveTransfer(DWORD clientId)
+{
+    for (SaveTransfer* record = Transfers; record; record = record->next)
+        if (record->clientId == clientId)
+            return record;
+    return nullptr;
+}
+
+void FreeAllSaveTransfers()
+{
+    while (Transfers)
+        Unlink(Transfers);
+}
+
+DWORD SaveTransfersMemory() { return HeldBytes; }
+
+DWORD SaveTransfersCount()
+{
+    DWORD count = 0;
+    for (SaveTransfer* record = Transfers; record; record = record->next)
+        ++count;
+    return count;
+}
+
+extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
+{
+    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
+    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
+    if (!netClient)
+        return;  // no client, nothing to send it
+    const DWORD clientId = ClientNumber(netClient);
+    DWORD length = 0;
+    BYTE* image = BuildImage(ptChar, length);
+
+    // A transfer under way starts again with the new image; with nothing to send it ends here.
+    SaveTransfer* record = FindSaveTransfer(clientId);
+    if (record)
+        Unlink(record);
+    if (!image)
+        return;
+    record = static_cast<SaveTransfer*>(Allocate(sizeof(SaveTransfer)));
+    if (!record) {
+        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        Release(image, length);
+        return;
+    }
+    std::memset(record, 0, sizeof *record);
+    record->clientId = clientId;
+    record->firstChunk = 1;
+    record->extendedSize = length;
+    record->extendedData = image;
+    record->next = Transfers;
+    Transfers = record;
+}
+
+extern "C" DWORD __cdecl SendSaveChunk(void* netClient)
+{
+    if (!netClient)
+        return 1;
+    SaveTransfer* record = FindSaveTransfer(ClientNumber(netClient));
+    if (!record)
+        return 1;
+    if (record->extendedSize && record->extendedData && record->extendedSent < record->extendedSize) {
+        SendChunk(record->clientId, SaveFileExtended, record->extendedData, record->extendedSize,
+                  record->extendedSent, record->firstChunk);
+    } else if (record->sharedSize && record->sharedData && record->sharedSent < record->sharedSize) {
+        SendChunk(record->clientId, SaveFileShared, record->sharedData, record->sharedSize, record->sharedSent,
+                  record->firstChunk);
+    } else {
+        Unlink(record);
+        return 1;
+    }
+    const bool extendedDone = !record->extendedData || record->extendedSent >= record->extendedSize;
+    const bool sharedDone = !record->sharedData || record->sharedSent >= record->sharedSize;
+    if (extendedDone && sharedDone)
+        Unlink(record);  // the last chunk is gone: the transfer is over
+    return 0;
+}
+
+void FreeClientSaveFiles()
+{
+    if (ReceivedImage.extendedData)
+        Fog::D2FogMemDeAlloc(ReceivedImage.extendedData, Source, __LINE__, 0);
+    if (ReceivedImage.sharedData)
+        Fog::D2FogMemDeAlloc(ReceivedImage.sharedData, Source, __LINE__, 0);
+    ReceivedImage = {};
+}
+
+extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
+{
+    DWORD sizeWord;
+    std::memcpy(&sizeWord, message + 3, sizeof sizeWord);
+    if (message[0] != SaveFileDownloadId || !(sizeWord & SaveChunkSizeFlag))
+        return 0;
+    const BYTE kind = message[7];
+    if (kind != SaveFileExtended && kind != SaveFileShared)
+        return 0;
+    if (message[2] == 1)
+        FreeClientSaveFiles();
+
+    const DWORD n = static_cast<DWORD>(message[1]) - 1;
+    const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
+    DWORD& size = kind == SaveFileShared ? ReceivedImage.sharedSize : ReceivedImage.extendedSize;
+    DWORD& received = kind == SaveFileShared ? ReceivedImage.sharedReceived : ReceivedImage.extendedReceived;
+    BYTE*& data = kind == SaveFileShared ? ReceivedImage.sharedData : ReceivedImage.extendedData;
+    const char* refused = nullptr;
+    if (n < 1 || n > SaveChunkMost)
+        refused = "chunk length out of bounds";
+    else if (announced == 0 || announced > SaveUploadSizeCap)
+        refused = "announced size out of bounds";
+    else if (size != 0 && size != announced)
+        refused = kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change";
+    else if (n > announced - received)
+        refused = "chunk past the announced size";
+    if (!refused && size == 0) {
+        data = static_cast<BYTE*>(Fog::D2FogMemAlloc(announced, Source, __LINE__, 0));
+        if (data)
+            size = announced;
+        else
+            refused = "no memory for the image";
+    }
+    if (refused) {
+        D2String::LogMsg("Save image chunk refused (%s); the image starts again", refused);
+        FreeClientSaveFiles();
+        return 1;
+    }
+    std::memcpy(data + received, message + SaveDownloadHeader, n);
+    received += n;
+    return 1;
+}

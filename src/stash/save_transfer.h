@@ -1,0 +1,51 @@
+#pragma once
+// The server's download of a character's extended save image to its client: prepared when the game sends
+// the client its save image, then one chunk of at most 254 bytes per service call of that client, and the
+// client's receipt of the chunks. Records and images are process-wide memory, so a transfer outlives the
+// game that started it; a finished transfer frees its record.
+#include <windows.h>
+
+#include "host/game_types.h"
+
+constexpr BYTE SaveFileDownloadBase = 0xB2;
+// The download's message id: SaveFileDownloadBase until the save installer sets it to the base plus 1.
+extern BYTE SaveFileDownloadId;
+constexpr DWORD SaveDownloadHeader = 8;  // id, length, first chunk, size word, kind
+
+struct SaveTransfer {
+    SaveTransfer* next;
+    DWORD clientId;       // the first word of the client's NetClient
+    DWORD extendedSize;   // bytes of the image to send in this transfer (0 when none)
+    DWORD extendedSent;
+    BYTE* extendedData;
+    DWORD sharedSize;     // always 0: no shared image is sent
+    DWORD sharedSent;
+    BYTE* sharedData;
+    BYTE firstChunk;      // 1 until the first chunk has gone
+};
+
+// Server, at D2Game+0x53EAB: the character's image becomes its client's transfer, replacing one under way.
+extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar);
+// Server, at D2Game+0x2D173: sends the client's next chunk. 0 when it sent one, 1 when nothing was pending.
+extern "C" DWORD __cdecl SendSaveChunk(void* netClient);
+SaveTransfer* FindSaveTransfer(DWORD clientId);
+void FreeAllSaveTransfers();
+DWORD SaveTransfersMemory();  // records and images held, in bytes
+DWORD SaveTransfersCount();
+
+// The client's copy of what the server sent, one per process.
+struct ClientSaveFiles {
+    DWORD extendedSize;
+    DWORD extendedReceived;
+    BYTE* extendedData;
+    DWORD sharedSize;
+    DWORD sharedReceived;
+    BYTE* sharedData;
+};
+extern ClientSaveFiles ReceivedImage;
+
+// Client, at D2Client+0x43946: 1 when the message was a save chunk and is taken (stored or refused), 0 to
+// leave it to the game. message: at least SaveDownloadHeader + 254 bytes readable.
+extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message);
+// Frees the client's copy and clears it.
+void FreeClientSaveFiles();

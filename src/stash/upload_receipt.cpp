@@ -1,0 +1,251 @@
+#include "stash/upload_receipt.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/save_file.h"
+
+void (*OnSaveFileUploaded)(DWORD clientId, const BYTE* data, DWORD size) = nullptr;
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_LoadPlayerData";
+constexpr DWORD FirstCapacity = 0x1000;
+
+ReceivedSaveFiles* Records = nullptr;
+DWORD HeldBytes = 0;  // records and buffers of every client
+
+void* Allocate(DWORD size)
+{
+    void* memory = Fog::D2FogMemAlloc(size, Source, __LINE__, 0);
+    if (memory)
+        HeldBytes += size;
+    return memory;
+}
+
+void Release(void* memory, DWORD size)
+{
+    if (!memory)
+        return;
+    HeldBytes -= size;
+    Fog::D2FogMemDeAlloc(memory, Source, __LINE__, 0);
+}
+
+DWORD WordAt(const BYTE* bytes)
+{
+    DWORD word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// One kind's part of a record.
+struct Receipt {
+    DWORD& size;
+    DWORD& received;
+    BYTE*& data;
+    DWORD& capacity;
+};
+
+Receipt ReceiptOf(ReceivedSaveFiles& record, BYTE kind)
+{
+    if (kind == SaveFileShared)
+        return {record.sharedSize, record.sharedReceived, record.sharedData, record.sharedCapacity};
+    return {record.extendedSize, record.extendedReceived, record.extendedData, record.extendedCapacity};
+}
+
+ReceivedSaveFiles* NewRecord(DWORD clientId)
+{
+    auto* record = static_cast<ReceivedSaveFiles*>(Allocate(sizeof(ReceivedSaveFiles)));
+    if (!record)
+        return nullptr;
+    std::memset(record, 0, sizeof *record);
+    record->clientId = clientId;
+    record->next = Records;
+    if (Records)
+        Records->previous = record;
+    Records = record;
+    return record;
+}
+
+// At most this many refusal lines a second reach the load log: a client sending nothing but bad chunks
+// cannot fill the disk. The lines left out are counted in the next line that is written.
+constexpr DWORD RefusalLinesPerSecond = 10;
+DWORD RefusalSecond = 0;
+DWORD RefusalLines = 0;
+DWORD RefusalsUnlogged = 0;
+
+void LogRefusal(const char* text, DWORD clientId)
+{
+    const DWORD second = GetTickCount() / 1000;
+    if (second != RefusalSecond) {
+        RefusalSecond = second;
+        RefusalLines = 0;
+    }
+    if (RefusalLines >= RefusalLinesPerSecond) {
+        ++RefusalsUnlogged;
+        return;
+    }
+    ++RefusalLines;
+    D2String::LogMsg("%s (client %lu; the client's record starts again; %lu lines left out before)", text,
+                     static_cast<unsigned long>(clientId), static_cast<unsigned long>(RefusalsUnlogged));
+    RefusalsUnlogged = 0;
+}
+
+// A refused chunk: the client's record starts again with its next upload.
+DWORD Refuse(DWORD clientId, const char* why)
+{
+    LogRefusal(why, clientId);
+    if (ReceivedSaveFiles* record = FindReceivedSaveFiles(clientId))
+        FreeReceivedSaveFiles(record);
+    return SaveFileUploadDispatchId;
+}
+
+// Room for n more bytes: the buffer grows by doubling, never past the announced size.
+bool MakeRoom(Receipt receipt, DWORD n)
+{
+    const DWORD needed = receipt.received + n;
+    if (receipt.data && needed <= receipt.capacity)
+        return true;
+    DWORD capacity = std::max(FirstCapacity, receipt.capacity);
+    while (capacity < needed)
+        capacity = capacity > receipt.size / 2 ? receipt.size : capacity * 2;
+    capacity = std::min(capacity, receipt.size);
+    auto* grown = static_cast<BYTE*>(Allocate(capacity));
+    if (!grown)
+        return false;
+    if (receipt.data)
+        std::memcpy(grown, receipt.data, receipt.received);
+    Release(receipt.data, receipt.capacity);
+    receipt.data = grown;
+    receipt.capacity = capacity;
+    return true;
+}
+
+}  // namespace
+
+ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId)
+{
+    for (ReceivedSaveFiles* record = Records; record; record = record->next)
+        if (record->clientId == clientId)
+            return record;
+    return nullptr;
+}
+
+void FreeReceivedSaveFiles(ReceivedSaveFiles* record)
+{
+    if (!record)
+        return;
+    Release(record->extendedData, record->extendedCapacity);
+    Release(record->sharedData, record->sharedCapacity);
+    if (record->previous)
+        record->previous->next = record->next;
+    else if (Records == record)
+        Records = record->next;
+    if (record->next)
+        record->next->previous = record->previous;
+    Release(record, sizeof *record);
+}
+
+void FreeAllReceivedSaveFiles()
+{
+    while (Records)
+        FreeReceivedSaveFiles(Records);
+}
+
+DWORD ReceivedSaveFilesMemory() { return HeldBytes; }
+
+DWORD ReceivedSaveFilesCount()
+{
+    DWORD count = 0;
+    for (ReceivedSaveFiles* record = Records; record; record = record->next)
+        ++count;
+    return count;
+}
+
+extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* message)
+{
+    const DWORD sizeWord = WordAt(message + 2);
+    if (message[0] != SaveFileUploadId || !(sizeWord & SaveChunkSizeFlag))
+        return message[0];
+    const BYTE kind = message[6];
+    if (kind != SaveFileExtended && kind != SaveFileShared)
+        return 0;
+
+    const DWORD n = static_cast<DWORD>(message[1]) - 1;  // a length byte of 0 gives a huge n: refused
+    const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
+    if (n < 1 || n > SaveChunkMost)
+        return Refuse(clientId, "Save file upload refused: chunk length out of bounds");
+    if (announced == 0 || announced > SaveUploadSizeCap)
+        return Refuse(clientId, "Save file upload refused: announced size out of bounds");
+
+    ReceivedSaveFiles* record = FindReceivedSaveFiles(clientId);
+    if (record && record->complete) {
+        FreeReceivedSaveFiles(record);
+        record = nullptr;
+    }
+    if (record && ReceiptOf(*record, kind).size != 0 && ReceiptOf(*record, kind).size != announced) {
+        // Another size is another file: the record starts again with this chunk as its first.
+        LogRefusal(kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change",
+                   clientId);
+        FreeReceivedSaveFiles(record);
+        record = nullptr;
+    }
+    if (!record && !(record = NewRecord(clientId))) {
+        D2String::LogMsg("Save file upload of client %lu: no memory for its record", static_cast<unsigned long>(clientId));
+        return SaveFileUploadDispatchId;
+    }
+
+    Receipt receipt = ReceiptOf(*record, kind);
+    if (receipt.size == 0)
+        receipt.size = announced;
+    if (n > receipt.size - receipt.received)
+        return Refuse(clientId, "Save file upload refused: chunk past the announced size");
+    if (!MakeRoom(receipt, n))
+        return Refuse(clientId, "Save file upload refused: no memory for its bytes");
+    std::memcpy(receipt.data + receipt.received, message + SaveChunkHeader, n);
+    receipt.received += n;
+
+    // The extended file alone completes a record: no sender makes a shared file.
+    if (record->extendedSize != 0 && record->extendedReceived == record->extendedSize) {
+        record->complete = 1;
+        if (OnSaveFileUploaded)
+            OnSaveFileUploaded(clientId, record->extendedData, record->extendedSize);
+        FreeReceivedSaveFiles(record);
+    }
+    return SaveFileUploadDispatchId;
+}
+
+void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind)
+{
+    if (size > SaveUploadSizeCap) {
+        D2String::LogMsg("Save file of %lu bytes not uploaded: above the server's bound", static_cast<unsigned long>(size));
+        return;
+    }
+    BYTE message[SaveChunkHeader + SaveChunkMost + 1];
+    const DWORD sizeWord = size | SaveChunkSizeFlag;
+    for (DWORD position = 0; position < size;) {
+        const DWORD n = std::min(size - position, SaveChunkMost);
+        message[0] = SaveFileUploadId;
+        message[1] = static_cast<BYTE>(n + 1);
+        std::memcpy(message + 2, &sizeWord, sizeof sizeWord);
+        message[6] = kind;
+        std::memcpy(message + SaveChunkHeader, data + position, n);
+        message[SaveChunkHeader + n] = 0;
+        D2Net::D2SendToServer(n + 8, 0, message);
+        position += n;
+    }
+}
+
+extern "C" DWORD __fastcall UploadExtendedFile(char* buffer, DWORD size, const char* name)
+{
+    const DWORD answer = Fog::D2FogGetSavePath(buffer, size);
+    DWORD imageSize = 0;
+    BYTE* image = ReadExtendedSaveFile(name, &imageSize);
+    if (image) {
+        SendSaveFileToServer(image, imageSize, SaveFileExtended);
+        Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    }
+    return answer;
+}

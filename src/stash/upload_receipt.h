@@ -1,0 +1,59 @@
+#pragma once
+// The client's upload of its local extended save file and the server's receipt of it: chunks of at most
+// 254 file bytes in message 0x6C, gathered per client into a record of process-wide memory. A client's
+// chunks are hostile input: every bound is checked, a refusal is a load-log line and restarts that
+// client's record, and what one client can make the server hold is capped per file kind.
+#include <windows.h>
+
+#include "host/game_types.h"
+
+constexpr BYTE SaveFileUploadId = 0x6C;
+constexpr BYTE SaveFileUploadDispatchId = SaveFileUploadId + 10;  // 0x76: what the game dispatches instead
+constexpr DWORD SaveChunkMost = 254;          // file bytes in one chunk (its length byte holds n + 1)
+constexpr DWORD SaveChunkHeader = 7;          // id, length, size word, kind
+constexpr DWORD SaveChunkSizeFlag = 0x80000000;
+constexpr BYTE SaveFileExtended = 0;
+constexpr BYTE SaveFileShared = 1;
+// The largest file announced that is received, per client and file kind: the largest extended file the
+// server reads back (ExtendedFileMaxSize, 32 MiB), room for both rows of 500 pages of 40 items of 800
+// bytes. Buffers grow with the bytes that arrive, so a client holds only what it really sent.
+constexpr DWORD SaveUploadSizeCap = 0x2000000;
+
+struct ReceivedSaveFiles {
+    DWORD clientId;
+    DWORD extendedSize;      // announced size (0 until its first chunk)
+    DWORD extendedReceived;
+    BYTE* extendedData;
+    DWORD sharedSize;
+    DWORD sharedReceived;
+    BYTE* sharedData;
+    ReceivedSaveFiles* previous;
+    ReceivedSaveFiles* next;
+    BYTE complete;
+    DWORD extendedCapacity;  // bytes allocated for each buffer, at most its announced size
+    DWORD sharedCapacity;
+};
+
+// Server: message is what the client sent, at least SaveChunkHeader + 255 bytes readable. Returns the id
+// the game dispatches: the message's own for every message but an upload, 0x76 for an upload chunk, 0 for
+// an upload of an unknown kind.
+extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* message);
+// Unlinks and frees a record with its buffers.
+void FreeReceivedSaveFiles(ReceivedSaveFiles* record);
+// Every record (the server ends, or a test starts afresh).
+void FreeAllReceivedSaveFiles();
+ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId);
+// Bytes the records hold (records and buffers), for the caps' proof and the benchmark.
+DWORD ReceivedSaveFilesMemory();
+DWORD ReceivedSaveFilesCount();
+
+// Called with a client's whole extended file when its upload completes, just before the record is freed;
+// nothing by default.
+extern void (*OnSaveFileUploaded)(DWORD clientId, const BYTE* data, DWORD size);
+
+// Client: the chunks of one file to the server, in file order. A file of 0 bytes, or above the cap,
+// sends nothing.
+void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind);
+// Client, at D2Client+0x1457C in place of the game's Fog::D2FogGetSavePath: the game's call, then the
+// upload of the character's local extended file (or the empty image). Answers what the game's call did.
+extern "C" DWORD __fastcall UploadExtendedFile(char* buffer, DWORD size, const char* name);

@@ -1,0 +1,372 @@
+// Save images between client and server: the client's upload in chunks and the server's bounded receipt of
+// them, the server's download one chunk per service call and the client's receipt, over the stand-in's
+// real inventories.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/modules.h"
+#include "stash/save_transfer.h"
+#include "stash/upload_receipt.h"
+#include "stash_fixture.h"
+#include "standin.h"
+
+namespace {
+
+std::vector<Bytes> Sent;
+std::vector<DWORD> SentTo;
+std::vector<Bytes> Uploaded;
+
+DWORD __stdcall CaptureToServer(DWORD length, DWORD, const void* data)
+{
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    Sent.emplace_back(bytes, bytes + length);
+    return length;
+}
+
+DWORD __stdcall CaptureToClient(DWORD, DWORD clientId, const void* data, DWORD length)
+{
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    Sent.emplace_back(bytes, bytes + length);
+    SentTo.push_back(clientId);
+    return length;
+}
+
+void KeepUpload(DWORD, const BYTE* data, DWORD size) { Uploaded.emplace_back(data, data + size); }
+
+// The load log's length, which every refusal lengthens by a line.
+long LogLength()
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    return GetFileAttributesExA("patchload_wr.log", GetFileExInfoStandard, &data) ? static_cast<long>(data.nFileSizeLow) : 0;
+}
+
+class TransferTest : public StashTest {
+protected:
+    decltype(D2Net::D2SendToServer) GameToServer = nullptr;
+    decltype(D2Net::D2NetSendPacketToClient) GameToClient = nullptr;
+
+    void SetUp() override
+    {
+        StashTest::SetUp();
+        GameToServer = D2Net::D2SendToServer;
+        GameToClient = D2Net::D2NetSendPacketToClient;
+        Sent.clear();
+        SentTo.clear();
+        Uploaded.clear();
+        D2Net::D2SendToServer = CaptureToServer;
+        D2Net::D2NetSendPacketToClient = CaptureToClient;
+        OnSaveFileUploaded = KeepUpload;
+        SaveFileDownloadId = 0xB3;
+    }
+    void TearDown() override
+    {
+        // What the transfers hold is process-wide memory, none of it the game's pool.
+        FreeAllReceivedSaveFiles();
+        FreeAllSaveTransfers();
+        FreeClientSaveFiles();
+        EXPECT_EQ(ReceivedSaveFilesMemory(), 0u);
+        EXPECT_EQ(SaveTransfersMemory(), 0u);
+        OnSaveFileUploaded = nullptr;
+        D2Net::D2SendToServer = GameToServer;
+        D2Net::D2NetSendPacketToClient = GameToClient;
+        StashTest::TearDown();
+    }
+
+    // An upload chunk as a hostile client may make it, in a buffer as large as any chunk can read.
+    static Bytes Chunk(BYTE lengthByte, DWORD sizeWord, BYTE kind, BYTE fill = 0xAB)
+    {
+        Bytes message(SaveChunkHeader + 256, fill);
+        message[0] = SaveFileUploadId;
+        message[1] = lengthByte;
+        std::memcpy(&message[2], &sizeWord, 4);
+        message[6] = kind;
+        return message;
+    }
+    static Bytes Pattern(DWORD size)
+    {
+        Bytes bytes(size);
+        for (DWORD i = 0; i < size; ++i)
+            bytes[i] = static_cast<BYTE>(i * 7 + 3);
+        return bytes;
+    }
+    // The client's messages of a file, each padded to what a receiver may read.
+    static std::vector<Bytes> Uploads(const Bytes& file)
+    {
+        Sent.clear();
+        SendSaveFileToServer(file.data(), static_cast<DWORD>(file.size()), SaveFileExtended);
+        std::vector<Bytes> messages = Sent;
+        Sent.clear();
+        for (Bytes& m : messages)
+            m.resize(SaveChunkHeader + 256, 0);
+        return messages;
+    }
+    static DWORD Receive(DWORD client, const Bytes& message) { return ReceiveSaveFileChunk(client, message.data()); }
+};
+
+TEST_F(TransferTest, UploadChunksCarryAtMost254BytesEach)
+{
+    struct Case {
+        DWORD size;
+        std::vector<DWORD> chunks;
+    } cases[] = {{14, {14}}, {254, {254}}, {255, {254, 1}}, {600, {254, 254, 92}}, {0, {}}};
+    for (const Case& c : cases) {
+        const Bytes file = Pattern(c.size);
+        Sent.clear();
+        SendSaveFileToServer(file.data(), c.size, SaveFileExtended);
+        ASSERT_EQ(Sent.size(), c.chunks.size()) << c.size;
+        Bytes joined;
+        for (std::size_t i = 0; i < Sent.size(); ++i) {
+            const Bytes& m = Sent[i];
+            ASSERT_EQ(m.size(), c.chunks[i] + 8) << c.size;
+            EXPECT_EQ(m[0], 0x6C);
+            EXPECT_EQ(m[1], c.chunks[i] + 1);
+            DWORD word;
+            std::memcpy(&word, &m[2], 4);
+            EXPECT_EQ(word, 0x80000000u | c.size);
+            EXPECT_EQ(m[6], 0);
+            joined.insert(joined.end(), m.begin() + 7, m.begin() + 7 + c.chunks[i]);
+        }
+        EXPECT_EQ(joined, file) << c.size;
+    }
+    // The empty image of a character without a file: one message of 22 bytes.
+    Sent.clear();
+    const Bytes empty = EmptyImage();
+    SendSaveFileToServer(empty.data(), 14, SaveFileExtended);
+    ASSERT_EQ(Sent.size(), 1u);
+    EXPECT_EQ(Sent[0].size(), 22u);
+    EXPECT_EQ(Sent[0][1], 15);
+}
+
+TEST_F(TransferTest, OnlyAnUploadChunkIsTheReceiptsBusiness)
+{
+    Bytes other(300, 0);
+    for (BYTE id : {0x00, 0x01, 0x3A, 0x6B, 0x6D, 0x9D, 0xFF}) {
+        other[0] = id;
+        other[2] = other[3] = other[4] = other[5] = 0xFF;
+        EXPECT_EQ(Receive(3, other), id);
+    }
+    EXPECT_EQ(Receive(3, Chunk(15, 14, 0)), 0x6Cu) << "bit 31 clear: the game's own message";
+    EXPECT_EQ(Receive(3, Chunk(15, 0x8000000E, 2)), 0u) << "an unknown kind";
+    EXPECT_EQ(ReceivedSaveFilesCount(), 0u);
+}
+
+TEST_F(TransferTest, AnUploadCompletesWithTheExtendedFileAloneAndItsRecordIsFreed)
+{
+    for (DWORD size : {14u, 600u}) {
+        Uploaded.clear();
+        const Bytes file = Pattern(size);
+        const std::vector<Bytes> messages = Uploads(file);
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(Receive(5, messages[i]), 0x76u);
+            EXPECT_EQ(ReceivedSaveFilesCount(), i + 1 < messages.size() ? 1u : 0u) << size << " chunk " << i;
+        }
+        ASSERT_EQ(Uploaded.size(), 1u) << size;
+        EXPECT_EQ(Uploaded[0], file);
+        EXPECT_EQ(ReceivedSaveFilesMemory(), 0u);
+    }
+}
+
+TEST_F(TransferTest, ClientsUploadSideBySide)
+{
+    const Bytes first = Pattern(600), second = Bytes(300, 0x5C);
+    const std::vector<Bytes> a = Uploads(first), b = Uploads(second);
+    Receive(1, a[0]);
+    Receive(2, b[0]);
+    Receive(1, a[1]);
+    Receive(2, b[1]);
+    EXPECT_EQ(ReceivedSaveFilesCount(), 1u);
+    Receive(1, a[2]);
+    ASSERT_EQ(Uploaded.size(), 2u);
+    EXPECT_EQ(Uploaded[0], second);
+    EXPECT_EQ(Uploaded[1], first);
+}
+
+// Every refusal is a load-log line and restarts the client's record; the next whole upload gets through.
+TEST_F(TransferTest, HostileChunksRestartTheClientsRecord)
+{
+    struct Case {
+        const char* what;
+        Bytes chunk;
+    } cases[] = {
+        {"no file byte", Chunk(1, 0x80000258, 0)},
+        {"a length byte of 0", Chunk(0, 0x80000258, 0)},
+        {"an announced size of 0", Chunk(20, 0x80000000, 0)},
+        {"an announced size above the cap", Chunk(20, 0x80000000 | (SaveUploadSizeCap + 1), 0)},
+        {"the largest announced size", Chunk(255, 0xFFFFFFFF, 0)},
+        {"a chunk past the announced size", Chunk(255, 0x80000258, 0)},  // 254 after 508 of 600
+    };
+    const Bytes file = Pattern(600);
+    const std::vector<Bytes> messages = Uploads(file);
+    for (const Case& c : cases) {
+        Uploaded.clear();
+        Receive(9, messages[0]);
+        Receive(9, messages[1]);
+        ASSERT_EQ(ReceivedSaveFilesCount(), 1u);
+        const long logged = LogLength();
+        EXPECT_EQ(Receive(9, c.chunk), 0x76u) << c.what;
+        EXPECT_GT(LogLength(), logged) << c.what << ": a load-log line";
+        EXPECT_EQ(FindReceivedSaveFiles(9), nullptr) << c.what;
+        EXPECT_TRUE(Uploaded.empty()) << c.what;
+        for (const Bytes& m : messages)
+            Receive(9, m);
+        ASSERT_EQ(Uploaded.size(), 1u) << c.what;
+        EXPECT_EQ(Uploaded[0], file) << c.what;
+    }
+}
+
+TEST_F(TransferTest, AnotherAnnouncedSizeStartsTheRecordAgainWithThatChunk)
+{
+    const Bytes old = Pattern(600), fresh = Bytes(400, 0x11);
+    const std::vector<Bytes> a = Uploads(old), b = Uploads(fresh);
+    Receive(4, a[0]);
+    for (const Bytes& m : b)
+        Receive(4, m);
+    ASSERT_EQ(Uploaded.size(), 1u);
+    EXPECT_EQ(Uploaded[0], fresh);
+    EXPECT_EQ(ReceivedSaveFilesCount(), 0u);
+}
+
+TEST_F(TransferTest, AClientHoldsOnlyWhatItSent)
+{
+    // A client announcing the largest file and sending a little: the server holds about what arrived.
+    for (int i = 0; i < 10; ++i)
+        Receive(6, Chunk(255, 0x80000000 | SaveUploadSizeCap, 0));
+    EXPECT_LE(ReceivedSaveFilesMemory(), 0x1000u + sizeof(ReceivedSaveFiles));
+    EXPECT_EQ(FindReceivedSaveFiles(6)->extendedReceived, 2540u);
+}
+
+// The character's image for its client: the built file, one chunk per call.
+class DownloadTest : public TransferTest {
+protected:
+    static DWORD ClientId() { return RecordField<DWORD>(standin_net_client(0), 0); }
+    static void* Client() { return standin_net_client(0); }
+    // Sends until SendSaveChunk answers 1; the answers in order.
+    static std::vector<DWORD> Drain()
+    {
+        std::vector<DWORD> answers;
+        for (int i = 0; i < 100000; ++i) {
+            answers.push_back(SendSaveChunk(Client()));
+            if (answers.back() == 1)
+                break;
+        }
+        return answers;
+    }
+    static Bytes Delivered()
+    {
+        for (Bytes& m : Sent) {
+            m.resize(SaveDownloadHeader + 256, 0);
+            EXPECT_EQ(ReceiveSaveChunk(m.data()), 1u);
+        }
+        return Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived);
+    }
+    // A character whose file is size bytes long: items on the stash page, a stat or two, then a page name
+    // for the rest.
+    static UnitAny* CharacterOfSize(DWORD size)
+    {
+        UnitAny* hero = Loaded("Hero");
+        DWORD built = static_cast<DWORD>(Built(hero).size());
+        UnitAny* first = Give(hero, 1, 0, 0);
+        const DWORD step = static_cast<DWORD>(Built(hero).size()) - built;
+        built += step;
+        for (std::uint32_t serial = 2; built + step <= size; ++serial, built += step)
+            Give(hero, serial, static_cast<BYTE>((serial - 1) % 6), static_cast<BYTE>((serial - 1) / 6));
+        for (int stat = 100; size > built + 15; ++stat) {  // a stat makes an item 8 bytes longer
+            standin_set_stat(first, stat, 0, 1);
+            built = static_cast<DWORD>(Built(hero).size());
+        }
+        if (size > built)
+            RenamePage(hero, std::string(size - built, 'n').c_str());
+        return hero;
+    }
+};
+
+TEST_F(DownloadTest, The508ByteImageGoesInTwoChunks)
+{
+    UnitAny* hero = CharacterOfSize(508);
+    const Bytes file = Built(hero);
+    ASSERT_EQ(file.size(), 508u);
+    PrepareSaveTransfer(hero);
+    EXPECT_EQ(Drain(), (std::vector<DWORD>{0, 0, 1}));
+    ASSERT_EQ(Sent.size(), 2u);
+    EXPECT_EQ(Sent[0].size(), 262u);
+    EXPECT_EQ(Sent[0][0], 0xB3);
+    EXPECT_EQ(Sent[0][1], 255);
+    EXPECT_EQ(Sent[0][2], 1);
+    EXPECT_EQ(Sent[1][2], 0);
+    DWORD word;
+    std::memcpy(&word, &Sent[1][3], 4);
+    EXPECT_EQ(word, 0x800001FCu);
+    EXPECT_EQ(SentTo, (std::vector<DWORD>{ClientId(), ClientId()}));
+    EXPECT_EQ(Delivered(), file);
+    EXPECT_EQ(SaveTransfersCount(), 0u) << "a finished transfer frees its record";
+}
+
+TEST_F(DownloadTest, ASecondPreparationRestartsFromByteZeroWithTheNewImage)
+{
+    UnitAny* hero = CharacterOfSize(700);
+    PrepareSaveTransfer(hero);
+    EXPECT_EQ(SendSaveChunk(Client()), 0u);
+    Give(hero, 77, 5, 7);
+    const Bytes file = Built(hero);
+    PrepareSaveTransfer(hero);
+    Sent.clear();
+    Drain();
+    ASSERT_FALSE(Sent.empty());
+    EXPECT_EQ(Sent[0][2], 1) << "a new first chunk";
+    EXPECT_EQ(Delivered(), file);
+    EXPECT_EQ(SaveTransfersMemory(), 0u) << "the replaced image is freed";
+}
+
+TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
+{
+    UnitAny* stranger = model::NewCharacter("Stranger");
+    PrepareSaveTransfer(stranger);
+    EXPECT_EQ(SendSaveChunk(Client()), 1u);
+    EXPECT_TRUE(Sent.empty());
+    EXPECT_EQ(SendSaveChunk(nullptr), 1u);
+}
+
+TEST_F(DownloadTest, TheClientsReceiptTakesTheSameBounds)
+{
+    UnitAny* hero = CharacterOfSize(700);
+    PrepareSaveTransfer(hero);
+    Drain();
+    ASSERT_EQ(Sent.size(), 3u);
+    for (Bytes& m : Sent)
+        m.resize(SaveDownloadHeader + 256, 0);
+    auto with = [](Bytes m, std::size_t at, BYTE value) {
+        m[at] = value;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        Bytes message;
+        DWORD taken;
+    } cases[] = {
+        {"another id", with(Sent[1], 0, 0xB2), 0},
+        {"an unknown kind", with(Sent[1], 7, 2), 0},
+        {"bit 31 clear", with(Sent[1], 6, 0x00), 0},
+        {"no file byte", with(Sent[1], 1, 1), 1},
+        {"a length byte of 0", with(Sent[1], 1, 0), 1},
+        {"another size", with(Sent[1], 3, 0x59), 1},
+        {"past the size", with(Sent[2], 1, 255), 1},
+    };
+    for (const Case& c : cases) {
+        FreeClientSaveFiles();
+        ASSERT_EQ(ReceiveSaveChunk(Sent[0].data()), 1u);
+        ASSERT_EQ(ReceiveSaveChunk(Sent[1].data()), 1u);
+        Bytes message = c.message;
+        EXPECT_EQ(ReceiveSaveChunk(message.data()), c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(ReceivedImage.extendedData, nullptr) << c.what << ": the image starts again";
+            EXPECT_EQ(ReceivedImage.extendedReceived, 0u) << c.what;
+        } else {
+            EXPECT_EQ(ReceivedImage.extendedReceived, 508u) << c.what;
+        }
+    }
+}
+
+}  // namespace
