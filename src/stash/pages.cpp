@@ -372,9 +372,12 @@ Stash* FindStashOfItem(UnitAny* ptChar, UnitAny* item)
 
 void ReleaseStashRows(UnitAny* ptChar)
 {
-    StashPlayerData* data = GetStashData(ptChar);
-    if (!data)
-        return;
+    if (StashPlayerData* data = GetStashData(ptChar))
+        ReleaseStashPages(data);
+}
+
+void ReleaseStashPages(StashPlayerData* data)
+{
     for (Stash** head : {&data->selfStash, &data->sharedStash}) {
         for (Stash* page = *head; page;) {
             Stash* next = page->nextStash;

@@ -42,3 +42,5 @@ Stash* FindStashOfItem(UnitAny* ptChar, UnitAny* item);
 UnitAny* TakeStashItems(UnitAny* ptChar);
 // Releases every page and name of both rows and clears the heads (the items are the game's).
 void ReleaseStashRows(UnitAny* ptChar);
+// The same for an extension: every page and name of both rows freed, the row heads and current page cleared.
+void ReleaseStashPages(StashPlayerData* data);

@@ -1,9 +1,8 @@
 // The player data with room for the stash's extension, and its release with every page.
-#include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 #include "host/modules.h"
+#include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
@@ -14,22 +13,6 @@ namespace {
 StashPlayerData* ExtensionOf(void* playerData)
 {
     return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
-}
-
-// Pages and names come from the runtime heap (pages.cpp); the items on their lists are the game's, taken
-// over by its release walk through NextItemAcrossPages before the record goes.
-void ReleasePages(StashPlayerData* data)
-{
-    for (Stash** head : {&data->selfStash, &data->sharedStash}) {
-        for (Stash* page = *head; page;) {
-            Stash* next = page->nextStash;
-            std::free(page->name);
-            std::free(page);
-            page = next;
-        }
-        *head = nullptr;
-    }
-    data->currentStash = nullptr;
 }
 
 }  // namespace
@@ -45,7 +28,9 @@ void* __fastcall AllocPlayerData(void* pool, DWORD size, const char* file, DWORD
 void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD line, DWORD flags)
 {
     if (memory) {
-        ReleasePages(ExtensionOf(memory));
+        // The items on the pages' lists are the game's, taken over by its release walk through
+        // NextItemAcrossPages before the record goes; the pages and names are the stash's.
+        ReleaseStashPages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetStashCommandStateOf(memory);
     }
