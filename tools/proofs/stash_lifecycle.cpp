@@ -26,22 +26,10 @@
 
 #include "game_folder.h"
 #include "process.h"
+#include "proof_rng.h"
 #include "stash_life.h"
 
 namespace {
-
-// A fixed pseudo-random generator (splitmix64): the same sessions on every machine.
-struct Rng {
-    std::uint64_t state;
-    std::uint64_t Next()
-    {
-        std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::uint32_t Below(std::uint32_t n) { return n ? static_cast<std::uint32_t>(Next() % n) : 0; }
-};
 
 const char* const Plugin = "VelmoraStashVariant.dll";
 const char* const Name = "Tirana";
