@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "game_folder.h"
 #include "process.h"
 #include "proof_rng.h"
@@ -587,17 +588,15 @@ double Seconds(const Folder& f, const Args& args, const std::function<void()>& b
     std::vector<double> times;
     for (int k = 0; k < repeats; ++k) {
         before();
-        LARGE_INTEGER a, b, hz;
-        QueryPerformanceFrequency(&hz);
-        QueryPerformanceCounter(&a);
+        const double start = Now();
         // without a record file: the stand-in would write a line for each of the game's calls
         std::string line = Quote(f.dir + "\\Game.exe");
         for (const std::string& a : args) line += " " + Quote(a);
         ++Processes;
         ProcessResult run = RunProcess(line, f.dir, f.dir + "\\output.txt");
-        QueryPerformanceCounter(&b);
+        const double took = Now() - start;
         if (run.exitCode != 0) Fail("figures: a run ended with " + std::to_string(run.exitCode));
-        times.push_back(static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(hz.QuadPart));
+        times.push_back(took);
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
