@@ -252,11 +252,32 @@ std::size_t LogLines(const Folder& f, const char* text)
     return n;
 }
 
-void Crash()
+// manyPages: the character's stash spread over 30 personal and 3 shared pages, so that a save writes the
+// shared row's block and the trailer too.
+void Crash(bool manyPages)
 {
-    Folder f = MakeFolder("stash_life_crash");
+    CrashSteps = CrashOld = CrashNew = CrashNeither = 0;
+    Folder f = MakeFolder(manyPages ? "stash_life_crash_pages" : "stash_life_crash");
     Run(f, FirstCharacter(f));
     Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
+    if (manyPages) {
+        ExtendedFile content = ParseExtendedFile(ReadBytes(f.d2x()));
+        for (int page = 1; page < 33; ++page) {
+            SavedPage p;
+            SavedItem i;
+            i.serial = 40000 + page;
+            i.page = 4;
+            i.x = static_cast<std::uint8_t>(page % 6);
+            i.y = static_cast<std::uint8_t>(4 + page % 4);
+            p.items.push_back(i);
+            (page < 30 ? content.personal : content.shared).push_back(p);
+        }
+        WriteBytes(f.d2x(), BuildExtendedFile(content));
+        Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
+        const ExtendedFile saved = ParseExtendedFile(ReadBytes(f.d2x()));
+        if (!saved.ok || saved.personal.size() != 30 || saved.shared.size() != 3 || PlacementOf(saved) != PlacementOf(content))
+            Fail("crash: the character of 33 pages did not come back whole");
+    }
     const State old = Take(f);
     const std::map<std::uint32_t, std::string> oldListed = LoadAndList(f, "crash: the old state");
     // the new state: an item more on the stash page, in the inventory and on the hireling
@@ -309,10 +330,11 @@ void Crash()
     }
     std::size_t calls = 0;
     for (const std::string& step : steps) calls += step.find("\"before\"") != std::string::npos;
-    std::printf("crash: %llu steps of a save (before, during and after each of its %zu file calls), each ended there: the "
+    std::printf("crash%s: %llu steps of a save (before, during and after each of its %zu file calls), each ended there: the "
                 "next load found the old state %llu times, the new %llu, another %llu times; then a refusing "
                 "folder and a full disk\n",
-                static_cast<unsigned long long>(CrashSteps), calls, static_cast<unsigned long long>(CrashOld),
+                manyPages ? " (33 pages)" : "", static_cast<unsigned long long>(CrashSteps), calls,
+                static_cast<unsigned long long>(CrashOld),
                 static_cast<unsigned long long>(CrashNew), static_cast<unsigned long long>(CrashNeither));
 }
 
@@ -682,7 +704,8 @@ int main(int argc, char** argv)
     }
     Migration();
     RoundTrip(shortRun ? 2 : 10);
-    Crash();
+    Crash(false);
+    if (!shortRun) Crash(true);
     Transfers();
     RandomSessions(sessions);
     std::printf("Game.exe processes: %llu; item placements checked: %llu\n", static_cast<unsigned long long>(Processes),
