@@ -597,8 +597,6 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
         if (s.player) r.fail("stash", "its character is the player: leave \"player\" out");
         if (doc.contains("items") && !r.list(doc["items"], "items").empty())
             r.fail("stash", "its character holds the stash's items: leave \"items\" out");
-        if (s.plugin != "VelmoraStashVariant.dll")
-            r.fail("stash", "needs the plug-in with the multi-page stash: \"game\": {\"plugin\": \"VelmoraStashVariant\"}");
         if (s.launcher) r.fail("stash", "its character is made by Game.exe's own commands: play it without the launcher");
         s.stash = read_stash(r, doc["stash"]);
     }
