@@ -15,24 +15,13 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "game_model.h"
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 template <class Work>
 double Median(int repetitions, Work work)

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_clock.h"
 #include "game_model.h"
 #include "host/modules.h"
 #include "stash/pages.h"
@@ -16,18 +17,6 @@
 #include "stash/upload_receipt.h"
 
 namespace {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 std::vector<std::vector<BYTE>> Messages;
 DWORD __stdcall ToClient(DWORD, DWORD, const void* data, DWORD length)

@@ -5,6 +5,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/held_memory.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -17,23 +18,7 @@ namespace {
 constexpr char Source[] = "m_MultiPages_SavePlayerData";
 
 SaveTransfer* Transfers = nullptr;
-DWORD HeldBytes = 0;
-
-void* Allocate(DWORD size)
-{
-    void* memory = Fog::D2FogMemAlloc(size, Source, __LINE__, 0);
-    if (memory)
-        HeldBytes += size;
-    return memory;
-}
-
-void Release(void* memory, DWORD size)
-{
-    if (!memory)
-        return;
-    HeldBytes -= size;
-    Fog::D2FogMemDeAlloc(memory, Source, __LINE__, 0);
-}
+HeldMemory Held{Source};
 
 void Unlink(SaveTransfer* record)
 {
@@ -43,9 +28,9 @@ void Unlink(SaveTransfer* record)
             break;
         }
     }
-    Release(record->extendedData, record->extendedSize);
-    Release(record->sharedData, record->sharedSize);
-    Release(record, sizeof *record);
+    Held.Release(record->extendedData, record->extendedSize);
+    Held.Release(record->sharedData, record->sharedSize);
+    Held.Release(record, sizeof *record);
 }
 
 DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
@@ -67,7 +52,7 @@ BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
     DWORD position = 0;
     BYTE* image = nullptr;
     if (BuildExtendedSaveFile(ptChar, &buffer, &size, &position) && position > 0) {
-        image = static_cast<BYTE*>(Allocate(position));
+        image = static_cast<BYTE*>(Held.Allocate(position));
         if (image) {
             std::memcpy(image, buffer, position);
             length = position;
@@ -112,7 +97,7 @@ void FreeAllSaveTransfers()
         Unlink(Transfers);
 }
 
-DWORD SaveTransfersMemory() { return HeldBytes; }
+DWORD SaveTransfersMemory() { return Held.bytes; }
 
 DWORD SaveTransfersCount()
 {
@@ -138,10 +123,10 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
         Unlink(record);
     if (!image)
         return;
-    record = static_cast<SaveTransfer*>(Allocate(sizeof(SaveTransfer)));
+    record = static_cast<SaveTransfer*>(Held.Allocate(sizeof(SaveTransfer)));
     if (!record) {
         D2String::LogMsg("Error : Memory allocation Extended SaveFile");
-        Release(image, length);
+        Held.Release(image, length);
         return;
     }
     std::memset(record, 0, sizeof *record);

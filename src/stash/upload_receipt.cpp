@@ -5,6 +5,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/held_memory.h"
 #include "stash/save_file.h"
 
 void (*OnSaveFileUploaded)(DWORD clientId, const BYTE* data, DWORD size) = nullptr;
@@ -15,23 +16,7 @@ constexpr char Source[] = "m_MultiPages_LoadPlayerData";
 constexpr DWORD FirstCapacity = 0x1000;
 
 ReceivedSaveFiles* Records = nullptr;
-DWORD HeldBytes = 0;  // records and buffers of every client
-
-void* Allocate(DWORD size)
-{
-    void* memory = Fog::D2FogMemAlloc(size, Source, __LINE__, 0);
-    if (memory)
-        HeldBytes += size;
-    return memory;
-}
-
-void Release(void* memory, DWORD size)
-{
-    if (!memory)
-        return;
-    HeldBytes -= size;
-    Fog::D2FogMemDeAlloc(memory, Source, __LINE__, 0);
-}
+HeldMemory Held{Source};  // records and buffers of every client
 
 DWORD WordAt(const BYTE* bytes)
 {
@@ -57,7 +42,7 @@ Receipt ReceiptOf(ReceivedSaveFiles& record, BYTE kind)
 
 ReceivedSaveFiles* NewRecord(DWORD clientId)
 {
-    auto* record = static_cast<ReceivedSaveFiles*>(Allocate(sizeof(ReceivedSaveFiles)));
+    auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
     if (!record)
         return nullptr;
     std::memset(record, 0, sizeof *record);
@@ -112,12 +97,12 @@ bool MakeRoom(Receipt receipt, DWORD n)
     while (capacity < needed)
         capacity = capacity > receipt.size / 2 ? receipt.size : capacity * 2;
     capacity = std::min(capacity, receipt.size);
-    auto* grown = static_cast<BYTE*>(Allocate(capacity));
+    auto* grown = static_cast<BYTE*>(Held.Allocate(capacity));
     if (!grown)
         return false;
     if (receipt.data)
         std::memcpy(grown, receipt.data, receipt.received);
-    Release(receipt.data, receipt.capacity);
+    Held.Release(receipt.data, receipt.capacity);
     receipt.data = grown;
     receipt.capacity = capacity;
     return true;
@@ -137,15 +122,15 @@ void FreeReceivedSaveFiles(ReceivedSaveFiles* record)
 {
     if (!record)
         return;
-    Release(record->extendedData, record->extendedCapacity);
-    Release(record->sharedData, record->sharedCapacity);
+    Held.Release(record->extendedData, record->extendedCapacity);
+    Held.Release(record->sharedData, record->sharedCapacity);
     if (record->previous)
         record->previous->next = record->next;
     else if (Records == record)
         Records = record->next;
     if (record->next)
         record->next->previous = record->previous;
-    Release(record, sizeof *record);
+    Held.Release(record, sizeof *record);
 }
 
 void FreeAllReceivedSaveFiles()
@@ -154,7 +139,7 @@ void FreeAllReceivedSaveFiles()
         FreeReceivedSaveFiles(Records);
 }
 
-DWORD ReceivedSaveFilesMemory() { return HeldBytes; }
+DWORD ReceivedSaveFilesMemory() { return Held.bytes; }
 
 DWORD ReceivedSaveFilesCount()
 {

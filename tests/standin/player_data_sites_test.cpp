@@ -309,6 +309,31 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
     EXPECT_EQ(handled[0].arg(0), 0xB3u);
 }
 
+// An image of several chunks, each a full 262-byte message but the last, reaches the client whole.
+TEST(PlayerDataSites, TheClientTakesAnImageOfSeveralChunksWhole)
+{
+    const std::string folder = BareFolder("player_data_client_chunks");
+    const std::string save = folder + "\\Save\\";
+    CreateDirectoryA(save.c_str(), nullptr);
+    ChildResult child = RunChild("client_chunks", [save] {
+        void* player = InstalledWorld(save, 1);
+        if (LoadExtendedDataB(static_cast<UnitAny*>(player)) != 0)
+            std::exit(71);
+        standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
+        for (int call = 0; call < 8; ++call)
+            standin_run("service_clients", 0);
+        standin_run("receive_messages", 0);
+        const Bytes file = ReadAll(save + "Tirana.d2x");
+        if (file.size() <= 254 ||
+            Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
+            std::exit(72);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    PassedChecks(child.verdicts);
+    EXPECT_GE(MessagesWithId(child.messages, 0xB3).size(), 2u);
+    EXPECT_TRUE(child.callsTo("D2Client+0x43A00").empty()) << "every chunk skips the game's own handling";
+}
+
 // The mend: a character whose extended data was never loaded (the game keeps no characters) keeps every
 // item in the game's own file, and no extended file or image is made for it.
 TEST(PlayerDataSites, ACharacterNotLoadedKeepsItsItemsInTheGamesFile)

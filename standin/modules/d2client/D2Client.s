@@ -353,7 +353,7 @@ _d2client_draw_control_panel:
 
     AT 0x43900
     # D2Client+0x43900: the client's handling of a received save message, __cdecl (message, length): the
-    # message, cut to 0x100 bytes, is copied into its frame at [esp+0x0C]; at +0x43946, 0F B6 44 24 0C (eax =
+    # message, cut to 0x108 bytes (a full save chunk is 262), is copied into its frame at [esp+0x0C]; at +0x43946, 0F B6 44 24 0C (eax =
     # its first byte), then the game's handling of it (+0x43A00, recorded with the id) in the 0x3D bytes
     # up to +0x43988, where it goes on.
     .globl _d2client_save_message
@@ -362,9 +362,9 @@ _d2client_save_message:
     push esi
     push edi
     push ebp
-    sub esp, 0x10C
-    push dword ptr [esp + 0x124]        # the length
-    push dword ptr [esp + 0x124]        # the message
+    sub esp, 0x114
+    push dword ptr [esp + 0x12C]        # the length
+    push dword ptr [esp + 0x12C]        # the message
     lea eax, [esp + 0x14]
     push eax
     call _d2client_copy_message
@@ -381,7 +381,7 @@ _d2client_save_message:
     AT 0x43988
 2:  # the callee-saved registers, ecx and edx (what the game's handling keeps), the stack pointer
     CHECK "d2client.save_message", K_KEPT,M_CALLEE | M_ECX | M_EDX,0, K_ESP,0,0
-    add esp, 0x10C
+    add esp, 0x114
     pop ebp
     pop edi
     pop esi

@@ -59,7 +59,7 @@ void __cdecl d2client_own_message(const uint8_t* copy)
 
 /* The id of the save image's download: the client's handling of it at +0x43900. */
 #define SAVE_DOWNLOAD_ID 0xB3
-#define SAVE_MESSAGE_COPY 0x100
+#define SAVE_MESSAGE_COPY 0x108
 
 void __cdecl d2client_save_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_save_message);
 
@@ -91,7 +91,7 @@ void __cdecl d2client_character_file(void) SD_SYMBOL(d2client_character_file);
 void __stdcall d2client_release_items(void* unit) SD_SYMBOL(d2client_release_items);
 extern char d2client_character_name[16] SD_SYMBOL(d2client_character_name);
 
-/* +0x43900: the message into its frame, at most 0x100 bytes, the rest of the copy zero. */
+/* +0x43900: the message into its frame, at most 0x108 bytes, the rest of the copy zero. */
 void __cdecl d2client_copy_message(uint8_t* frame, const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_copy_message);
 void __cdecl d2client_copy_message(uint8_t* frame, const uint8_t* message, uint32_t length)
 {
