@@ -15,6 +15,52 @@ std::string fixed(std::uint32_t v) { return std::to_string(v << 16); }
 // The hover text the stand-in starts from when nothing else is set.
 constexpr const char* kDefaultHoverText = "Objeto\n";
 
+// The stash's commands as the client sends them in message 0x3A.
+constexpr std::uint32_t kPreviousPage = 25, kNextPage = 26;
+// Where the game keeps its stash window (D2Client's window start x and negative window start y).
+constexpr const char* kMouseX = "0x11B828";
+constexpr const char* kMouseY = "0x11B824";
+constexpr const char* kWindowStartX = "0x11B9A0";
+constexpr const char* kNegWindowStartY = "0x11B9A4";
+
+// The stash character comes the way a player's does: the game makes and saves it (its stash items in
+// the game's own file), the plug-in loads it (its page 0), the server's page commands make each further
+// page, the items go onto the page then current, back to page 0, the plug-in saves the pages into the
+// extended file, and the character is loaded again from it. It is then the local client's player, its
+// update messages waiting for the first frame.
+void stash_character_commands(const StashCharacter& st, std::vector<GameCommand>& c)
+{
+    auto place = [&](const std::vector<StashItem>& page) {
+        for (const StashItem& i : page)
+            c.push_back({"--set", "inv-item", "player", number(i.class_id), number(i.serial), "4", number(i.column),
+                         number(i.row), number(i.quality), "0"});
+    };
+    auto load = [&] {
+        c.push_back({"--load-character", st.name});
+        c.push_back({"--set", "netclient", "local"});
+    };
+    // An expansion game: the stash's pages are the expansion's.
+    c.push_back({"--set", "game-flag", "1"});
+    c.push_back({"--set", "save-folder", "Save\\"});
+    c.push_back({"--set", "game-player"});
+    c.push_back({"--set", "player-name", st.name});
+    if (!st.pages.empty()) place(st.pages[0]);
+    c.push_back({"--save-character"});
+    c.push_back({"--end-game"});
+    load();
+    for (std::size_t p = 1; p < st.pages.size(); ++p) {
+        c.push_back({"--run", "send_command", number(kNextPage)});
+        place(st.pages[p]);
+    }
+    for (std::size_t p = 1; p < st.pages.size(); ++p) c.push_back({"--run", "send_command", number(kPreviousPage)});
+    c.push_back({"--run", "receive_messages"});
+    c.push_back({"--save-character"});
+    c.push_back({"--end-game"});
+    load();
+    c.push_back({"--set", "var", "D2Client.dll", kWindowStartX, number(st.window_x)});
+    c.push_back({"--set", "var", "D2Client.dll", kNegWindowStartY, number(st.window_neg_y)});
+}
+
 }  // namespace
 
 std::string frame_mark(std::size_t index) { return "frame-" + std::to_string(index); }
@@ -99,6 +145,7 @@ std::vector<GameCommand> game_commands(const Scenario& s)
     // The plug-in starts before the first command that needs it: the report of what its start-up did
     // (modules bound, code sections opened, sites changed).
     c.push_back({"--startup-report"});
+    if (s.stash) stash_character_commands(*s.stash, c);
 
     for (std::size_t f = 0; f < s.frames.size(); ++f) {
         const Frame& frame = s.frames[f];
@@ -124,8 +171,15 @@ std::vector<GameCommand> game_commands(const Scenario& s)
                 const Item& item = s.items[a.item];
                 c.push_back({"--set", "hover", hover_argument(item.text ? *item.text : kDefaultHoverText)});
                 c.push_back({"--run", a.routine, "item:" + number(static_cast<std::uint32_t>(a.item + 1))});
+            } else if (a.kind == ActionKind::mouse) {
+                c.push_back({"--set", "var", "D2Client.dll", kMouseX, number(a.x)});
+                c.push_back({"--set", "var", "D2Client.dll", kMouseY, number(a.y)});
+            } else if (a.kind == ActionKind::shift) {
+                c.push_back({"--set", "key", "16", a.down ? "1" : "0"});
             } else {
                 c.push_back({"--run", action_name(a.kind)});  // the stand-in's routines carry the actions' names
+                // What the stash window shows: the items of the player's current page, listed for the picture.
+                if (a.kind == ActionKind::draw_stash) c.push_back({"--run", "list_items", "player"});
             }
         }
     }

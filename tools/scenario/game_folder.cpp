@@ -73,6 +73,11 @@ void make_game_folder(const fs::path& built, const fs::path& folder, const Scena
     copy_into(built / "standin.dll", folder / "standin.dll");
     copy_into(built / s.plugin, folder / s.plugin);
     if (s.launcher) copy_into(built / "velmora-launch.exe", folder / "velmora-launch.exe");
+    // The stash character's save files: the game's own and the plug-in's extended one.
+    if (s.stash) {
+        fs::create_directories(folder / "Save", ec);
+        if (ec) throw RunError("cannot create " + (folder / "Save").generic_string() + ": " + ec.message());
+    }
     for (const SpriteFile& sprite : sprite_files()) {
         bool missing = false;
         for (const std::string& name : s.missing_sprites) missing = missing || name == sprite.name;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "canvas.h"
 #include "dc6.h"
@@ -37,14 +39,21 @@ int font_scale(int font)
     }
 }
 
+// The item page of the stash grid; the multi-page stash keeps the current page's items on it.
+constexpr int kStashPage = 4;
+constexpr int kStashColumns = 6, kStashRows = 8;
+constexpr dc6::Rgb kCursor{240, 240, 240};
+
 bool is_drawing(const json& e)
 {
     const std::string kind = e.value("event", "");
     if (kind == "hover_text" || kind == "inventory_item" || kind == "placed_unit") return true;
+    if (kind == "listed_item") return e.value("page", 0) == kStashPage;
     if (kind != "call") return false;
     const std::string r = e.value("routine", "");
     return r == "D2Gfx::D2DrawImage" || r == "D2Gfx::D2DrawVerticalCropImage" || r == "D2Win::D2PrintString" ||
-           r == "D2Gfx::D2FillArea" || r == "D2Client::D2PrintGameString";
+           r == "D2Gfx::D2FillArea" || r == "D2Client::D2PrintGameString" || r == "D2Win::D2PrintPopup" ||
+           r == "D2Client::D2LoadBuySelBtn";
 }
 
 int number(const json& v)
@@ -82,6 +91,7 @@ private:
 
 struct Screen {
     int width = 800, height = 600;
+    int window_x = 400, window_neg_y = 0;  // the stash window's start (D2Client::ptWindowStartX, ptNegWindowStartY)
     json items = json::array();
     json rooms = json::array();
 };
@@ -99,6 +109,7 @@ struct FrameState {
     int chat_lines = 0;
     json held = json::array();
     json placed = json::array();
+    std::vector<json> popups;
 };
 
 // A line of a text split at its line breaks, each line with the colour in force where it starts.
@@ -271,6 +282,63 @@ void draw_places(dc6::Image& image, const Screen& screen, FrameState& state, con
     }
 }
 
+// Where the renderer puts the stash grid: to the right of the page buttons, under the page label.
+InventoryGrid stash_grid(const Screen& screen)
+{
+    InventoryGrid g;
+    g.columns = kStashColumns;
+    g.rows = kStashRows;
+    g.left = screen.window_x + 40;
+    g.top = screen.height + screen.window_neg_y - 485;
+    return g;
+}
+
+// The game draws its stash window (its call of D2LoadBuySelBtn): the empty grid of the current page.
+void draw_stash_grid(dc6::Image& image, const Screen& screen)
+{
+    const InventoryGrid g = stash_grid(screen);
+    fill_rect(image, g.left - 1, g.top - 1, g.columns * g.cell + 1, g.rows * g.cell + 1, kGridLine);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) fill_rect(image, g.left + c * g.cell, g.top + r * g.cell, g.cell - 1, g.cell - 1, kGridCell);
+}
+
+// An item of the current stash page in its cell, with its serial number.
+void draw_stash_item(dc6::Image& image, const Screen& screen, const json& item)
+{
+    const InventoryGrid g = stash_grid(screen);
+    const int c = item.value("x", 0), r = item.value("y", 0);
+    if (c < 0 || r < 0 || c >= g.columns || r >= g.rows) return;
+    const int x = g.left + c * g.cell, y = g.top + r * g.cell;
+    fill_rect(image, x + 2, y + 2, g.cell - 5, g.cell - 5, kItemCell);
+    draw_text(image, x + 4, y + 17, utf8_to_code_points(std::to_string(item.value("serial", 0u))),
+              {item.value("quality", 0) == 7 ? 4 : 0, 1});
+}
+
+// D2PrintPopup: the text on a dark box, centred on x, its lowest line's base line at y.
+void draw_popup(dc6::Image& image, const Screen& screen, const json& call)
+{
+    const json& args = call["args"];
+    if (args.size() < 4 || !args[0].is_string()) return;
+    const json seen = call.value("seen", json::array());
+    const int scale = font_scale(seen.empty() ? 0 : number(seen[0]));
+    const std::vector<TextLine> lines = split_lines(utf8_to_code_points(args[0].get<std::string>()), number(args[3]));
+    int width = 0;
+    for (const TextLine& l : lines) width = std::max(width, text_width(l.text, scale));
+    const int pad = 3;
+    const int box_w = width + 2 * pad;
+    const int box_h = static_cast<int>(lines.size()) * kLineHeight * scale + 2 * pad;
+    const int box_x = std::clamp(number(args[1]) - box_w / 2, 0, std::max(0, screen.width - box_w));
+    const int box_y = std::max(number(args[2]) - box_h + pad, 0);
+    fill_rect(image, box_x, box_y, box_w, box_h, kPopup, kPopupAlpha);
+    draw_lines_upward(image, lines, box_x + box_w / 2, number(args[2]), scale);
+}
+
+// The mouse pointer where the scenario last moved it: a small arrow, its tip on the point.
+void draw_cursor(dc6::Image& image, int x, int y)
+{
+    for (int row = 0; row < 10; ++row) fill_rect(image, x, y + row, 1 + row / 2, 1, kCursor);
+}
+
 // The inventory grid with the scenario's inventory items, and the hovered item's text above its cell.
 void draw_hover(dc6::Image& image, const Screen& screen, const json& hover)
 {
@@ -342,6 +410,13 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
             }
             if (e.contains("items") && e["items"].is_array()) screen.items = e["items"];
             if (e.contains("rooms") && e["rooms"].is_array()) screen.rooms = e["rooms"];
+            if (e.contains("stash") && e["stash"].is_object()) {
+                const json& window = e["stash"].value("window", json::array());
+                if (window.is_array() && window.size() == 2) {
+                    screen.window_x = number(window[0]);
+                    screen.window_neg_y = number(window[1]);
+                }
+            }
             folder = e.value("game_folder", "");
             break;
         }
@@ -351,8 +426,12 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
     bool in_frame = false;
     Picture current;
     FrameState state;
+    std::optional<std::pair<int, int>> mouse;  // where the scenario last moved the mouse
     auto close = [&] {
         if (in_frame && current.draws > 0) {
+            // Tooltips stand above everything else of the frame, the pointer above them.
+            for (const json& popup : state.popups) draw_popup(current.image, screen, popup);
+            if (mouse) draw_cursor(current.image, mouse->first, mouse->second);
             if (last_only) pictures.clear();
             pictures.push_back(std::move(current));
         }
@@ -368,6 +447,9 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
             current.frame = e.value("index", std::size_t{0});
             current.tick = e.value("tick", 0u);
             current.image = filled_image(screen.width, screen.height, kBackground);
+            for (const json& a : e.value("do", json::array()))
+                if (a.is_object() && a.contains("mouse") && a["mouse"].is_array() && a["mouse"].size() == 2)
+                    mouse = std::make_pair(number(a["mouse"][0]), number(a["mouse"][1]));
             continue;
         }
         if (kind == "end" || kind == "exit") {
@@ -380,6 +462,9 @@ std::vector<Picture> draw_pictures(const std::vector<Event>& trace, const dc6::P
         if (kind == "hover_text") draw_hover(current.image, screen, e);
         else if (kind == "inventory_item") draw_held(current.image, screen, state, e);
         else if (kind == "placed_unit") draw_places(current.image, screen, state, e);
+        else if (kind == "listed_item") draw_stash_item(current.image, screen, e);
+        else if (routine == "D2Client::D2LoadBuySelBtn") draw_stash_grid(current.image, screen);
+        else if (routine == "D2Win::D2PrintPopup") state.popups.push_back(e);
         else if (routine == "D2Client::D2PrintGameString") draw_chat(current.image, state, e);
         else if (routine == "D2Win::D2PrintString") draw_print(current.image, e);
         else if (routine == "D2Gfx::D2FillArea") draw_fill(current.image, e, palette);

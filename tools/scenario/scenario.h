@@ -74,6 +74,13 @@ enum class ActionKind {
     hover,               // the game builds the hover text of an item
     hit,                 // the game server applies a damage record to a unit
     use,                 // the player uses an item on the game server
+    draw_stash,          // the game draws its stash window (the plug-in's page buttons, tooltip and label)
+    stash_press,         // a mouse press in the stash window at the mouse position
+    stash_release,       // a mouse release in the stash window at the mouse position
+    stash_window_end,    // the stash window's routine that ends at +0x8CC3A (the plug-in clears its pressed buttons)
+    walk_items,          // the client's walk over the player's items (the plug-in's walk over every page)
+    mouse,               // the mouse moves to a point of the screen
+    shift,               // the Shift key goes down or up (what GetKeyState answers)
 };
 
 // A hit's amounts in the game's life scale (256 per point), as the server's damage record holds them.
@@ -88,6 +95,8 @@ struct Action {
     std::size_t item = 0;     // hover, use: index into Scenario::items
     std::string routine;      // hover: "item_text_a" or "item_text_b"
     Hit hit;                  // hit
+    std::uint32_t x = 0, y = 0;  // mouse: the point
+    bool down = false;           // shift: held
 };
 
 struct Frame {
@@ -95,6 +104,24 @@ struct Frame {
     std::vector<Action> actions;
     std::map<std::uint32_t, std::int32_t> stats;  // player stats changed at the frame's start
     std::map<std::uint32_t, bool> states;         // player states changed at the frame's start
+};
+
+// An item on one of the stash character's pages: its class, its serial and its cell in the stash grid.
+struct StashItem {
+    std::uint32_t class_id = 0;
+    std::uint32_t serial = 0;   // default: 700 + its place among all the pages' items, from 1
+    std::uint32_t column = 0, row = 0;
+    std::uint32_t quality = 2;  // 2 normal, 7 unique
+};
+
+// A character with a multi-page stash: the game makes it and saves it, the plug-in loads it and gives it
+// its personal pages (the server's page commands, one page after another), saves it with them into its
+// extended file and loads it again, so that the game starts on page 0 read back from that file.
+struct StashCharacter {
+    std::string name = "Tirana";
+    std::uint32_t window_x = 400;      // D2Client::ptWindowStartX
+    std::uint32_t window_neg_y = 0;    // D2Client::ptNegWindowStartY
+    std::vector<std::vector<StashItem>> pages;  // personal pages from 0
 };
 
 struct Scenario {
@@ -107,6 +134,7 @@ struct Scenario {
     bool launcher = false;               // started through velmora-launch.exe, which loads the plug-in
     std::uint32_t clients = 1;           // NetClient records of the server's game; the first is the local client
     std::optional<Player> player;
+    std::optional<StashCharacter> stash;  // the local player, loaded with its pages
     std::vector<Item> items;
     std::vector<ItemClass> item_classes;
     std::vector<Room> rooms;

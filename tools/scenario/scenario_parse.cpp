@@ -1,5 +1,6 @@
 // Reading a scenario strictly: every field is known, of its type and in its range, or the whole scenario is
 // refused with one line that names the file and the field. Nothing is guessed.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -352,7 +353,9 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
     static const ActionKind kSimple[] = {ActionKind::load_interface,  ActionKind::release_interface,
                                          ActionKind::draw_control_panel, ActionKind::draw_client,
                                          ActionKind::draw_level_text, ActionKind::draw_value_text,
-                                         ActionKind::fill_area, ActionKind::draw_globe_text};
+                                         ActionKind::fill_area, ActionKind::draw_globe_text,
+                                         ActionKind::draw_stash, ActionKind::stash_press, ActionKind::stash_release,
+                                         ActionKind::stash_window_end, ActionKind::walk_items};
     Action a;
     if (value.is_string()) {
         const std::string& name = value.get_ref<const std::string&>();
@@ -363,9 +366,27 @@ Action read_action(const Reader& r, const json& value, const std::string& field,
             }
         std::string list;
         for (ActionKind k : kSimple) list += std::string(list.empty() ? "" : ", ") + action_name(k);
-        r.fail(field, "unknown action \"" + name + "\" (known: " + list + ", {\"hover\": ITEM} or {\"hit\": {...}})");
+        r.fail(field, "unknown action \"" + name + "\" (known: " + list +
+                          ", {\"hover\": ITEM}, {\"hit\": {...}}, {\"use\": ITEM}, {\"mouse\": [X, Y]} or {\"shift\": true})");
     }
-    if (!value.is_object()) r.wrong(field, "an action name, {\"hover\": ITEM} or {\"hit\": {...}}", value);
+    if (!value.is_object())
+        r.wrong(field, "an action name, {\"hover\": ITEM}, {\"hit\": {...}}, {\"use\": ITEM}, {\"mouse\": [X, Y]} or {\"shift\": true}",
+                value);
+    if (value.contains("mouse")) {
+        r.object(value, field, {"mouse"});
+        const json& point = value["mouse"];
+        if (!point.is_array() || point.size() != 2) r.wrong(field + ".mouse", "a list [x, y]", point);
+        a.kind = ActionKind::mouse;
+        a.x = r.u32(point[0], Reader::at(field + ".mouse", 0), 65535);
+        a.y = r.u32(point[1], Reader::at(field + ".mouse", 1), 65535);
+        return a;
+    }
+    if (value.contains("shift")) {
+        r.object(value, field, {"shift"});
+        a.kind = ActionKind::shift;
+        a.down = r.boolean(value["shift"], field + ".shift");
+        return a;
+    }
     if (value.contains("hit")) return read_hit(r, value, field, units);
     if (value.contains("use")) {
         r.object(value, field, {"use"});
@@ -407,6 +428,55 @@ Frame read_frame(const Reader& r, const json& value, const std::string& field, s
     if (value.contains("stats")) f.stats = read_stats(r, value["stats"], field + ".stats");
     if (value.contains("states")) f.states = read_states(r, value["states"], field + ".states");
     return f;
+}
+
+// The stash grid of the expansion: 6 columns, 8 rows.
+constexpr std::uint32_t kStashColumns = 6, kStashRows = 8;
+// A page of the personal row past 99 needs the index buttons; a scenario's pages are made one by one.
+constexpr std::size_t kMostStashPages = 100;
+
+StashCharacter read_stash(const Reader& r, const json& value)
+{
+    r.object(value, "stash", {"character", "window", "pages"});
+    StashCharacter c;
+    if (value.contains("character")) {
+        c.name = r.text(value["character"], "stash.character");
+        // The name keys the character's save files: letters only, as the game's own names are.
+        if (c.name.size() < 2 || c.name.size() > 15 ||
+            c.name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+            r.fail("stash.character", "expected 2 to 15 letters A to Z, found \"" + c.name + "\"");
+    }
+    if (value.contains("window")) {
+        const json& w = value["window"];
+        if (!w.is_array() || w.size() != 2) r.wrong("stash.window", "a list [window start x, negative window start y]", w);
+        c.window_x = r.u32(w[0], "stash.window[0]", 4096);
+        c.window_neg_y = r.u32(w[1], "stash.window[1]", 4096);
+    }
+    std::uint32_t serial = 700;
+    if (value.contains("pages")) {
+        const json& pages = r.list(value["pages"], "stash.pages");
+        if (pages.size() > kMostStashPages)
+            r.fail("stash.pages", "at most " + std::to_string(kMostStashPages) + " pages, found " + std::to_string(pages.size()));
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const std::string pf = Reader::at("stash.pages", p);
+            const json& items = r.list(pages[p], pf);
+            std::vector<StashItem> page;
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const std::string f = Reader::at(pf, i);
+                r.object(items[i], f, {"class", "serial", "column", "row", "quality"});
+                StashItem item;
+                item.serial = ++serial;
+                if (items[i].contains("class")) item.class_id = r.u32(items[i]["class"], f + ".class", 4095);
+                if (items[i].contains("serial")) item.serial = r.u32(items[i]["serial"], f + ".serial");
+                if (items[i].contains("column")) item.column = r.u32(items[i]["column"], f + ".column", kStashColumns - 1);
+                if (items[i].contains("row")) item.row = r.u32(items[i]["row"], f + ".row", kStashRows - 1);
+                if (items[i].contains("quality")) item.quality = r.u32(items[i]["quality"], f + ".quality", 8);
+                page.push_back(item);
+            }
+            c.pages.push_back(std::move(page));
+        }
+    }
+    return c;
 }
 
 void read_game(const Reader& r, const json& value, Scenario& s)
@@ -459,8 +529,9 @@ void read_game(const Reader& r, const json& value, Scenario& s)
         const std::string& name = r.text(value["plugin"], "game.plugin");
         std::string file = name;
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dll") != 0) file += ".dll";
-        if (file != "Velmora.dll" && file != "VelmoraDormant.dll")
-            r.fail("game.plugin", "expected \"Velmora\" or \"VelmoraDormant\", found \"" + name + "\"");
+        if (file != "Velmora.dll" && file != "VelmoraDormant.dll" && file != "VelmoraStashVariant.dll")
+            r.fail("game.plugin", "expected \"Velmora\", \"VelmoraDormant\" or \"VelmoraStashVariant\", found \"" + name +
+                                      "\"");
         s.plugin = file;
     }
 }
@@ -481,15 +552,24 @@ const char* action_name(ActionKind kind)
     case ActionKind::hover: return "hover";
     case ActionKind::hit: return "hit";
     case ActionKind::use: return "use";
+    case ActionKind::draw_stash: return "draw_stash";
+    case ActionKind::stash_press: return "stash_press";
+    case ActionKind::stash_release: return "stash_release";
+    case ActionKind::stash_window_end: return "stash_window_end";
+    case ActionKind::walk_items: return "walk_items";
+    case ActionKind::mouse: return "mouse";
+    case ActionKind::shift: return "shift";
     }
     return "?";
 }
 
 bool frame_draws(const Frame& frame)
 {
+    static const ActionKind kSilent[] = {ActionKind::load_interface, ActionKind::release_interface, ActionKind::hit,
+                                         ActionKind::stash_press,    ActionKind::stash_release,     ActionKind::stash_window_end,
+                                         ActionKind::walk_items,     ActionKind::mouse,             ActionKind::shift};
     for (const Action& a : frame.actions)
-        if (a.kind != ActionKind::load_interface && a.kind != ActionKind::release_interface && a.kind != ActionKind::hit)
-            return true;
+        if (std::find(std::begin(kSilent), std::end(kSilent), a.kind) == std::end(kSilent)) return true;
     return false;
 }
 
@@ -505,14 +585,21 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
         const std::size_t at = what.find("parse error");
         r.fail("", "not valid JSON: " + (at == std::string::npos ? what : what.substr(at)));
     }
-    r.object(doc, "", {"name", "game", "player", "items", "item_classes", "rooms", "units", "panels", "missing_sprites",
-                       "unexpected_bytes", "frames"});
+    r.object(doc, "", {"name", "game", "player", "stash", "items", "item_classes", "rooms", "units", "panels",
+                       "missing_sprites", "unexpected_bytes", "frames"});
 
     Scenario s;
     s.source = source;
     if (doc.contains("name")) s.name = r.text(doc["name"], "name");
     if (doc.contains("game")) read_game(r, doc["game"], s);
     if (doc.contains("player") && !doc["player"].is_null()) s.player = read_player(r, doc["player"]);
+    if (doc.contains("stash") && !doc["stash"].is_null()) {
+        if (s.player) r.fail("stash", "its character is the player: leave \"player\" out");
+        if (doc.contains("items") && !r.list(doc["items"], "items").empty())
+            r.fail("stash", "its character holds the stash's items: leave \"items\" out");
+        if (s.launcher) r.fail("stash", "its character is made by Game.exe's own commands: play it without the launcher");
+        s.stash = read_stash(r, doc["stash"]);
+    }
     if (doc.contains("items")) {
         const json& items = r.list(doc["items"], "items");
         for (std::size_t i = 0; i < items.size(); ++i) s.items.push_back(read_item(r, items[i], Reader::at("items", i)));
@@ -564,7 +651,7 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
         for (std::size_t i = 0; i < frames.size(); ++i)
             s.frames.push_back(read_frame(r, frames[i], Reader::at("frames", i), s.items.size(), s.units));
     }
-    if (s.player == std::nullopt)
+    if (s.player == std::nullopt && s.stash == std::nullopt)
         for (std::size_t i = 0; i < s.frames.size(); ++i)
             if (!s.frames[i].stats.empty() || !s.frames[i].states.empty())
                 r.fail(Reader::at("frames", i) + (s.frames[i].stats.empty() ? ".states" : ".stats"),

@@ -68,7 +68,7 @@ struct FrameAccount {
     explicit FrameAccount(std::string h) : heading(std::move(h)) {}
     std::string heading;
     int loaded = 0, load_failed = 0, released = 0;
-    std::vector<std::string> drawn, printed, hovers, messages, used, chat, held, placed;
+    std::vector<std::string> drawn, printed, hovers, messages, used, chat, held, placed, tooltips, stash;
 };
 
 std::string describe_frame(const FrameAccount& f)
@@ -87,6 +87,8 @@ std::string describe_frame(const FrameAccount& f)
     };
     list("drew", f.drawn);
     list("printed", f.printed);
+    list("tooltip", f.tooltips);
+    list("stash page holds", f.stash);
     for (const std::string& h : f.hovers) out << "  " << h << "\n";
     list("messages", f.messages);
     list("item use:", f.used);
@@ -94,7 +96,7 @@ std::string describe_frame(const FrameAccount& f)
     list("holds", f.held);
     list("in rooms", f.placed);
     if (!f.loaded && !f.load_failed && !f.released && f.drawn.empty() && f.printed.empty() && f.hovers.empty() &&
-        f.used.empty() && f.chat.empty() && f.held.empty() && f.placed.empty())
+        f.used.empty() && f.chat.empty() && f.held.empty() && f.placed.empty() && f.tooltips.empty() && f.stash.empty())
         out << "  nothing drawn\n";
     return out.str();
 }
@@ -150,6 +152,8 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                 else if (a.contains("hit"))
                     action = "hit on unit " + num(a["hit"]["unit"]) + ", total " + num(a["hit"]["total"]);
                 else if (a.contains("use")) action = "use item " + num(a["use"]);
+                else if (a.contains("mouse")) action = "mouse to (" + num(a["mouse"][0]) + "," + num(a["mouse"][1]) + ")";
+                else if (a.contains("shift")) action = a.value("shift", false) ? "Shift down" : "Shift up";
                 else action = "hover item " + std::to_string(a.value("hover", 0));
                 actions += (actions.empty() ? "" : ", ") + action;
             }
@@ -180,6 +184,9 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
                 const std::int64_t result = static_cast<std::int32_t>(args[3].get<std::uint32_t>());
                 current->used.push_back(std::string("result ") + std::to_string(result) +
                                            (e.value("result", 0u) == 1 ? ", the item spent" : ", the item kept"));
+            } else if (r == "D2Win::D2PrintPopup" && args.size() >= 3) {
+                current->tooltips.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
+                                            "\" at (" + num(args[1]) + "," + num(args[2]) + ")");
             } else if (r == "D2Win::D2PrintString" && args.size() >= 3) {
                 current->printed.push_back("\"" + plain_lines(args[0].is_string() ? args[0].get<std::string>() : "") +
                                            "\" at (" + num(args[1]) + "," + num(args[2]) + ")");
@@ -194,6 +201,9 @@ std::string summary(const std::vector<Event>& trace, const Outputs& outputs)
             current->held.push_back("\"" + e.value("code", std::string()) + "\"" +
                                     (quantity > 0 ? " x" + std::to_string(quantity) : std::string()) + " at (" +
                                     num(e["x"]) + "," + num(e["y"]) + ")");
+        } else if (kind == "listed_item") {
+            if (e.value("page", 0) == 4)
+                current->stash.push_back("item " + num(e["serial"]) + " at (" + num(e["x"]) + "," + num(e["y"]) + ")");
         } else if (kind == "placed_unit") {
             const bool player = e.value("type", 0) == 0;
             current->placed.push_back(std::string(player ? "player" : "portal to level " + num(e["destination"])) +

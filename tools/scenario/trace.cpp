@@ -92,6 +92,8 @@ json action_json(const Action& a)
 {
     if (a.kind == ActionKind::hover) return {{"hover", a.item}, {"routine", a.routine}};
     if (a.kind == ActionKind::use) return {{"use", a.item}};
+    if (a.kind == ActionKind::mouse) return {{"mouse", json::array({a.x, a.y})}};
+    if (a.kind == ActionKind::shift) return {{"shift", a.down}};
     if (a.kind == ActionKind::hit)
         return {{"hit",
                  {{"unit", a.hit.unit}, {"physical", a.hit.physical}, {"fire", a.hit.fire}, {"lightning", a.hit.lightning},
@@ -123,6 +125,7 @@ public:
         else if (r.contains("observe")) observation(r);
         else if (r.contains("message")) message(r);
         else if (r.contains("inventory_item")) held_item(r);
+        else if (r.contains("items") && r.contains("serial")) listed_item(r);
         else if (r.contains("placed")) placed_unit(r);
         else events.push_back({{"event", "record"}, {"record", r}});
     }
@@ -220,6 +223,16 @@ private:
     {
         json e = {{"event", "inventory_item"}, {"id", r["inventory_item"]}};
         for (const char* key : {"class", "code", "quantity", "page", "x", "y"})
+            if (r.contains(key)) e[key] = r[key];
+        events.push_back(e);
+    }
+
+    // An item of a unit's chain (the stand-in's list_items): which unit holds it, its serial and class,
+    // its item page and cell. The stash window shows those of page 4, the current stash page.
+    void listed_item(const json& r)
+    {
+        json e = {{"event", "listed_item"}, {"holder", r["items"]}};
+        for (const char* key : {"serial", "class", "quality", "page", "x", "y", "where"})
             if (r.contains(key)) e[key] = r[key];
         events.push_back(e);
     }
@@ -331,6 +344,19 @@ Event scenario_event(const Scenario& s, const fs::path& game_folder)
         units.push_back({{"type", u.type}, {"class", u.class_id}, {"id", u.id}, {"position", position_json(u.position)}});
     e["units"] = units;
     e["clients"] = s.clients;
+    if (s.stash) {
+        json pages = json::array();
+        for (const auto& page : s.stash->pages) {
+            json items = json::array();
+            for (const StashItem& i : page)
+                items.push_back({{"class", i.class_id}, {"serial", i.serial}, {"column", i.column}, {"row", i.row},
+                                 {"quality", i.quality}});
+            pages.push_back(items);
+        }
+        e["stash"] = {{"character", s.stash->name},
+                      {"window", json::array({s.stash->window_x, s.stash->window_neg_y})},
+                      {"pages", pages}};
+    }
     e["panels"] = s.panels;
     e["missing_sprites"] = s.missing_sprites;
     json unexpected = json::array();

@@ -99,17 +99,19 @@ uint32_t __stdcall d2game_dispatch_message(const uint8_t* record) SD_SYMBOL(d2ga
 #define SAVE_UPLOAD_ID 0x6C
 #define DISPATCH_RECORD_MOST 0x10000
 
+/* The game's receive buffer: one, on the server's thread; a message is never a heap allocation. */
+static uint8_t g_dispatch_record[4 + DISPATCH_RECORD_MOST + 8];
+
 static void dispatch_upload(void* client, const uint8_t* bytes, uint32_t length)
 {
     uint32_t n = length < DISPATCH_RECORD_MOST ? length : DISPATCH_RECORD_MOST;
-    uint8_t* record = (uint8_t*)calloc(1, 4 + n + 8);
-    if (!record) return;
+    uint8_t* record = g_dispatch_record;
+    memset(record, 0, 4 + n + 8);
     uint32_t number = client ? *(const uint32_t*)client : 0;
     memcpy(record, &number, 4);
     memcpy(record + 4, bytes, n);
     uint32_t id = d2game_dispatch_message(record);
     standin_record_call("D2Game+0xCAF00", "uuu", number, (uint32_t)bytes[0], id);
-    free(record);
 }
 
 /* The game's dispatch of a received client message by its id; the 3-byte message 0x3A goes to its
