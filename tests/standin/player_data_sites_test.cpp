@@ -152,11 +152,16 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
         for (int call = 0; call < 40; ++call)
             standin_run("service_clients", 0);
+        // The client takes the image, chunk by chunk (full ones of 262 bytes), in place of the game's handling.
+        standin_run("receive_messages", 0);
+        const Bytes file = ReadAll(save + "Tirana.d2x");
+        if (Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
+            std::exit(72);
         standin_run("character_file", 0);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
     EXPECT_EQ(PassedChecks(child.verdicts),
-              (std::set<std::string>{"d2client.save_path", "d2game.client_service",
+              (std::set<std::string>{"d2client.save_message", "d2client.save_path", "d2game.client_service",
                                      "d2game.message_dispatch", "d2game.save_items", "d2game.save_path",
                                      "d2game.save_pet_items", "d2game.save_player", "d2game.save_send",
                                      "d2game.save_step"}));
@@ -168,6 +173,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
                              "d2client.save_message_id"})
         EXPECT_TRUE(changed.count(site)) << site;
     EXPECT_TRUE(child.callsTo("D2Game+0x79210").empty()) << "the game's save step answers 0 at once";
+    EXPECT_TRUE(child.callsTo("D2Client+0x43A00").empty()) << "every chunk skips the game's own handling";
 
     // The image: one chunk per service call, the first marked, all to the character's client.
     const Bytes file = ReadAll(save + "Tirana.d2x");
@@ -307,31 +313,6 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
     auto handled = child.callsTo("D2Client+0x43A00");
     ASSERT_EQ(handled.size(), 1u) << "the image's chunk skips the game's handling, the game's own message not";
     EXPECT_EQ(handled[0].arg(0), 0xB3u);
-}
-
-// An image of several chunks, each a full 262-byte message but the last, reaches the client whole.
-TEST(PlayerDataSites, TheClientTakesAnImageOfSeveralChunksWhole)
-{
-    const std::string folder = BareFolder("player_data_client_chunks");
-    const std::string save = folder + "\\Save\\";
-    CreateDirectoryA(save.c_str(), nullptr);
-    ChildResult child = RunChild("client_chunks", [save] {
-        void* player = InstalledWorld(save, 1);
-        if (LoadExtendedDataB(static_cast<UnitAny*>(player)) != 0)
-            std::exit(71);
-        standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
-        for (int call = 0; call < 8; ++call)
-            standin_run("service_clients", 0);
-        standin_run("receive_messages", 0);
-        const Bytes file = ReadAll(save + "Tirana.d2x");
-        if (file.size() <= 254 ||
-            Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
-            std::exit(72);
-    });
-    ASSERT_EQ(child.exitCode, 0) << child.output;
-    PassedChecks(child.verdicts);
-    EXPECT_GE(MessagesWithId(child.messages, 0xB3).size(), 2u);
-    EXPECT_TRUE(child.callsTo("D2Client+0x43A00").empty()) << "every chunk skips the game's own handling";
 }
 
 // The mend: a character whose extended data was never loaded (the game keeps no characters) keeps every
