@@ -29,6 +29,14 @@ void sd_record_site_verdict(const char* check, int ok, const char* detail, int m
  * benchmarked frame spends nothing on them. */
 int sd_recording(void);
 
+/* System entries hooked in place (hooks.c): the entry behind import-style jumps; a 5-byte jump written over
+ * an entry; a trampoline of 10 bytes at code that replays the hot-patch prologue (mov edi,edi; push ebp;
+ * mov ebp,esp) and goes on in the entry, so the original stays callable. */
+extern const uint8_t sd_hot_patch_prologue[5];
+uint8_t* sd_real_entry(uint8_t* p);
+int sd_write_jump(uint8_t* at, void* to);
+void sd_write_trampoline(uint8_t* code, uint8_t* entry);
+
 void sd_lock(void);
 void sd_unlock(void);
 

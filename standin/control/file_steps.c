@@ -11,7 +11,6 @@
 
 #include "control.h"
 
-static const uint8_t kHotPatchPrologue[5] = {0x8B, 0xFF, 0x55, 0x8B, 0xEC};
 
 typedef HANDLE(WINAPI* create_fn)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
 typedef BOOL(WINAPI* write_fn)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
@@ -163,39 +162,16 @@ static BOOL WINAPI delete_hook(LPCSTR path)
     return ok;
 }
 
-static uint8_t* real_entry(uint8_t* p)
-{
-    for (int i = 0; i < 4 && p; ++i) {
-        if (p[0] == 0xFF && p[1] == 0x25) p = **(uint8_t***)(p + 2);
-        else if (p[0] == 0xE9) p = p + 5 + *(int32_t*)(p + 1);
-        else break;
-    }
-    return p;
-}
-
-static int jump(uint8_t* at, void* to)
-{
-    DWORD old;
-    if (!VirtualProtect(at, 5, PAGE_EXECUTE_READWRITE, &old)) return 0;
-    at[0] = 0xE9;
-    *(int32_t*)(at + 1) = (int32_t)((uint8_t*)to - (at + 5));
-    VirtualProtect(at, 5, old, &old);
-    FlushInstructionCache(GetCurrentProcess(), at, 5);
-    return 1;
-}
-
 static uint8_t* entry_of(const char* name)
 {
-    return real_entry((uint8_t*)GetProcAddress(GetModuleHandleA("kernel32.dll"), name));
+    return sd_real_entry((uint8_t*)GetProcAddress(GetModuleHandleA("kernel32.dll"), name));
 }
 
 /* The original stays callable through a trampoline that replays the hot-patch prologue. */
 static void* hook(uint8_t* code, uint8_t* entry, void* with)
 {
-    memcpy(code, kHotPatchPrologue, 5);
-    code[5] = 0xE9;
-    *(int32_t*)(code + 6) = (int32_t)((entry + 5) - (code + 10));
-    jump(entry, with);
+    sd_write_trampoline(code, entry);
+    sd_write_jump(entry, with);
     return code;
 }
 
@@ -208,7 +184,7 @@ STANDIN_API int standin_set_file_steps(int mode, long crash_step)
         uint8_t* entries[5];
         for (int k = 0; k < 5; ++k) {
             entries[k] = entry_of(names[k]);
-            if (!entries[k] || memcmp(entries[k], kHotPatchPrologue, 5) != 0) return 0;
+            if (!entries[k] || memcmp(entries[k], sd_hot_patch_prologue, 5) != 0) return 0;
         }
         uint8_t* move = entry_of("MoveFileExA");
         uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 128, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
@@ -218,7 +194,7 @@ STANDIN_API int standin_set_file_steps(int mode, long crash_step)
         g_flush = (handle_fn)hook(code + 32, entries[2], (void*)flush_hook);
         g_close = (handle_fn)hook(code + 48, entries[3], (void*)close_hook);
         g_delete = (delete_fn)hook(code + 64, entries[4], (void*)delete_hook);
-        jump(move, (void*)move_hook);
+        sd_write_jump(move, (void*)move_hook);
     }
     g_mode = mode;
     g_crash_step = crash_step;

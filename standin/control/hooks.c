@@ -6,7 +6,7 @@
 
 #include "control.h"
 
-static const uint8_t kHotPatchPrologue[5] = {0x8B, 0xFF, 0x55, 0x8B, 0xEC}; /* mov edi,edi; push ebp; mov ebp,esp */
+const uint8_t sd_hot_patch_prologue[5] = {0x8B, 0xFF, 0x55, 0x8B, 0xEC}; /* mov edi,edi; push ebp; mov ebp,esp */
 
 static volatile LONG g_installed;
 static volatile LONG g_tick_set;
@@ -16,7 +16,7 @@ static uint8_t* g_tick_trampoline;
 static volatile LONG g_keys_down[256];
 
 /* Follows the import-style jumps a system entry may start with (jmp [slot], jmp rel32). */
-static uint8_t* real_entry(uint8_t* p)
+uint8_t* sd_real_entry(uint8_t* p)
 {
     for (int i = 0; i < 4 && p; ++i) {
         if (p[0] == 0xFF && p[1] == 0x25) p = **(uint8_t***)(p + 2);
@@ -26,7 +26,7 @@ static uint8_t* real_entry(uint8_t* p)
     return p;
 }
 
-static int write_jump(uint8_t* at, void* to)
+int sd_write_jump(uint8_t* at, void* to)
 {
     DWORD old;
     if (!VirtualProtect(at, 5, PAGE_EXECUTE_READWRITE, &old)) return 0;
@@ -35,6 +35,13 @@ static int write_jump(uint8_t* at, void* to)
     VirtualProtect(at, 5, old, &old);
     FlushInstructionCache(GetCurrentProcess(), at, 5);
     return 1;
+}
+
+void sd_write_trampoline(uint8_t* code, uint8_t* entry)
+{
+    memcpy(code, sd_hot_patch_prologue, 5);
+    code[5] = 0xE9;
+    *(int32_t*)(code + 6) = (int32_t)((entry + 5) - (code + 10));
 }
 
 static void record_box(const char* api, const char* text, const char* title, const uint16_t* wtext,
@@ -86,28 +93,26 @@ STANDIN_API int standin_install_hooks(void)
     if (InterlockedExchange(&g_installed, 1)) return 1;
     HMODULE user32 = LoadLibraryA("user32.dll");
     HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
-    uint8_t* a = real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxA"));
-    uint8_t* w = real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxW"));
-    uint8_t* t = real_entry((uint8_t*)GetProcAddress(kernel32, "GetTickCount"));
-    uint8_t* k = real_entry((uint8_t*)GetProcAddress(user32, "GetKeyState"));
+    uint8_t* a = sd_real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxA"));
+    uint8_t* w = sd_real_entry((uint8_t*)GetProcAddress(user32, "MessageBoxW"));
+    uint8_t* t = sd_real_entry((uint8_t*)GetProcAddress(kernel32, "GetTickCount"));
+    uint8_t* k = sd_real_entry((uint8_t*)GetProcAddress(user32, "GetKeyState"));
     int ok = 1;
     /* The box and key replacements never call the original, so any entry may be overwritten. */
-    ok &= a && write_jump(a, (void*)box_a);
-    ok &= w && write_jump(w, (void*)box_w);
-    ok &= k && write_jump(k, (void*)key_state);
+    ok &= a && sd_write_jump(a, (void*)box_a);
+    ok &= w && sd_write_jump(w, (void*)box_w);
+    ok &= k && sd_write_jump(k, (void*)key_state);
     if (t) {
         /* The real count stays reachable through a trampoline that replays the hot-patch prologue; an
          * entry without it is still hooked, and then the count comes from GetTickCount64. */
-        if (memcmp(t, kHotPatchPrologue, 5) == 0) {
+        if (memcmp(t, sd_hot_patch_prologue, 5) == 0) {
             uint8_t* tr = (uint8_t*)VirtualAlloc(NULL, 16, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
             if (tr) {
-                memcpy(tr, kHotPatchPrologue, 5);
-                tr[5] = 0xE9;
-                *(int32_t*)(tr + 6) = (int32_t)((t + 5) - (tr + 10));
+                sd_write_trampoline(tr, t);
                 g_tick_trampoline = tr;
             }
         }
-        ok &= write_jump(t, (void*)tick);
+        ok &= sd_write_jump(t, (void*)tick);
     } else {
         ok = 0;
     }
