@@ -4,6 +4,7 @@
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/save_transfer.h"
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
@@ -33,6 +34,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ReleaseStashPages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetStashCommandStateOf(memory);
+        ForgetSaveTransfersOf(memory);
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

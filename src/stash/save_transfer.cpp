@@ -91,6 +91,16 @@ SaveTransfer* FindSaveTransfer(DWORD clientId)
     return nullptr;
 }
 
+void ForgetSaveTransfersOf(const void* playerData)
+{
+    for (SaveTransfer* record = Transfers; record;) {
+        SaveTransfer* next = record->next;
+        if (record->owner == playerData)
+            Unlink(record);
+        record = next;
+    }
+}
+
 void FreeAllSaveTransfers()
 {
     while (Transfers)
@@ -131,6 +141,7 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     }
     std::memset(record, 0, sizeof *record);
     record->clientId = clientId;
+    record->owner = playerData;
     record->firstChunk = 1;
     record->extendedSize = length;
     record->extendedData = image;

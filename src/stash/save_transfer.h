@@ -22,6 +22,7 @@ struct SaveTransfer {
     DWORD sharedSent;
     BYTE* sharedData;
     BYTE firstChunk;      // 1 until the first chunk has gone
+    const void* owner;    // the player data of the character whose image it is
 };
 
 // Server, at D2Game+0x53EAB: the character's image becomes its client's transfer, replacing one under way.
@@ -29,6 +30,9 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar);
 // Server, at D2Game+0x2D173: sends the client's next chunk. 0 when it sent one, 1 when nothing was pending.
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient);
 SaveTransfer* FindSaveTransfer(DWORD clientId);
+// The transfers of a character whose player data is released: its client is no longer served, so they
+// would never finish (the game saves, and so prepares one, as the character leaves).
+void ForgetSaveTransfersOf(const void* playerData);
 void FreeAllSaveTransfers();
 DWORD SaveTransfersMemory();  // records and images held, in bytes
 DWORD SaveTransfersCount();

@@ -15,7 +15,8 @@ namespace {
 constexpr char Source[] = "m_MultiPages_LoadPlayerData";
 constexpr DWORD FirstCapacity = 0x1000;
 
-ReceivedSaveFiles* Records = nullptr;
+ReceivedSaveFiles* Records = nullptr;  // the record fed last first
+ReceivedSaveFiles* Oldest = nullptr;   // the list's end: the record fed longest ago
 HeldMemory Held{Source};  // records and buffers of every client
 
 DWORD WordAt(const BYTE* bytes)
@@ -40,8 +41,12 @@ Receipt ReceiptOf(ReceivedSaveFiles& record, BYTE kind)
     return {record.extendedSize, record.extendedReceived, record.extendedData, record.extendedCapacity};
 }
 
+bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more);
+
 ReceivedSaveFiles* NewRecord(DWORD clientId)
 {
+    if (!MakeHeldRoom(nullptr, sizeof(ReceivedSaveFiles)))
+        return nullptr;
     auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
     if (!record)
         return nullptr;
@@ -50,6 +55,8 @@ ReceivedSaveFiles* NewRecord(DWORD clientId)
     record->next = Records;
     if (Records)
         Records->previous = record;
+    else
+        Oldest = record;
     Records = record;
     return record;
 }
@@ -87,8 +94,37 @@ DWORD Refuse(DWORD clientId, const char* why)
     return SaveFileUploadDispatchId;
 }
 
+// The record fed last stands first, so the list's end is the record fed longest ago.
+void MoveToFront(ReceivedSaveFiles* record)
+{
+    if (Records == record)
+        return;
+    if (Oldest == record)
+        Oldest = record->previous;
+    record->previous->next = record->next;
+    if (record->next)
+        record->next->previous = record->previous;
+    record->previous = nullptr;
+    record->next = Records;
+    Records->previous = record;
+    Records = record;
+}
+
+// Frees the records fed longest ago, never keep, until more bytes fit within the cap of all records.
+bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more)
+{
+    while (Held.bytes + more > SaveUploadsHeldCap) {
+        ReceivedSaveFiles* oldest = Oldest;
+        if (!oldest || oldest == keep)
+            return false;  // keep stands first: it is the only record
+        LogRefusal("Save file upload dropped: the uploads of all clients hold the most they may", oldest->clientId);
+        FreeReceivedSaveFiles(oldest);
+    }
+    return true;
+}
+
 // Room for n more bytes: the buffer grows by doubling, never past the announced size.
-bool MakeRoom(Receipt receipt, DWORD n)
+bool MakeRoom(const ReceivedSaveFiles* record, Receipt receipt, DWORD n)
 {
     const DWORD needed = receipt.received + n;
     if (receipt.data && needed <= receipt.capacity)
@@ -97,6 +133,8 @@ bool MakeRoom(Receipt receipt, DWORD n)
     while (capacity < needed)
         capacity = capacity > receipt.size / 2 ? receipt.size : capacity * 2;
     capacity = std::min(capacity, receipt.size);
+    if (!MakeHeldRoom(record, capacity))
+        return false;
     auto* grown = static_cast<BYTE*>(Held.Allocate(capacity));
     if (!grown)
         return false;
@@ -124,6 +162,8 @@ void FreeReceivedSaveFiles(ReceivedSaveFiles* record)
         return;
     Held.Release(record->extendedData, record->extendedCapacity);
     Held.Release(record->sharedData, record->sharedCapacity);
+    if (Oldest == record)
+        Oldest = record->previous;
     if (record->previous)
         record->previous->next = record->next;
     else if (Records == record)
@@ -187,7 +227,8 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
         receipt.size = announced;
     if (n > receipt.size - receipt.received)
         return Refuse(clientId, "Save file upload refused: chunk past the announced size");
-    if (!MakeRoom(receipt, n))
+    MoveToFront(record);
+    if (!MakeRoom(record, receipt, n))
         return Refuse(clientId, "Save file upload refused: no memory for its bytes");
     std::memcpy(receipt.data + receipt.received, message + SaveChunkHeader, n);
     receipt.received += n;

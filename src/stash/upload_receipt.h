@@ -15,9 +15,15 @@ constexpr DWORD SaveChunkSizeFlag = 0x80000000;
 constexpr BYTE SaveFileExtended = 0;
 constexpr BYTE SaveFileShared = 1;
 // The largest file announced that is received, per client and file kind: the largest extended file the
-// server reads back (ExtendedFileMaxSize, 32 MiB), room for both rows of 500 pages of 40 items of 800
-// bytes. Buffers grow with the bytes that arrive, so a client holds only what it really sent.
+// server reads back (ExtendedFileMaxSize, 32 MiB): both rows at the page cap (300 pages each) of 40 items of
+// 800 bytes are 19.2 MB, so even a file of pages loaded past the cap fits. Buffers grow with the bytes that
+// arrive, so a client holds only what it really sent.
 constexpr DWORD SaveUploadSizeCap = 0x2000000;
+// What all clients' records hold together, at most. A client that leaves during an upload keeps its record
+// (nothing tells the receipt that it left), so clients coming and going would otherwise make the server hold
+// more with each. Room for one client's two files at the cap while one of its buffers grows; past it the
+// records fed longest ago are dropped.
+constexpr DWORD SaveUploadsHeldCap = 3 * SaveUploadSizeCap;
 
 struct ReceivedSaveFiles {
     DWORD clientId;

@@ -3,12 +3,14 @@
 // real inventories.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/modules.h"
 #include "stash/save_transfer.h"
+#include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"
 #include "stash_fixture.h"
 #include "standin.h"
@@ -238,6 +240,44 @@ TEST_F(TransferTest, AClientHoldsOnlyWhatItSent)
     EXPECT_EQ(FindReceivedSaveFiles(6)->extendedReceived, 2540u);
 }
 
+TEST_F(TransferTest, UploadsNeverFinishedHoldNoMoreThanTheCapTogether)
+{
+    // Clients that leave during an upload keep their records: those fed longest ago give way.
+    const Bytes chunk = Chunk(255, 0x80000000 | SaveUploadSizeCap, 0);
+    const DWORD chunks = 20 * 1024 * 1024 / SaveChunkMost;  // 20 MiB each, a 32 MiB buffer
+    DWORD most = 0;
+    auto feed = [&](DWORD client, DWORD count) {
+        for (DWORD i = 0; i < count; ++i) {
+            ASSERT_EQ(Receive(client, chunk), SaveFileUploadDispatchId);
+            most = std::max(most, ReceivedSaveFilesMemory());
+        }
+    };
+    const long log = LogLength();
+    feed(1, chunks);
+    feed(2, chunks);
+    feed(3, chunks);
+    EXPECT_EQ(FindReceivedSaveFiles(1), nullptr) << "fed longest ago";
+    feed(2, 1);
+    feed(4, chunks);
+    EXPECT_EQ(FindReceivedSaveFiles(3), nullptr) << "client 2 was fed after it";
+    ASSERT_NE(FindReceivedSaveFiles(2), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(2)->extendedReceived, (chunks + 1) * SaveChunkMost);
+    ASSERT_NE(FindReceivedSaveFiles(4), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(4)->extendedReceived, chunks * SaveChunkMost);
+    EXPECT_LE(most, SaveUploadsHeldCap);
+    EXPECT_GT(LogLength(), log);
+    // One client's two files at the cap still fit.
+    FreeAllReceivedSaveFiles();
+    const DWORD whole = SaveUploadSizeCap / SaveChunkMost;
+    feed(5, whole);
+    const Bytes shared = Chunk(255, 0x80000000 | SaveUploadSizeCap, 1);
+    for (DWORD i = 0; i < whole; ++i)
+        ASSERT_EQ(Receive(5, shared), SaveFileUploadDispatchId);
+    ASSERT_NE(FindReceivedSaveFiles(5), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(5)->sharedReceived, whole * SaveChunkMost);
+    EXPECT_EQ(FindReceivedSaveFiles(5)->extendedReceived, whole * SaveChunkMost);
+}
+
 // The character's image for its client: the built file, one chunk per call.
 class DownloadTest : public TransferTest {
 protected:
@@ -318,6 +358,27 @@ TEST_F(DownloadTest, ASecondPreparationRestartsFromByteZeroWithTheNewImage)
     EXPECT_EQ(Sent[0][2], 1) << "a new first chunk";
     EXPECT_EQ(Delivered(), file);
     EXPECT_EQ(SaveTransfersMemory(), 0u) << "the replaced image is freed";
+}
+
+void __fastcall ReleaseSeen(void*, void*, const char*, DWORD, DWORD) {}
+
+TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedTransferWithIt)
+{
+    // The game saves a leaving character, which prepares a transfer its client will never be served.
+    UnitAny* hero = CharacterOfSize(700);
+    PrepareSaveTransfer(hero);
+    ASSERT_EQ(SendSaveChunk(Client()), 0u);
+    UnitAny* other = Loaded("Other");
+    ASSERT_EQ(SaveTransfersCount(), 1u);
+    const auto release = Fog::D2FreeMem;
+    Fog::D2FreeMem = ReleaseSeen;  // the units stay for the fixture's own release
+    FreePlayerData(CharPool(other), RecordField<BYTE*>(other, rec::UnitData), __FILE__, __LINE__, 0);
+    EXPECT_EQ(SaveTransfersCount(), 1u) << "another character's release leaves it";
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    Fog::D2FreeMem = release;
+    EXPECT_EQ(SaveTransfersCount(), 0u);
+    EXPECT_EQ(SaveTransfersMemory(), 0u);
+    EXPECT_EQ(SendSaveChunk(Client()), 1u);
 }
 
 TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
