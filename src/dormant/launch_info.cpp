@@ -82,8 +82,10 @@ extern "C" void __fastcall CreateLaunchInfoBoxes(void** children, DWORD* count)
     void* date = D2Win::D2CreateTextBox(BuildDateTemplate);
     void* clock = D2Win::D2CreateTextBox(ClockTemplate);
 
-    if (*count >= LaunchScreenMaxChildren)
+    if (*count >= LaunchScreenMaxChildren) {
         Fog::D2Assert(1, "sgnNumChildren < MAX_CHILDREN", "D2LaunchInfo", 193);
+        return;  // the game's assertion ends the process; should it not, the array is still not overrun
+    }
     children[*count] = label;
     *count += 1;
 

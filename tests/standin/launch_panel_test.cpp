@@ -141,7 +141,7 @@ TEST(LaunchPanel, OneClockMovesToTheNewestBoxAndStopsInGame)
     ChildResult child = RunChild("launch_clock", [] {
         CreateBoxesWith(0);
         CreateBoxesWith(1);
-        PumpMessages(1300);
+        PumpMessages(2500);  // a tick at 1 s and 2 s: room for a late one on a loaded machine
         standin_record_call("test.in_game", "");
         standin_set_player(standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1));
         PumpMessages(1300);

@@ -1,0 +1,43 @@
+# Builds the player package and checks what a player unpacks: exactly its files, the programs those of
+# build/stripped byte for byte (the files the tests run), the readme with Windows line ends and the version.
+# cmake -DBUILD=<build dir> -DZIP=<zip> -DNAME=<folder in the zip> -DVERSION=<version> -DWORK=<scratch dir> -P
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target package
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(rc)
+  message(FATAL_ERROR "the package target failed:\n${out}")
+endif()
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc)
+if(rc)
+  message(FATAL_ERROR "${ZIP} does not unpack")
+endif()
+
+set(programs Velmora.dll VelmoraDormant.dll velmora-launch.exe velmora-check.exe velmora-sprites.exe
+             velmora-png2dc6.exe)
+set(expected ${programs} sprites.md README-player.txt)
+file(GLOB found RELATIVE ${WORK} ${WORK}/* ${WORK}/*/*)
+set(wanted ${NAME})
+foreach(name IN LISTS expected)
+  list(APPEND wanted ${NAME}/${name})
+endforeach()
+list(SORT found)
+list(SORT wanted)
+if(NOT found STREQUAL wanted)
+  message(FATAL_ERROR "the package holds\n  ${found}\nnot\n  ${wanted}")
+endif()
+foreach(program IN LISTS programs)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${NAME}/${program} ${BUILD}/stripped/${program}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "${program} in the package is not build/stripped/${program}")
+  endif()
+endforeach()
+file(READ ${WORK}/${NAME}/README-player.txt readme HEX)
+string(HEX "Velmora ${VERSION} - " title)
+string(FIND "${readme}" "${title}" at)
+string(FIND "${readme}" "0d0a" crlf)
+if(NOT at EQUAL 0 OR crlf LESS 0)
+  message(FATAL_ERROR "README-player.txt lacks the version or Windows line ends")
+endif()
+message(STATUS "the package holds its ${NAME}/ files")
