@@ -41,26 +41,6 @@ Receipt ReceiptOf(ReceivedSaveFiles& record, BYTE kind)
     return {record.extendedSize, record.extendedReceived, record.extendedData, record.extendedCapacity};
 }
 
-bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more);
-
-ReceivedSaveFiles* NewRecord(DWORD clientId)
-{
-    if (!MakeHeldRoom(nullptr, sizeof(ReceivedSaveFiles)))
-        return nullptr;
-    auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
-    if (!record)
-        return nullptr;
-    std::memset(record, 0, sizeof *record);
-    record->clientId = clientId;
-    record->next = Records;
-    if (Records)
-        Records->previous = record;
-    else
-        Oldest = record;
-    Records = record;
-    return record;
-}
-
 // At most this many refusal lines a second reach the load log: a client sending nothing but bad chunks
 // cannot fill the disk. The lines left out are counted in the next line that is written.
 constexpr DWORD RefusalLinesPerSecond = 10;
@@ -121,6 +101,24 @@ bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more)
         FreeReceivedSaveFiles(oldest);
     }
     return true;
+}
+
+ReceivedSaveFiles* NewRecord(DWORD clientId)
+{
+    if (!MakeHeldRoom(nullptr, sizeof(ReceivedSaveFiles)))
+        return nullptr;
+    auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
+    if (!record)
+        return nullptr;
+    std::memset(record, 0, sizeof *record);
+    record->clientId = clientId;
+    record->next = Records;
+    if (Records)
+        Records->previous = record;
+    else
+        Oldest = record;
+    Records = record;
+    return record;
 }
 
 // Room for n more bytes: the buffer grows by doubling, never past the announced size.
