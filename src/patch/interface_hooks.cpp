@@ -5,27 +5,18 @@
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
+#include "patch/interface_hook_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
-
-DWORD InterfaceSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::DrawDamageHook: return reinterpret_cast<DWORD>(&DrawDamageHook);
-    case SiteSymbol::InterfaceLoadHook: return reinterpret_cast<DWORD>(&InterfaceLoadHook);
-    case SiteSymbol::InterfaceReleaseHook: return reinterpret_cast<DWORD>(&InterfaceReleaseHook);
-    case SiteSymbol::FillAreaHook: return reinterpret_cast<DWORD>(&FillAreaHook);
-    case SiteSymbol::D2Gfx_D2FillArea: return reinterpret_cast<DWORD>(D2Gfx::D2FillArea);
-    default: return 0;
-    }
-}
 
 }  // namespace
 
 void InstallInterfaceHooks()
 {
-    ApplySiteChanges(sites::InterfaceHookSites, InterfaceSiteAddress);
+    const DWORD targets[] = {INTERFACE_HOOK_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {INTERFACE_HOOK_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(interface_hook_sites::Changes, targets, routines);
 }
 
 extern "C" void LoadInterfaceAssets()

@@ -1,16 +1,15 @@
 #pragma once
-// Rows 1 to 4 of the hook table: the damage-drawing hook, the interface load and release hooks and the
-// fill-area hook, with their entry stubs (interface_hooks.S) and handlers.
+// The damage-drawing hook, the interface load and release hooks and the fill-area hook, with their entry stubs (interface_hooks.S) and handlers.
 #include <windows.h>
 
 void InstallInterfaceHooks();
 
 extern "C" {
 // Entry stubs; only their addresses are used from C++.
-void DrawDamageHook();        // row 1: the game's frame routine, then the damage numbers
-void InterfaceLoadHook();     // row 2: jumped to from the interface-load routine's return
-void InterfaceReleaseHook();  // row 3: in place of "mov ecx, 12" in the interface-release routine
-void FillAreaHook();          // row 4: in place of D2Win's call of D2Gfx::D2FillArea
+void DrawDamageHook();        // the game's frame routine, then the damage numbers
+void InterfaceLoadHook();     // jumped to from the interface-load routine's return
+void InterfaceReleaseHook();  // in place of "mov ecx, 12" in the interface-release routine
+void FillAreaHook();          // in place of D2Win's call of D2Gfx::D2FillArea
 
 // The interface's own sprites: the stash buttons (ActiveMultiPageStash), then the orbs.
 void LoadInterfaceAssets();
