@@ -16,8 +16,8 @@
 #include "host/switches.h"
 #include "features_fixture.h"
 #include "installed_game.h"
-#include "patch/entry_stubs.h"
-#include "patch/interface_hooks.h"
+#include "features/record_stubs.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {

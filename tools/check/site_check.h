@@ -20,7 +20,7 @@
 #include "features/item_restriction_sites.h"
 #include "features/orb_sites.h"
 #include "features/value_floor_sites.h"
-#include "patch/interface_hook_sites.h"
+#include "features/interface_hook_sites.h"
 #include "patch/site_change.h"
 #include "stash/carry_one_sites.h"
 #include "stash/player_data_sites.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The damage-drawing hook, the interface load and release hooks and the fill-area hook, with their entry stubs (interface_hooks.S) and handlers.
+// The damage-drawing hook, the interface load and release hooks and the fill-area hook, with their entry
+// stubs (interface_hooks.S) and handlers.
 #include <windows.h>
 
 void InstallInterfaceHooks();

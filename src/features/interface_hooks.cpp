@@ -1,11 +1,11 @@
-#include "patch/interface_hooks.h"
+#include "features/interface_hooks.h"
 
 #include "draw/sprite_assets.h"
 #include "features/orbs.h"
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
-#include "patch/interface_hook_sites.h"
+#include "features/interface_hook_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
