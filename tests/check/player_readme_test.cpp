@@ -181,7 +181,7 @@ TEST(PlayerReadme, TheFileTableNamesEachEditionAndTheLoadLogItsStartUpLines)
 {
     const std::string readme = ReadText(std::filesystem::path(VELMORA_SOURCE_DIR) / "tools/package/README-player.md");
     for (const char* row : {"| `Velmora.dll` |", "| `VelmoraStash.dll` |", "| `velmora-launch.exe` |",
-                            "| `velmora-check.exe` |", "| `README-server.md` |", "| `stash-window.png` |"})
+                            "| `velmora-check.exe` |", "| `velmora-stash.exe` |", "| `README-server.md` |", "| `stash-window.png` |"})
         EXPECT_NE(readme.find(row), std::string::npos) << row;
     EXPECT_EQ(readme.find("VelmoraDormant.dll` |"), std::string::npos) << "not a file of the package";
     for (const char* line : {"\"Start-up: the game module ", "\"Sprite: the game could not load ",

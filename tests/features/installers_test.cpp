@@ -17,8 +17,8 @@
 #include "host/switches.h"
 #include "features_fixture.h"
 #include "installed_game.h"
-#include "patch/entry_stubs.h"
-#include "patch/interface_hooks.h"
+#include "features/record_stubs.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct WrittenSite {
     Bytes bytes;
 };
 
-// What rows 1 to 14 leave at their sites.
+// What the live installers leave at their sites.
 std::vector<WrittenSite> LiveRows()
 {
     const Bytes dropDraw = {0x83, 0xC4, 0x18, 0x90, 0x90};
@@ -254,7 +254,7 @@ TEST(InstallersChildTest, WithTheOrbsOffRowsFiveToTenStayAsTheyWere)
         EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
 }
 
-// D2Win's fill call leading through another import: the mismatch box after rows 1 to 3, exit code 1.
+// D2Win's fill call leading through another import: the mismatch box after the damage-drawing and interface sites, exit code 1.
 TEST(InstallersChildTest, AFillCallThroughAnotherImportStopsTheGame)
 {
     ChildResult child = RunChild("other import", [] {

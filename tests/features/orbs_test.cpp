@@ -5,7 +5,7 @@
 #include "features/orbs.h"
 #include "features_fixture.h"
 #include "host/switches.h"
-#include "patch/interface_hooks.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {
