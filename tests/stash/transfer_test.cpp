@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/modules.h"
+#include "stash/player_data_hooks.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"
@@ -240,6 +243,52 @@ TEST_F(TransferTest, AClientHoldsOnlyWhatItSent)
     EXPECT_EQ(FindReceivedSaveFiles(6)->extendedReceived, 2540u);
 }
 
+// Thousands of clients each starting an upload: the records stay within their number, the ones fed
+// longest ago giving way, and every client's record is found by its id.
+TEST_F(TransferTest, UploadsOfThousandsOfClientsStayWithinTheirNumber)
+{
+    const Bytes chunk = Chunk(20, 0x80000258, 0);
+    DWORD most = 0;
+    standin_set_tick(0x7F000000);  // the second whose log lines the dropped records spend
+    for (DWORD client = 1; client <= 5000; ++client) {
+        ASSERT_EQ(Receive(client, chunk), SaveFileUploadDispatchId);
+        most = std::max(most, ReceivedSaveFilesCount());
+    }
+    EXPECT_LE(most, 1024u);
+    EXPECT_EQ(FindReceivedSaveFiles(1), nullptr) << "fed longest ago";
+    ASSERT_NE(FindReceivedSaveFiles(5000), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(5000)->extendedReceived, 19u);
+    ASSERT_NE(FindReceivedSaveFiles(5000 - most + 1), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(5000 - most), nullptr);
+    standin_release_tick();
+}
+
+// One client refusing chunk after chunk spends its own log lines, not the others': another client's
+// refusal in the same second is still logged, and the first client's next line, a second later, says how
+// many of its lines were left out.
+TEST_F(TransferTest, OneClientsRefusalsLeaveTheLogToTheOthers)
+{
+    const Bytes bad = Chunk(0, 0x80000258, 0);
+    standin_set_tick(0x7E000000);
+    for (int i = 0; i < 50; ++i)
+        Receive(21, bad);
+    const long afterFlood = LogLength();
+    Receive(21, bad);
+    EXPECT_EQ(LogLength(), afterFlood) << "the flooding client's lines of this second are spent";
+    Receive(22, bad);
+    EXPECT_GT(LogLength(), afterFlood) << "another client's refusal is logged";
+    standin_set_tick(0x7E000000 + 1000);
+    const long before = LogLength();
+    Receive(21, bad);
+    ASSERT_GT(LogLength(), before);
+    std::ifstream log("patchload_wr.log", std::ios::binary);
+    log.seekg(before);
+    const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("client 21;"), std::string::npos) << line;
+    EXPECT_NE(line.find("41 lines left out before"), std::string::npos) << line;
+    standin_release_tick();
+}
+
 TEST_F(TransferTest, UploadsNeverFinishedHoldNoMoreThanTheCapTogether)
 {
     // Clients that leave during an upload keep their records: those fed longest ago give way.
@@ -379,6 +428,24 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedTransferWithIt)
     EXPECT_EQ(SaveTransfersCount(), 0u);
     EXPECT_EQ(SaveTransfersMemory(), 0u);
     EXPECT_EQ(SendSaveChunk(Client()), 1u);
+}
+
+// A character's release is its client leaving the game: the upload it left unfinished goes with it.
+TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedUploadWithIt)
+{
+    UnitAny* hero = Loaded("Hero");
+    ASSERT_EQ(LoadExtendedDataB(hero), 0u);  // the game's load of the character for its client
+    const std::vector<Bytes> messages = Uploads(Pattern(600));
+    Receive(ClientId(), messages[0]);
+    Receive(ClientId() + 1, messages[0]);  // another client's, which stays
+    ASSERT_EQ(ReceivedSaveFilesCount(), 2u);
+    const auto release = Fog::D2FreeMem;
+    Fog::D2FreeMem = ReleaseSeen;
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    Fog::D2FreeMem = release;
+    EXPECT_EQ(FindReceivedSaveFiles(ClientId()), nullptr);
+    EXPECT_NE(FindReceivedSaveFiles(ClientId() + 1), nullptr);
+    EXPECT_EQ(ReceivedSaveFilesCount(), 1u);
 }
 
 TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
