@@ -448,6 +448,74 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedUploadWithIt)
     EXPECT_EQ(ReceivedSaveFilesCount(), 1u);
 }
 
+DWORD LargestAllocation = 0;
+decltype(Fog::D2FogMemAlloc) GameFogAlloc = nullptr;
+void* __fastcall MeasuredAlloc(DWORD size, const char* file, DWORD line, DWORD flags)
+{
+    LargestAllocation = std::max(LargestAllocation, size);
+    return GameFogAlloc(size, file, line, flags);
+}
+
+// A server announcing the largest image and sending a byte of it makes the client hold about that byte,
+// not the announced 32 MiB: the client's buffer grows as the bytes arrive, and the image still comes
+// whole.
+TEST_F(DownloadTest, TheClientHoldsOnlyWhatTheServerSent)
+{
+    GameFogAlloc = Fog::D2FogMemAlloc;
+    Fog::D2FogMemAlloc = MeasuredAlloc;
+    LargestAllocation = 0;
+    Bytes first(SaveDownloadHeader + 256, 0x5A);
+    const DWORD sizeWord = SaveUploadSizeCap | SaveChunkSizeFlag;
+    first[0] = 0xB3;
+    first[1] = 2;
+    first[2] = 1;
+    std::memcpy(&first[3], &sizeWord, 4);
+    first[7] = SaveFileExtended;
+    for (BYTE kind : {SaveFileExtended, SaveFileShared}) {
+        first[7] = kind;
+        EXPECT_EQ(ReceiveSaveChunk(first.data()), 1u);
+        first[2] = 0;
+    }
+    EXPECT_LE(LargestAllocation, 0x10000u) << "bytes allocated at once for 1 byte received";
+    EXPECT_EQ(ReceivedImage.extendedReceived, 1u);
+    EXPECT_EQ(ReceivedImage.sharedReceived, 1u);
+
+    // A whole image still arrives as it was sent.
+    Fog::D2FogMemAlloc = GameFogAlloc;
+    UnitAny* hero = CharacterOfSize(700);
+    const Bytes file = Built(hero);
+    PrepareSaveTransfer(hero);
+    Sent.clear();
+    Drain();
+    EXPECT_EQ(Delivered(), file);
+}
+
+// The client's one peer is the server: refused chunks by the thousand write a few lines a second, the
+// next of them counting the ones left out.
+TEST_F(DownloadTest, RefusedChunksFromTheServerWriteAFewLinesASecond)
+{
+    Bytes bad(SaveDownloadHeader + 256, 0);
+    const DWORD sizeWord = 600 | SaveChunkSizeFlag;
+    bad[0] = 0xB3;
+    bad[1] = 0;  // a length byte of 0
+    std::memcpy(&bad[3], &sizeWord, 4);
+    standin_set_tick(0x7D000000);
+    const long before = LogLength();
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(ReceiveSaveChunk(bad.data()), 1u);
+    const long flood = LogLength() - before;
+    EXPECT_GT(flood, 0);
+    EXPECT_LT(flood, 20 * 120) << "at most a few lines of this second";
+    standin_set_tick(0x7D000000 + 1000);
+    const long later = LogLength();
+    EXPECT_EQ(ReceiveSaveChunk(bad.data()), 1u);
+    std::ifstream log("patchload_wr.log", std::ios::binary);
+    log.seekg(later);
+    const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("lines left out before"), std::string::npos) << line;
+    standin_release_tick();
+}
+
 TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
 {
     UnitAny* stranger = model::NewCharacter("Stranger");
