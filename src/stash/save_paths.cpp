@@ -14,6 +14,8 @@ const char* Extension(SaveFileUse use)
     switch (use) {
     case SaveFileUse::Temporary: return ".d2~";
     case SaveFileUse::Backup: return ".d2x.backup";
+    case SaveFileUse::Character: return ".d2s";
+    case SaveFileUse::CharacterBackup: return ".d2s.backup";
     case SaveFileUse::Extended: break;
     }
     return ".d2x";

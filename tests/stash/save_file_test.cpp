@@ -7,6 +7,7 @@
 
 #include "stash/save_file.h"
 #include "host/modules.h"
+#include "stash/save_generations.h"
 #include "stash/save_paths.h"
 #include "stash_fixture.h"
 
@@ -93,17 +94,22 @@ TEST_F(SaveFileTest, ATemporaryFileThatCannotBeCreatedLeavesTheOldFile)
     RemoveDirectoryA(PathOf("Hero", ".d2~").c_str());
 }
 
-TEST_F(SaveFileTest, BackupNeverOverwritesAnOldBackup)
+// Each backup is a new generation 1, the older ones moved up, the sixth dropped; a character without a
+// .d2x has nothing to keep.
+TEST_F(SaveFileTest, BackupRotatesTheLastFiveGenerations)
 {
-    UnitAny* hero = Loaded("Hero");
-    ASSERT_TRUE(SaveExtendedData(hero));
-    EXPECT_TRUE(BackupExtendedSaveFile("Hero"));
-    const Bytes first = ReadFile(PathOf("Hero", ".d2x.backup"));
-    EXPECT_EQ(first, ReadFile(PathOf("Hero")));
-    Give(hero, 1);
-    ASSERT_TRUE(SaveExtendedData(hero));
     EXPECT_FALSE(BackupExtendedSaveFile("Hero"));
-    EXPECT_EQ(ReadFile(PathOf("Hero", ".d2x.backup")), first);
+    UnitAny* hero = Loaded("Hero");
+    std::vector<Bytes> saves;
+    for (BYTE save = 0; save < 7; ++save) {
+        Give(hero, 1u + save, save % 4, save / 4);
+        ASSERT_TRUE(SaveExtendedData(hero));
+        saves.push_back(ReadFile(PathOf("Hero")));
+        EXPECT_TRUE(BackupExtendedSaveFile("Hero"));
+    }
+    for (int n = 1; n <= SaveGenerationCount; ++n)
+        EXPECT_EQ(ReadFile(PathOf("Hero", (".d2x.backup" + std::to_string(n)).c_str())), saves[7 - n]) << n;
+    EXPECT_FALSE(Exists(PathOf("Hero", ".d2x.backup6")));
 }
 
 TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
