@@ -22,6 +22,10 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
     Fog::D2Assert(RecordField<DWORD>(ptChar, rec::UnitType) != rec::PlayerUnit, " ptChar->nUnitType != UNIT_PLAYER",
                   LoadSource, __LINE__);
     Fog::D2Assert(RecordField<void*>(ptChar, rec::UnitData) == nullptr, "ptPlayerData==NULL", LoadSource, __LINE__);
+    // The game loads the character for its client: the client's upload is to go when the character does.
+    const void* playerData = RecordField<const void*>(ptChar, rec::UnitData);
+    if (const void* client = RecordField<const void*>(playerData, rec::PlayerNetClient))
+        NoteCharacterClient(playerData, RecordField<DWORD>(client, 0));
     GameStruct* game = CharGame(ptChar);
     if (needsGame)
         Fog::D2Assert(game == nullptr, "ptGame==NULL", LoadSource, __LINE__);
