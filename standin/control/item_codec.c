@@ -115,7 +115,6 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
         if (!n) return 1;
         at += n;
     }
-    if (sd_units_room() < count) return 1;
     at = LIST_HEADER;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* p = data + at;
@@ -136,6 +135,7 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
             s += 4;
         }
         sd_unit* item = (sd_unit*)standin_add_item(get32(p + 7), sd_next_item_id(), &fields);
+        if (!item) return 1; /* no memory: the items made so far stay in the target */
         for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
             standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
         place_loaded(t, item, p[12], p[14], p[15], (p[16] & FLAG_CURSOR) != 0);

@@ -131,24 +131,31 @@ TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
     EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Backup, path));
 }
 
-TEST_F(SaveFileTest, WithAServerModuleTheSettingIsTheDirectoryText)
+// The setting names the folder every game server saves into: with or without a closing separator, the
+// character's file lies in that folder under its own name (written without one, the folder's last name and
+// the character's once ran together in its parent folder).
+TEST_F(SaveFileTest, WithAServerModuleTheFilesGoIntoTheSettingsFolder)
 {
     HMODULE server = LoadLibraryA("d2server.dll");
     ASSERT_NE(server, nullptr);
     char saved[ServerSavePathSize];
     std::memcpy(saved, ServerSavePath, sizeof saved);
     CreateDirectoryA((Folder() + "server").c_str(), nullptr);
-    std::snprintf(ServerSavePath, sizeof ServerSavePath, "%sserver\\charsave", Folder().c_str());
-
-    UnitAny* hero = Loaded("Hero");
-    const bool written = SaveExtendedData(hero);
+    CreateDirectoryA((Folder() + "server\\charsave").c_str(), nullptr);
+    DeleteFileA((Folder() + "server\\charsaveHero.d2x").c_str());  // left by an earlier build's run
+    for (const char* closing : {"", "\\", "/"}) {
+        SCOPED_TRACE(std::string("closing \"") + closing + "\"");
+        std::snprintf(ServerSavePath, sizeof ServerSavePath, "%sserver\\charsave%s", Folder().c_str(), closing);
+        UnitAny* hero = Loaded("Hero");
+        EXPECT_TRUE(SaveExtendedData(hero));
+        EXPECT_TRUE(Exists(Folder() + "server\\charsave\\Hero.d2x"));
+        EXPECT_FALSE(Exists(Folder() + "server\\charsaveHero.d2x"));
+        EXPECT_FALSE(Exists(PathOf("Hero")));
+        DeleteFileA((Folder() + "server\\charsave\\Hero.d2x").c_str());
+    }
     std::memcpy(ServerSavePath, saved, sizeof saved);
     FreeLibrary(server);
-    EXPECT_TRUE(written);
-    // The setting's last folder name and the character's name run together, in its parent folder.
-    EXPECT_TRUE(Exists(Folder() + "server\\charsaveHero.d2x"));
-    EXPECT_FALSE(Exists(PathOf("Hero")));
-    DeleteFileA((Folder() + "server\\charsaveHero.d2x").c_str());
+    RemoveDirectoryA((Folder() + "server\\charsave").c_str());
     RemoveDirectoryA((Folder() + "server").c_str());
 }
 
