@@ -104,6 +104,7 @@ STANDIN_API void standin_reset_world(void)
     standin_set_hover_text(NULL);
     sd_places_reset();
     sd_skills_reset();
+    sd_value_moves_reset();
     standin_release_keys();
 }
 
@@ -179,6 +180,19 @@ uint32_t sd_next_item_id(void)
 }
 
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(0, serial); }
+
+STANDIN_API void* standin_next_unit(void* after, uint32_t type)
+{
+    void* found = NULL;
+    sd_lock();
+    size_t i = 0;
+    if (after)
+        while (i < g_unit_count && (void*)g_units[i] != after) ++i;
+    for (i = after ? i + 1 : 0; i < g_unit_count && !found; ++i)
+        if (g_units[i]->listed && *(uint32_t*)(g_units[i]->any + 0x00) == type) found = g_units[i];
+    sd_unlock();
+    return found;
+}
 
 STANDIN_API void* standin_player_of_hireling(void* hireling)
 {
