@@ -11,6 +11,7 @@
 #include "host/d2win.h"
 #include "host/fog.h"
 #include "host/installers.h"
+#include "host/startup.h"
 #include "messages/d2string.h"
 #include "patch/memory.h"
 #include "dormant/launch_info_sites.h"
@@ -162,6 +163,16 @@ void StartClock(void* box)
     PrintClockLine(box);
     if (ClockTimer == 0)
         ClockTimer = SetTimer(nullptr, 0, kClockPeriod, ClockTick);
+}
+
+void StopLaunchClock()
+{
+    // The timer belongs to the thread that started it, which is the game's interface thread; the game
+    // frees the library there too.
+    if (ClockTimer != 0)
+        KillTimer(nullptr, ClockTimer);
+    ClockTimer = 0;
+    ClockBox = nullptr;
 }
 
 void** BindProc(void** out, HMODULE module, const char* name)

@@ -21,14 +21,14 @@ void InstallInterfaceHooks()
 
 extern "C" void LoadInterfaceAssets()
 {
-    if (ActiveMultiPageStash)
+    if (ActiveMultiPageStash && StashButtonsInUse)
         StashButtonsAsset.Load();
     LoadOrbAssets();
 }
 
 extern "C" void ReleaseInterfaceAssets()
 {
-    if (ActiveMultiPageStash)
+    if (ActiveMultiPageStash && StashButtonsInUse)
         StashButtonsAsset.Release();
     ReleaseOrbAssets();
 }

@@ -5,6 +5,7 @@
 #include "stash/player_data_sites.h"
 #include "stash/item_list_writer.h"
 #include "stash/save_file.h"
+#include "stash/save_generations.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -40,7 +41,12 @@ extern "C" void __cdecl SaveExtendedDataAtPath(UnitAny* ptChar)
     SaveExtendedData(ptChar);
 }
 
-extern "C" void __cdecl SaveExtendedDataBeforeServer(UnitAny* ptChar) { SaveExtendedData(ptChar); }
+// The first write of a save: the pair on disk is still the last save's, whole, and is kept as a generation.
+extern "C" void __cdecl SaveExtendedDataBeforeServer(UnitAny* ptChar)
+{
+    KeepSaveGeneration(ptChar);
+    SaveExtendedData(ptChar);
+}
 
 void InstallPlayerDataLoadHooks()
 {

@@ -1146,10 +1146,11 @@ _d2client_release_items:
     ret 4
 
     AT 0xa5d00
-    # D2Client+0xA5D00 (the stand-in's own): the client releases an item, __stdcall (item); recorded
+    # D2Client+0xA5D00 (the stand-in's own): the client releases an item, __stdcall (item): recorded, then
+    # the item is freed (d2client.c)
     .globl _d2client_release_item
 _d2client_release_item:
-    ROUTINE "D2Client+0xA5D00", C_STDCALL, 1
+    jmp _d2client_free_item
 
     AT 0xae800
     # D2Client+0xAE800: the game's handling of the received message 0x9D, __cdecl (const BYTE* message),

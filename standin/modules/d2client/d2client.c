@@ -118,6 +118,15 @@ static int run_character_file(uintptr_t arg)
 
 static int run_character_file_named(uintptr_t arg) { return character_file((const char*)arg); }
 
+/* +0xA5D00: the client's release of an item ends its life: recorded as the routine's call, then freed when
+ * it is a client unit (a server's unit is the server's to free). */
+void __stdcall d2client_free_item(void* item) SD_SYMBOL(d2client_free_item);
+void __stdcall d2client_free_item(void* item)
+{
+    standin_record_call("D2Client+0xA5D00", "p=u", item, 0u);
+    if (standin_unit_side(item) == STANDIN_CLIENT) standin_free_unit(item);
+}
+
 /* arg: the unit whose items the client releases (the player when 0). */
 static int run_release_items(uintptr_t arg)
 {
