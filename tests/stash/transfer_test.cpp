@@ -441,7 +441,7 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedUploadWithIt)
     ASSERT_EQ(ReceivedSaveFilesCount(), 2u);
     const auto release = Fog::D2FreeMem;
     Fog::D2FreeMem = ReleaseSeen;
-    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, unit_record::Data), __FILE__, __LINE__, 0);
     Fog::D2FreeMem = release;
     EXPECT_EQ(FindReceivedSaveFiles(ClientId()), nullptr);
     EXPECT_NE(FindReceivedSaveFiles(ClientId() + 1), nullptr);
