@@ -206,7 +206,8 @@ STANDIN_API int standin_item_placed(void* item);
 STANDIN_API uint32_t standin_item_serial(void* item);
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
- * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain"} */
+ * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
+ *  "width":W,"height":H} (the cells its class covers) */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
