@@ -131,7 +131,6 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
         if (!n) return 1;
         at += n;
     }
-    if (sd_units_room() < count) return 1;
     sd_unit** loaded = (sd_unit**)malloc(sizeof *loaded * (count ? count : 1));
     if (!loaded) return 1;
     at = LIST_HEADER;
@@ -154,6 +153,11 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
             s += 4;
         }
         sd_unit* item = (sd_unit*)standin_add_item(get32(p + 7), sd_next_item_id(), &fields);
+        if (!item) { /* no memory: take out what this list put in, as for a refused place */
+            take_out(t, loaded, k);
+            free(loaded);
+            return 1;
+        }
         for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
             standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
         loaded[k] = item;

@@ -130,9 +130,23 @@ STANDIN_API void standin_routine(uint32_t* pushad_regs, const struct sd_routine_
 
 /* ---- the world ------------------------------------------------------------------------------------ */
 /* Units are the game's UnitAny records (type at 0, class at 4, id at 0x0C, data record at 0x14, path or
- * item position record at 0x2C, stat block at 0x5C), owned by the control module for the process's life. */
+ * item position record at 0x2C, stat block at 0x5C). They live until the game frees them (an item it
+ * releases or deletes, a character and its hireling at the end of their game, standin_free_unit) or the
+ * world is reset; there is no limit on how many are made over a process's life. Lookups (by address,
+ * by id, by serial) go through indexes and take no lock. */
 enum { STANDIN_UNIT_PLAYER = 0, STANDIN_UNIT_MONSTER = 1, STANDIN_UNIT_OBJECT = 2, STANDIN_UNIT_ITEM = 4 };
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id);
+/* The game frees a unit: an item leaves the inventory (or cursor) that holds it first; a unit's own
+ * inventory frees the items still in its chain and on its cursor, as the game's inventory release does
+ * (items the plug-in keeps elsewhere stay alive, and counted); a hireling leaves its player, a player
+ * its hireling; the world's player is then none. Answers 0 for a pointer that is no live unit. After it
+ * the pointer is no unit of the world. */
+STANDIN_API int standin_free_unit(void* unit);
+/* The live units of a type (STANDIN_UNIT_*), or of every type for -1. */
+STANDIN_API size_t standin_live_units(int type);
+/* Which side a unit belongs to: the server's (D2Game's) or the client's (D2Client's); -1 for no unit. */
+enum { STANDIN_SERVER = 0, STANDIN_CLIENT = 1 };
+STANDIN_API int standin_unit_side(void* unit);
 STANDIN_API void standin_set_player(void* unit);        /* D2Client::ptPlayerClient; NULL for none */
 STANDIN_API void* standin_player(void);
 STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value);

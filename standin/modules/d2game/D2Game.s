@@ -1288,10 +1288,11 @@ _d2game_release_items:
     ret 4
 
     AT 0xe1300
-    # D2Game+0xE1300 (the stand-in's own): the game releases an item, __stdcall (item); recorded
+    # D2Game+0xE1300 (the stand-in's own): the game releases an item, __stdcall (item): recorded, then the
+    # item is freed (d2game.c)
     .globl _d2game_release_item
 _d2game_release_item:
-    ROUTINE "D2Game+0xE1300", C_STDCALL, 1
+    jmp _d2game_free_item
 
     AT 0xec1c0
     # D2Game+0xEC1C0: the hireling's part of a character's save image, __stdcall (UnitAny* character,

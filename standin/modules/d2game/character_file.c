@@ -255,7 +255,8 @@ int d2game_run_save_character(uintptr_t character)
 }
 
 /* The server's end of a character in a game: its items and its hireling's released by the game's walk
- * (+0xE1100), then its player data through D2Common (+0x3093C); it is no longer the player. */
+ * (+0xE1100), then its player data through D2Common (+0x3093C); then the game frees the hireling and the
+ * character, which are no units any more (nor the player). */
 int d2game_run_end_character(uintptr_t character)
 {
     void* c = (void*)character;
@@ -266,6 +267,7 @@ int d2game_run_end_character(uintptr_t character)
     void (__stdcall* free_data)(void* unit) = (void (__stdcall*)(void*))d2common_routine(D2COMMON_FREE_PLAYER_DATA);
     /* the game releases the data record it made; the world's own stays with the unit */
     if (free_data && !standin_player_data_inline(c)) free_data(c);
-    if (standin_player() == c) standin_set_player(NULL);
+    if (pet) standin_free_unit(pet);
+    standin_free_unit(c);
     return 0;
 }

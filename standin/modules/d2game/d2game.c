@@ -152,6 +152,14 @@ void __stdcall d2game_act_on_item(void* character, void* item, uint32_t what) SD
 void __stdcall d2game_act_on_item_b(void* character, void* item, uint32_t what) SD_SYMBOL(d2game_act_on_item_b);
 void __stdcall d2game_release_items(void* unit) SD_SYMBOL(d2game_release_items);
 
+/* +0xE1300: the game's release of an item ends its life: recorded as the routine's call, then freed. */
+void __stdcall d2game_free_item(void* item) SD_SYMBOL(d2game_free_item);
+void __stdcall d2game_free_item(void* item)
+{
+    standin_record_call("D2Game+0xE1300", "p=u", item, 0u);
+    standin_free_unit(item);
+}
+
 static void* player_or(uintptr_t arg) { return arg ? (void*)arg : standin_player(); }
 static uint32_t unit_id(void* unit) { return unit ? *(const uint32_t*)((const uint8_t*)unit + 0x0C) : 0; }
 
