@@ -181,19 +181,6 @@ uint32_t sd_next_item_id(void)
 
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(0, serial); }
 
-STANDIN_API void* standin_next_unit(void* after, uint32_t type)
-{
-    void* found = NULL;
-    sd_lock();
-    size_t i = 0;
-    if (after)
-        while (i < g_unit_count && (void*)g_units[i] != after) ++i;
-    for (i = after ? i + 1 : 0; i < g_unit_count && !found; ++i)
-        if (g_units[i]->listed && *(uint32_t*)(g_units[i]->any + 0x00) == type) found = g_units[i];
-    sd_unlock();
-    return found;
-}
-
 STANDIN_API void* standin_player_of_hireling(void* hireling)
 {
     sd_unit* h = unit_of(hireling);
