@@ -80,24 +80,58 @@ static void record_held(sd_unit* target, sd_unit* item, const char* where)
     sd_record_line(&t);
 }
 
-/* Puts a loaded item where it was saved (a cursor item back on an empty cursor); when that place is taken:
+/* Puts an item where it was saved (a cursor item back on an empty cursor); when that place is taken:
  * the first free place of the same page, else the target's chain without a place (held), where every walk
  * and save still finds it. Never dropped; never the cursor, whose item a save keeps apart. */
-static void place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
+const char* sd_place_item(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
 {
     void* inv = target->inventory;
-    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return;
-    if (standin_inv_add(inv, item, x, y, page)) return;
+    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return "placed";
+    if (standin_inv_add(inv, item, x, y, page)) return "placed";
     uint32_t fx, fy;
-    if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) {
-        record_held(target, item, "moved");
-        return;
-    }
+    if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) return "moved";
     sd_lock();
     sd_chain_item(target, item);
     item->placed = 0;
     sd_unlock();
-    record_held(target, item, "held");
+    return "held";
+}
+
+sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* p, uint32_t left, uint32_t* length)
+{
+    uint32_t n = record_length(p, left);
+    if (length) *length = n;
+    if (!n) return NULL;
+    standin_item fields;
+    memset(&fields, 0, sizeof fields);
+    fields.serial = get32(p + 3);
+    fields.quality = p[11];
+    fields.page = p[12];  /* kept as stored by an item that finds no place */
+    fields.node_page = p[13];
+    fields.has_position = 1;
+    fields.column = p[14];
+    fields.row = p[15];
+    fields.body_location = p[17];
+    const uint8_t* s = p + ITEM_FIXED;
+    if (p[16] & FLAG_UNIQUE) {
+        fields.unique_index = get32(s);
+        s += 4;
+    }
+    sd_unit* item = (sd_unit*)(side == STANDIN_CLIENT ? standin_add_client_item(get32(p + 7), id, &fields)
+                                                      : standin_add_item(get32(p + 7), id, &fields));
+    if (!item) return NULL;
+    for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
+        standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
+    return item;
+}
+
+/* Where an encoded item goes: its page, column, row and whether it was a cursor item. */
+void sd_item_place_of(const uint8_t* p, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor)
+{
+    *page = p[12];
+    *x = p[14];
+    *y = p[15];
+    *cursor = (p[16] & FLAG_CURSOR) != 0;
 }
 
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read)
@@ -118,27 +152,15 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
     at = LIST_HEADER;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* p = data + at;
-        at += get16(p + 1);
-        standin_item fields;
-        memset(&fields, 0, sizeof fields);
-        fields.serial = get32(p + 3);
-        fields.quality = p[11];
-        fields.page = p[12];  /* kept as stored by an item that finds no place */
-        fields.node_page = p[13];
-        fields.has_position = 1;
-        fields.column = p[14];
-        fields.row = p[15];
-        fields.body_location = p[17];
-        const uint8_t* s = p + ITEM_FIXED;
-        if (p[16] & FLAG_UNIQUE) {
-            fields.unique_index = get32(s);
-            s += 4;
-        }
-        sd_unit* item = (sd_unit*)standin_add_item(get32(p + 7), sd_next_item_id(), &fields);
+        uint32_t n = 0;
+        sd_unit* item = sd_decode_item(STANDIN_SERVER, sd_next_item_id(), p, size - at, &n);
         if (!item) return 1; /* no memory: the items made so far stay in the target */
-        for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
-            standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
-        place_loaded(t, item, p[12], p[14], p[15], (p[16] & FLAG_CURSOR) != 0);
+        at += n;
+        uint32_t page, x, y;
+        int cursor;
+        sd_item_place_of(p, &page, &x, &y, &cursor);
+        const char* where = sd_place_item(t, item, page, x, y, cursor);
+        if (strcmp(where, "placed") != 0) record_held(t, item, where);
     }
     if (read && !IsBadWritePtr(read, 4)) *read = at;
     return 0;
