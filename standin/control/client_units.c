@@ -125,11 +125,11 @@ STANDIN_API int standin_tell_client_item(void* item)
     return owner ? send_item(client, owner, i) : 0;
 }
 
-STANDIN_API int standin_tell_client_gone(void* unit)
+STANDIN_API int standin_tell_client_gone(void* player, void* unit)
 {
     sd_unit* u = sd_unit_of(unit);
-    sd_unit* character = u && u->is_item ? character_of(u) : u && u->master ? u->master : u;
-    void* client = character && character->told_client ? net_client_of(character) : NULL;
+    sd_unit* character = sd_unit_of(player);
+    void* client = u && character && character->told_client ? net_client_of(character) : NULL;
     if (!client) return 0;
     uint8_t message[GONE_SIZE];
     message[0] = MSG_GONE;

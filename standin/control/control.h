@@ -130,4 +130,6 @@ void sd_net_init(void);
 /* The places and skills of the world, as at load (standin_reset_world). */
 void sd_places_reset(void);
 void sd_skills_reset(void);
+/* The item loader's rule for a taken place, as at load (value_moves.c). */
+void sd_value_moves_reset(void);
 #endif

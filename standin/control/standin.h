@@ -169,7 +169,7 @@ STANDIN_API int standin_send_character(void* player);
 /* Then every item of the character's and its hireling's inventories and cursors. */
 STANDIN_API int standin_send_character_items(void* player);
 STANDIN_API int standin_tell_client_item(void* item);
-STANDIN_API int standin_tell_client_gone(void* unit);
+STANDIN_API int standin_tell_client_gone(void* player, void* unit); /* the unit left the player's world */
 /* The client's handling of one of those messages: 1 when it was one (applied), 0 otherwise. */
 STANDIN_API int standin_client_apply(const uint8_t* message, uint32_t length);
 /* The world's player: the server's character (the state that is saved). The client's player,
@@ -187,6 +187,9 @@ STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16
 STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y);
 STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
+/* The world's next unit of the type after `after` (NULL: the first), in the order they were made; NULL
+ * after the last. */
+STANDIN_API void* standin_next_unit(void* after, uint32_t type);
 
 typedef struct standin_item {
     uint32_t types[8];     /* item types D2CheckItemType answers non-zero for (13 charm); 0 ends */
@@ -428,6 +431,30 @@ STANDIN_API void* standin_add_object(uint32_t class_id, void* room, int32_t x, i
 /* One record per unit standing in a room (Game.exe `--run show_places`):
  * {"placed":ID,"type":T,"class":C,"level":L,"x":X,"y":Y,"destination":D}, D an object's destination byte. */
 STANDIN_API size_t standin_trace_places(void);
+
+/* ---- the ways value moves (value_moves.c, modules/d2game/value_moves.c) -------------------------- */
+/* What the character's item loader (D2LoadInventory) does with an item whose saved place is taken or off
+ * its page's grid. KEEP (at load and after standin_reset_world): D2InvAddItem refuses the place and the
+ * item stays in the target's chain with its saved page and place, covering no cell ("held"), no other
+ * place tried; ELSEWHERE: the first free place of the same page, else held as KEEP does; REFUSE: the
+ * whole list is refused (the load answers 1, the items read so far are taken out again). */
+enum { STANDIN_LOAD_PLACE_KEEP = 0, STANDIN_LOAD_PLACE_ELSEWHERE = 1, STANDIN_LOAD_PLACE_REFUSE = 2 };
+STANDIN_API void standin_set_load_place(int rule);
+STANDIN_API int standin_load_place(void);
+/* A hireling's life: a dead one keeps its unit, its items and its link to the character (which the
+ * character's save and load use), but D2GetPlayerPet answers no pet for it. Its unit's mode (UnitAny
+ * 0x10) says which: 12 dead, 1 alive. */
+STANDIN_API void standin_set_hireling_dead(void* hireling, int dead);
+STANDIN_API int standin_hireling_dead(void* hireling);
+/* Game.exe's --set move-item: the latest item of the serial to the player's grid, the hireling's or the
+ * player's cursor (D2Game's entry move_item takes a pointer to one; `placed` is its answer). */
+enum { STANDIN_MOVE_TO_PLAYER = 0, STANDIN_MOVE_TO_HIRELING = 1, STANDIN_MOVE_TO_CURSOR = 2 };
+typedef struct standin_item_move {
+    uint32_t serial;
+    uint32_t owner;  /* STANDIN_MOVE_TO_* */
+    uint32_t page, x, y;
+    int placed;
+} standin_item_move;
 
 /* ---- skills ---------------------------------------------------------------------------------------- */
 /* The class skill table (D2GetClassSkillCount, D2GetClassSkillID): the game's seven classes (0 to 6)

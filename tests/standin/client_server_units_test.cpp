@@ -142,4 +142,78 @@ TEST(ClientServerUnits, WithoutTheClientsFrameTheSamePagesAreSaved)
     EXPECT_EQ(SavedPages(folder, "saved"), "page 0 flags 2 name Dos: 902\npage 1 flags 0 name -: 901\n");
 }
 
+// In one process: the client's units come from the server's messages and from nothing else. A character
+// of the local client with two items and a hireling is told to the client; the client's frame makes its own
+// character (the client's player), hireling and items, with their own records; a change the server makes
+// with D2Common's routines alone leaves the client's units as they were; the game's moves (move-item) and
+// removals (sell) reach the client's units by message.
+TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
+{
+    D2Common::Init();
+    D2Game::Init();
+    D2Client::Init();
+    standin_reset_world();
+    void* player = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
+    standin_set_player(player);
+    standin_set_player_name(player, "Tirana");
+    standin_set_net_client(player, standin_net_client(0));
+    void* hireling = standin_add_unit(STANDIN_UNIT_MONSTER, 338, 40);
+    standin_set_hireling(player, hireling);
+    standin_item fields{};
+    fields.has_position = 1;
+    fields.serial = 801;
+    void* a = standin_add_item(0, 0x801, &fields);
+    fields.serial = 802;
+    void* b = standin_add_item(0, 0x802, &fields);
+    ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
+    ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), b, 3, 2, 0));
+
+    ASSERT_EQ(standin_send_character(player), 2);  // the character, its hireling
+    ASSERT_EQ(standin_send_character_items(player), 2);
+    EXPECT_EQ(standin_client_player(), nullptr) << "no client player before the client's frame";
+    standin_run("receive_messages", 0);
+    void* client = standin_client_player();
+    ASSERT_NE(client, nullptr);
+    EXPECT_NE(client, player);
+    EXPECT_EQ(standin_unit_side(client), STANDIN_CLIENT);
+    EXPECT_EQ(standin_twin(client), player);
+    EXPECT_EQ(standin_player(), player);
+    EXPECT_EQ(standin_twin(standin_hireling(client)), hireling);
+    void* clientA = standin_find_client_item_by_serial(801);
+    void* clientB = standin_find_client_item_by_serial(802);
+    ASSERT_NE(clientA, nullptr);
+    ASSERT_NE(clientB, nullptr);
+    EXPECT_NE(clientA, a);
+    EXPECT_EQ(standin_find_client_unit(0x801, STANDIN_UNIT_ITEM), clientA);
+    EXPECT_EQ(standin_find_unit(0x801, STANDIN_UNIT_ITEM), a);
+    EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
+    EXPECT_EQ(standin_item_of(clientB)->column, 3u);
+
+    // The server's own change through D2Common: the client's units stay as they were.
+    ASSERT_EQ(D2Common::D2InvRemoveItem(static_cast<Inventory*>(standin_inventory_of(player)), static_cast<UnitAny*>(a)), a);
+    standin_set_stat(player, 14, 0, 500);
+    standin_run("receive_messages", 0);
+    EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
+    EXPECT_EQ(standin_stat(client, 14, 0), 0);
+    ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
+
+    // The game's move of 802 to the hireling, then its sale of 801: the client's units follow.
+    standin_item_move move{};
+    move.serial = 802;
+    move.owner = STANDIN_MOVE_TO_HIRELING;
+    move.page = 0;
+    ASSERT_EQ(standin_run("move_item", reinterpret_cast<std::uintptr_t>(&move)), 0);
+    ASSERT_EQ(standin_run("sell", reinterpret_cast<std::uintptr_t>(a)), 0);
+    standin_run("receive_messages", 0);
+    EXPECT_EQ(standin_inventory_first(standin_inventory_of(standin_hireling(client))), clientB);
+    EXPECT_EQ(standin_find_client_item_by_serial(801), nullptr);
+    EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), nullptr);
+
+    // The end of both sides leaves no unit but the item the vendor keeps.
+    standin_run("end_client_character", 0);
+    standin_run("end_character", 0);
+    EXPECT_EQ(standin_live_units(-1), 1u);
+    EXPECT_EQ(standin_find_item_by_serial(801), a);
+}
+
 }  // namespace
