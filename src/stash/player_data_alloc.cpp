@@ -14,7 +14,7 @@ namespace {
 
 StashPlayerData* ExtensionOf(void* playerData)
 {
-    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
+    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + player_data::Stash);
 }
 
 }  // namespace

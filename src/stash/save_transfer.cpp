@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "stash/save_transfer.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void Unlink(SaveTransfer* record)
     Held.Release(record, sizeof *record);
 }
 
-DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
+DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, net_client::Number); }
 
 // The character's extended image, built in its game's memory and kept as an exact copy in process-wide
 // memory; null when its extended data was never loaded or the build fails.
@@ -138,8 +139,8 @@ DWORD SaveTransfersCount() { return Index.Count(); }
 
 extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
 {
-    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
-    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
+    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, unit_record::Data) : nullptr;
+    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, player_data::NetClient) : nullptr;
     if (!netClient)
         return;  // no client, nothing to send it
     const DWORD clientId = ClientNumber(netClient);

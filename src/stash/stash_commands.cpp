@@ -1,6 +1,7 @@
 // The server's side of the stash commands. A client's command words are hostile input: codes outside the
 // table are the game's, a half-sent text or page number belongs to its own character only, and nothing a
 // command asks for makes a row grow past its cap.
+#include "host/game_records.h"
 #include "stash/stash_commands.h"
 
 #include <cstring>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr std::size_t UnitId = 0x0C;
 
 bool Installed = false;
 
@@ -30,12 +30,12 @@ struct CommandState {
 // Keyed by the character's player data record, whose release (FreePlayerData) forgets the entry.
 std::map<const void*, CommandState> States;
 
-const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, rec::UnitData); }
+const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, unit_record::Data); }
 
 // The character's state; a record left by another unit at the same address is started afresh.
 CommandState& StateOf(UnitAny* ptChar)
 {
-    const DWORD unitId = RecordField<DWORD>(ptChar, UnitId);
+    const DWORD unitId = RecordField<DWORD>(ptChar, unit_record::Id);
     GameStruct* game = CharGame(ptChar);
     auto found = States.find(StateKey(ptChar));
     if (found == States.end()) {

@@ -421,9 +421,9 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedTransferWithIt)
     ASSERT_EQ(SaveTransfersCount(), 1u);
     const auto release = Fog::D2FreeMem;
     Fog::D2FreeMem = ReleaseSeen;  // the units stay for the fixture's own release
-    FreePlayerData(CharPool(other), RecordField<BYTE*>(other, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(other), RecordField<BYTE*>(other, unit_record::Data), __FILE__, __LINE__, 0);
     EXPECT_EQ(SaveTransfersCount(), 1u) << "another character's release leaves it";
-    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, unit_record::Data), __FILE__, __LINE__, 0);
     Fog::D2FreeMem = release;
     EXPECT_EQ(SaveTransfersCount(), 0u);
     EXPECT_EQ(SaveTransfersMemory(), 0u);
@@ -441,7 +441,7 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedUploadWithIt)
     ASSERT_EQ(ReceivedSaveFilesCount(), 2u);
     const auto release = Fog::D2FreeMem;
     Fog::D2FreeMem = ReleaseSeen;
-    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, unit_record::Data), __FILE__, __LINE__, 0);
     Fog::D2FreeMem = release;
     EXPECT_EQ(FindReceivedSaveFiles(ClientId()), nullptr);
     EXPECT_NE(FindReceivedSaveFiles(ClientId() + 1), nullptr);
