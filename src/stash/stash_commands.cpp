@@ -1,13 +1,13 @@
 // The server's side of the stash commands. A client's command words are hostile input: codes outside the
 // table are the game's, a half-sent text or page number belongs to its own character only, and nothing a
 // command asks for makes a row grow past its cap.
-#include "host/game_records.h"
 #include "stash/stash_commands.h"
 
 #include <cstring>
 #include <map>
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/page_cap.h"
 #include "stash/pages.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Stash commands: the client's page requests, sent as the argument word of the game's three-byte client
 // message 0x3A (low byte the command code, high byte its argument), carried out on the game server by
-// HandleStashCommand (declared with its stub in features/custom_packets.h).
+// HandleStashCommand, which the server's stub calls.
 #include <windows.h>
 
 #include <cstddef>
@@ -31,6 +31,14 @@ enum StashCommandCode : BYTE {
     CmdSwapSameRow = 50,
     CmdSwapOtherRow = 51,
 };
+
+// The server's stub called from D2Game+0xCC984 in the handler of the client's message 0x3A, with
+// ebx = the character and esi = the command word. A stash command is handled and the game's handler
+// returns 0; any other word goes on through the displaced instructions into the game's own handling.
+extern "C" void StashCommandStub();
+
+// 1 when the word is a stash command it handled, 0 otherwise.
+extern "C" DWORD __cdecl HandleStashCommand(UnitAny* character, DWORD word);
 
 // Client: D2Client::D2SendToServer3(0x3A, word).
 void SendStashCommand(WORD word);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "host/installers.h"
 #include "host/modules.h"

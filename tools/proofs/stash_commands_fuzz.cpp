@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "game_model.h"
 #include "host/modules.h"
