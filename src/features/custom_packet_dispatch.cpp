@@ -10,13 +10,12 @@
 
 namespace {
 
-constexpr DWORD SwapFlag = 1u << 3;  // a page update's flags: the page takes the current page's contents
-
 void OnStashPage(const BYTE* message)
 {
     const DWORD flags = CustomPacketWord(message, CustomPacketParam2Offset);
     ApplyStashUpdate(CustomPacketWord(message, CustomPacketParam1Offset), flags,
-                     CustomPacketWord(message, CustomPacketParam3Offset), (flags & SwapFlag) != 0 ? 1 : 0);
+                     CustomPacketWord(message, CustomPacketParam3Offset),
+                     (flags & StashSwapped) != 0 ? PageChange::SwapContents : PageChange::MakeCurrent);
 }
 
 void OnStashEnter(const BYTE*) {}  // nothing on the client

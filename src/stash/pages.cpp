@@ -57,7 +57,7 @@ UnitAny* Joined(UnitAny* list, UnitAny* more)
 
 }  // namespace
 
-DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD) = &SelectStash;
+DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, PageChange, StashSide) = &SelectStash;
 
 Stash* LastStash(Stash* page)
 {
@@ -138,8 +138,10 @@ UnitAny* TakeStashItems(UnitAny* ptChar)
     return taken;
 }
 
-DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
+DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide side)
 {
+    bool swap = change == PageChange::SwapContents;
+    const DWORD onClient = side == StashSide::Client ? 1 : 0;
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !target || target == data->currentStash)
         return 0;
@@ -147,7 +149,7 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
     Fog::D2Assert(current && current->ptListItem, "ERROR : currentStash isn't empty (ptListItem != NULL)",
                   Source, __LINE__);
     if (!current)
-        swap = 0;  // with no current page there is nothing to exchange with: the target becomes current
+        swap = false;  // with no current page there is nothing to exchange with: the target becomes current
     UnitAny* left = TakeStashItems(ptChar);
 
     // The target's items, in list order; one the game cannot place stays on a page that is not current.
@@ -184,7 +186,7 @@ void GoToStash(UnitAny* ptChar, Stash* target)
 {
     if (!target)
         return;
-    SelectStash(ptChar, target, 0, 0);
+    SelectStash(ptChar, target, PageChange::MakeCurrent, StashSide::Server);
     UpdateClient(ptChar);
 }
 
@@ -235,7 +237,7 @@ Stash* InsertPage(UnitAny* ptChar)
     return inserted;
 }
 
-bool DeletePage(UnitAny* ptChar, DWORD onClient)
+bool DeletePage(UnitAny* ptChar, StashSide side)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash || FirstStashItem(ptChar))
@@ -252,7 +254,7 @@ bool DeletePage(UnitAny* ptChar, DWORD onClient)
     current->name = next->name;
     next->name = nullptr;
     if (next->ptListItem)
-        SelectStash(ptChar, next, 1, onClient);
+        SelectStash(ptChar, next, PageChange::SwapContents, side);
     // What the game could not place on the current page came back to next's list; it must not be
     // overwritten by the close-up below, so it goes to the row's last page, which is emptied.
     UnitAny* unplaced = next->ptListItem;
@@ -291,7 +293,7 @@ void SwapPages(UnitAny* ptChar, Stash* current, Stash* target)
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !current || !target || target == data->currentStash)
         return;
-    SelectStash(ptChar, target, 1, 0);
+    SelectStash(ptChar, target, PageChange::SwapContents, StashSide::Server);
     SendStashUpdate(ptChar, StashPageUpdate, target->id, target->flags | StashSwapped, data->extFlags);
 }
 

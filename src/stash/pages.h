@@ -8,8 +8,13 @@ Stash* NewStash(UnitAny* ptChar, DWORD isShared);
 // NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
 // on no page.
 Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared);
-DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient);
-extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD);  // always SelectStash
+// What SelectStash does with the target: it becomes the current page, or it takes the current page's
+// items and stays where it is (the current page then holds the target's).
+enum class PageChange : DWORD { MakeCurrent = 0, SwapContents = 1 };
+// Where the pages are: on the game server, or in the client's mirror (D2InvAddItem's client flag).
+enum class StashSide : DWORD { Server = 0, Client = 1 };
+DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide side);
+extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, PageChange, StashSide);  // always SelectStash
 void GoToStash(UnitAny* ptChar, Stash* target);
 void UpdateClient(UnitAny* ptChar);
 
@@ -26,7 +31,7 @@ void FirstSharedPage(UnitAny* ptChar);
 
 void SetPageFlags(UnitAny* ptChar, DWORD level);
 Stash* InsertPage(UnitAny* ptChar);
-bool DeletePage(UnitAny* ptChar, DWORD onClient);
+bool DeletePage(UnitAny* ptChar, StashSide side);
 void RenamePage(UnitAny* ptChar, const char* text);
 void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
 void SwapPages(UnitAny* ptChar, Stash* current, Stash* target);

@@ -155,7 +155,7 @@ bool WouldPassCap(StashPlayerData* data, BYTE code, DWORD number)
 
 bool IsStashCode(BYTE code)
 {
-    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != 35;
+    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != CodeNotAStashCommand;
 }
 
 }  // namespace
@@ -163,25 +163,25 @@ bool IsStashCode(BYTE code)
 void SetMultiPageStashInstalled(bool installed) { Installed = installed; }
 bool IsMultiPageStashInstalled() { return Installed; }
 
-std::size_t StashCommandStatesInUse() { return States.size(); }
-void ForgetStashCommandStates() { States.clear(); }
-void ForgetStashCommandState(UnitAny* ptChar)
+std::size_t HalfSentCommandsInUse() { return States.size(); }
+void ForgetAllHalfSentCommands() { States.clear(); }
+void ForgetHalfSentCommandOfCharacter(UnitAny* ptChar)
 {
     if (ptChar)
         States.erase(StateKey(ptChar));
 }
-void ForgetStashCommandStateOf(const void* playerData) { States.erase(playerData); }
+void ForgetHalfSentCommandOfPlayerData(const void* playerData) { States.erase(playerData); }
 
 void SendStashCommand(WORD word)
 {
     if (D2Client::D2SendToServer3)
-        D2Client::D2SendToServer3(0x3A, word);
+        D2Client::D2SendToServer3(StashCommandMessage, word);
 }
 
 extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
 {
-    const BYTE code = static_cast<BYTE>(word & 0xFF);
-    const BYTE argument = static_cast<BYTE>((word >> 8) & 0xFF);
+    const BYTE code = static_cast<BYTE>(word & CommandCodeMask);
+    const BYTE argument = static_cast<BYTE>((word >> CommandArgumentShift) & CommandCodeMask);
     if (!IsStashCode(code) || !Installed)
         return 0;
     StashPlayerData* data = GetStashData(ptChar);
@@ -238,7 +238,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         InsertPage(ptChar);
         NextPage(ptChar);
         break;
-    case CmdDeletePage: DeletePage(ptChar, 0); break;
+    case CmdDeletePage: DeletePage(ptChar, StashSide::Server); break;
     case CmdSwapByte3: StateOf(ptChar).pending = static_cast<DWORD>(argument) << 24; ForgetIfIdle(ptChar); break;
     case CmdSwapByte2: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 16; ForgetIfIdle(ptChar); break;
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;

@@ -36,7 +36,7 @@ protected:
     {
         StashTest::SetUp();
         SetMultiPageStashInstalled(true);
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         PressedButtons = 0;
         *D2Client::ptWindowStartX = 400;
         *D2Client::ptNegWindowStartY = 0;

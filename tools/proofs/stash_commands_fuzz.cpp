@@ -153,7 +153,7 @@ void RoundTrip(Client& c)
         Fail(c.name + ": the image could not be built");
     } else {
         UnitAny* fresh = LoadedCharacter(c.name, buffer, position);
-        ForgetStashCommandState(c.hero);  // as the release of its player data does
+        ForgetHalfSentCommandOfCharacter(c.hero);  // as the release of its player data does
         model::FreeCharacter(c.hero);
         c.hero = fresh;
         NewMirror(c);
@@ -208,8 +208,8 @@ void Check(const Client& c, std::uint64_t word)
              ", after word " + std::to_string(word) + " (" + LastWord + ")");
     if (seen)
         ++MirrorsFollowing;
-    if (StashCommandStatesInUse() > Clients)
-        Fail("half-sent command states for " + std::to_string(StashCommandStatesInUse()) + " characters");
+    if (HalfSentCommandsInUse() > Clients)
+        Fail("half-sent command states for " + std::to_string(HalfSentCommandsInUse()) + " characters");
 }
 
 }  // namespace
@@ -259,7 +259,7 @@ int main(int argc, char** argv)
         model::FreeCharacter(c.hero);
         model::FreeCharacter(c.mirror);
     }
-    ForgetStashCommandStates();
+    ForgetAllHalfSentCommands();
     if (model::LiveBlocks() != baseline)
         Fail(std::to_string(model::LiveBlocks() - baseline) + " game-pool blocks left live");
     if (model::BadFrees())

@@ -187,7 +187,7 @@ void Step(World& w, Rng& rng, Op op)
         break;
     case OpDelete: {
         const bool empty = FirstStashItem(w.hero) == nullptr;
-        const bool deleted = DeletePage(w.hero, 0);
+        const bool deleted = DeletePage(w.hero, StashSide::Server);
         if (deleted != empty)
             Fail("DeletePage answered against the page's content");
         if (deleted && current->nextStash)
