@@ -8,7 +8,6 @@
 
 #include "host/modules.h"
 #include "stash/page_cap.h"
-#include "stash/update_messages.h"
 
 namespace {
 
@@ -182,36 +181,34 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide s
     return 1;
 }
 
-void GoToStash(UnitAny* ptChar, Stash* target)
+PageShown ShowPage(UnitAny* ptChar, Stash* target)
 {
     if (!target)
-        return;
+        return {};
     SelectStash(ptChar, target, PageChange::MakeCurrent, StashSide::Server);
-    UpdateClient(ptChar);
+    return CurrentPageShown(ptChar);
 }
 
-void UpdateClient(UnitAny* ptChar)
+PageShown CurrentPageShown(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
-    Stash* current = data->currentStash;
-    SendStashUpdate(ptChar, StashPageUpdate, current->id, current->flags, data->extFlags);
-    SendStashName(ptChar, StashNameUpdate, current->name);
+        return {};
+    return {data->currentStash, false};
 }
 
-void SetPageFlags(UnitAny* ptChar, DWORD level)
+PageShown MarkPage(UnitAny* ptChar, DWORD level)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
+        return {};
     DWORD& flags = data->currentStash->flags;
     flags &= ~(StashIndex | StashMainIndex);
     if (level > 0)
         flags |= StashIndex;
     if (level == 2)
         flags |= StashMainIndex;
-    UpdateClient(ptChar);
+    return CurrentPageShown(ptChar);
 }
 
 Stash* InsertPage(UnitAny* ptChar)
@@ -288,20 +285,20 @@ void RenamePage(UnitAny* ptChar, const char* text)
         std::memcpy(current->name, text, length + 1);
 }
 
-void SwapPages(UnitAny* ptChar, Stash* current, Stash* target)
+PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !current || !target || target == data->currentStash)
-        return;
+        return {};
     SelectStash(ptChar, target, PageChange::SwapContents, StashSide::Server);
-    SendStashUpdate(ptChar, StashPageUpdate, target->id, target->flags | StashSwapped, data->extFlags);
+    return {target, true};
 }
 
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
+        return {};
     const DWORD shared = (data->currentStash->flags & StashShared) ^ (otherRow ? StashShared : 0);
     Stash* page = shared ? data->sharedStash : data->selfStash;
     if (!page)
@@ -311,7 +308,7 @@ void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
             NewStash(ptChar, shared);
         page = page->nextStash;
     }
-    SwapPages(ptChar, data->currentStash, page);
+    return SwapPageContents(ptChar, data->currentStash, page);
 }
 
 UnitAny* FirstStashItem(UnitAny* ptChar)

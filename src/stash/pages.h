@@ -15,8 +15,17 @@ enum class PageChange : DWORD { MakeCurrent = 0, SwapContents = 1 };
 enum class StashSide : DWORD { Server = 0, Client = 1 };
 DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide side);
 extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, PageChange, StashSide);  // always SelectStash
-void GoToStash(UnitAny* ptChar, Stash* target);
-void UpdateClient(UnitAny* ptChar);
+
+// What a page operation changed that the character's client must be told (stash/page_updates.h tells
+// it): the page now shown, and whether it took the current page's contents by a swap; no page when the
+// operation changed nothing the client shows.
+struct PageShown {
+    const Stash* page = nullptr;
+    bool swapped = false;
+};
+// The target becomes the current page; the current page is shown even when it already was.
+PageShown ShowPage(UnitAny* ptChar, Stash* target);
+PageShown CurrentPageShown(UnitAny* ptChar);
 
 void PreviousPage(UnitAny* ptChar);
 void NextPage(UnitAny* ptChar);
@@ -29,12 +38,14 @@ void LastNonEmptyPage(UnitAny* ptChar);
 void FirstSelfPage(UnitAny* ptChar);
 void FirstSharedPage(UnitAny* ptChar);
 
-void SetPageFlags(UnitAny* ptChar, DWORD level);
+// The current page becomes a plain page (level 0), an index page (1) or a main index page (2).
+PageShown MarkPage(UnitAny* ptChar, DWORD level);
 Stash* InsertPage(UnitAny* ptChar);
 bool DeletePage(UnitAny* ptChar, StashSide side);
 void RenamePage(UnitAny* ptChar, const char* text);
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
-void SwapPages(UnitAny* ptChar, Stash* current, Stash* target);
+// The current page's contents and the page's of that number in the same row or the other one.
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
+PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target);
 
 UnitAny* FirstStashItem(UnitAny* ptChar);
 Stash* LastStash(Stash* page);

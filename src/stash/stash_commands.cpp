@@ -10,6 +10,7 @@
 #include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/stash_commands.h"
