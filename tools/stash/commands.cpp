@@ -105,6 +105,12 @@ std::string JsonText(const std::string& text)
     return out + "\"";
 }
 
+// "1 item", "2 items"
+std::string Counted(std::size_t n, const char* what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -327,8 +333,8 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
         }
         if (t.kind == FileKind::Stash) {
             const StashFile& f = r.stash;
-            out << t.path << ": stash file, " << f.pages.size() + f.sharedPages.size() << " pages, " << f.itemCount()
-                << " items\n";
+            out << t.path << ": stash file, " << Counted(f.pages.size() + f.sharedPages.size(), "page") << ", "
+                << Counted(f.itemCount(), "item") << "\n";
             PrintRow(out, "personal row", f.pages);
             if (f.hasSharedRow)
                 PrintRow(out, "shared row", f.sharedPages);
@@ -396,9 +402,10 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
         }
         out << t.path << ": " << verdict;
         if (verdict == "good")
-            out << " (" << (t.kind == FileKind::Stash ? r.stash.itemCount()
-                                                        : r.character.character.items.size() + r.character.hireling.items.size())
-                << " items)";
+            out << " (" << Counted(t.kind == FileKind::Stash ? r.stash.itemCount()
+                                                               : r.character.character.items.size() + r.character.hireling.items.size(),
+                                     "item")
+                << ")";
         out << "\n";
         if (!r.failure.empty())
             out << "  " << r.failure << "\n";
@@ -480,7 +487,7 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         return ExitUnreadable;
     }
     const std::size_t kept = f.itemCount();
-    out << "Wrote " << to << ": " << kept << " whole items from " << from << " (" << from << " is unchanged).\n";
+    out << "Wrote " << to << ": " << Counted(kept, "whole item") << " from " << from << " (" << from << " is unchanged).\n";
     out << "  pages: " << f.pages.size() << " read";
     if (onPages)
         out << ", " << onPages << " items found past a fault on new pages \"Salvaged\"";
