@@ -8,12 +8,13 @@
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
 
 namespace {
 
 StashPlayerData* ExtensionOf(void* playerData)
 {
-    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
+    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + player_data::Stash);
 }
 
 }  // namespace
@@ -35,6 +36,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetStashCommandStateOf(memory);
         ForgetSaveTransfersOf(memory);
+        ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }
