@@ -256,6 +256,8 @@ STANDIN_API size_t standin_trace_items(void* unit);
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
  * written, 0 when the item is not one or the room is short. */
 STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t room);
+/* The bytes of the well-formed item list ("JM", a count, the records) at data, 0 when there is none. */
+STANDIN_API uint32_t standin_item_list_size(const uint8_t* data, uint32_t size);
 /* Reads "JM", the count and the items into the target's inventory; 0 on success and *read the bytes
  * consumed; 1 for a bad tag or a truncated item (nothing of the list is kept; *read 0). */
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read);
