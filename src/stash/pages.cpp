@@ -78,7 +78,7 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
     DWORD& counter = isShared ? data->nextSharedId : data->nextSelfId;
     if (capped && RowPageCount(head) >= StashPagesPerRowCap) {
         const char* name = CharName(ptChar);
-        LogStashRefusal("stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
+        LogStashRefusal(ptChar, "stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
                         name ? name : "", static_cast<unsigned>(StashPagesPerRowCap));
         return nullptr;
     }

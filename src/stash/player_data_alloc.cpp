@@ -8,6 +8,7 @@
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
+        ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

@@ -7,6 +7,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/held_memory.h"
+#include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -80,6 +81,33 @@ void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& s
     D2Net::D2NetSendPacketToClient(0, clientId, message, n + SaveDownloadHeader);
     firstChunk = 0;
     sent += n;
+}
+
+constexpr DWORD FirstImageCapacity = 0x1000;
+
+// Refusal lines the server can make the client write: a few a second, the next line counting the rest.
+PeerLogBudget ChunkRefusals(10, 10);
+
+// Room in the client's buffer for n more bytes: it grows by doubling, never past the announced size.
+bool GrowImage(BYTE*& data, DWORD& capacity, DWORD received, DWORD announced, DWORD n)
+{
+    const DWORD needed = received + n;
+    if (data && needed <= capacity)
+        return true;
+    DWORD grown = std::max(FirstImageCapacity, capacity);
+    while (grown < needed)
+        grown = grown > announced / 2 ? announced : grown * 2;
+    grown = std::min(grown, announced);
+    auto* buffer = static_cast<BYTE*>(Fog::D2FogMemAlloc(grown, Source, __LINE__, 0));
+    if (!buffer)
+        return false;
+    if (data) {
+        std::memcpy(buffer, data, received);
+        Fog::D2FogMemDeAlloc(data, Source, __LINE__, 0);
+    }
+    data = buffer;
+    capacity = grown;
+    return true;
 }
 
 }  // namespace
@@ -200,6 +228,7 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
     DWORD& size = kind == SaveFileShared ? ReceivedImage.sharedSize : ReceivedImage.extendedSize;
     DWORD& received = kind == SaveFileShared ? ReceivedImage.sharedReceived : ReceivedImage.extendedReceived;
     BYTE*& data = kind == SaveFileShared ? ReceivedImage.sharedData : ReceivedImage.extendedData;
+    DWORD& capacity = kind == SaveFileShared ? ReceivedImage.sharedCapacity : ReceivedImage.extendedCapacity;
     const char* refused = nullptr;
     if (n < 1 || n > SaveChunkMost)
         refused = "chunk length out of bounds";
@@ -209,15 +238,17 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
         refused = kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change";
     else if (n > announced - received)
         refused = "chunk past the announced size";
-    if (!refused && size == 0) {
-        data = static_cast<BYTE*>(Fog::D2FogMemAlloc(announced, Source, __LINE__, 0));
-        if (data)
+    if (!refused) {
+        if (GrowImage(data, capacity, received, announced, n))
             size = announced;
         else
             refused = "no memory for the image";
     }
     if (refused) {
-        D2String::LogMsg("Save image chunk refused (%s); the image starts again", refused);
+        DWORD heldBack = 0;
+        if (TakeLogLine(ChunkRefusals, ServerPeer, &heldBack))
+            D2String::LogMsg("Save image chunk refused (%s); the image starts again; %lu lines left out before",
+                             refused, static_cast<unsigned long>(heldBack));
         FreeClientSaveFiles();
         return 1;
     }

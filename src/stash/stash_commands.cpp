@@ -41,7 +41,7 @@ CommandState& StateOf(UnitAny* ptChar)
     auto found = States.find(StateKey(ptChar));
     if (found == States.end()) {
         if (States.size() >= StashCommandStateLimit) {
-            LogStashRefusal("stash: %u characters with half-sent commands, all of them dropped",
+            LogStashRefusal(ptChar, "stash: %u characters with half-sent commands, all of them dropped",
                             static_cast<unsigned>(States.size()));
             States.clear();
         }
@@ -197,7 +197,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         ForgetIfIdle(ptChar);
     }
     if (WouldPassCap(data, code, swapNumber)) {
-        LogStashRefusal("stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
+        LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),
                         static_cast<unsigned>(StashPagesPerRowCap));
         return 1;
@@ -220,7 +220,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         // The name keys the character's save files: another character's name would take over its files,
         // and the old files would keep every item. Nothing of this system sends it.
         if (argument == 0)
-            LogStashRefusal("stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
+            LogStashRefusal(ptChar, "stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
         break;
     case CmdRenamePage: {
         CommandState& state = StateOf(ptChar);

@@ -1,19 +1,17 @@
 // The server's stash commands through the stand-in's inventories: the command table, the texts and page
 // numbers kept per character, the page cap, and the commands without effect (no stash hooks, no pages,
 // the character rename).
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
-#include "child.h"
 #include "features/custom_packets.h"
 #include "records.h"
 #include "stash/page_cap.h"
 #include "stash/stash_commands.h"
 #include "stash/update_messages.h"
 #include "stash_fixture.h"
+#include "standin.h"
 
 namespace {
 
@@ -211,37 +209,41 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     EXPECT_STREQ(Current(hero)->name, "Ef");
 }
 
-// In a process of its own, whose count of refusals starts at 0 whatever other tests refused before: the
-// first StashRefusalLines refusals are logged, then one closing line, then nothing; every one is counted.
-TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
+// Each peer has its own lines a second: one character asking again and again spends its own, another's
+// refusal in the same second is still logged, and the first one's next line counts what it left out.
+TEST_F(CommandsTest, RefusalsAreLoggedAFewLinesASecondPerPeer)
 {
-    const ChildResult child = RunChild("refusals", [] {
-        // The load log is the working folder's: a folder of this test's own, so no other program writes there.
-        CreateDirectoryA("refusal-log-test", nullptr);
-        if (!SetCurrentDirectoryA("refusal-log-test"))
-            std::exit(2);
-        DeleteFileA("patchload_wr.log");
-        const unsigned before = StashRefusalCount();
-        for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
-            LogStashRefusal("stash test refusal %u", i);
-        unsigned logged = 0, closing = 0;
-        {
-            std::ifstream log("patchload_wr.log", std::ios::binary);
-            std::string line;
-            while (std::getline(log, line)) {
-                logged += line.find("stash test refusal") != std::string::npos;
-                closing += line.find("further refused requests are not logged") != std::string::npos;
-            }
+    // The load log is the working folder's: a folder of this test's own, so no other program writes there.
+    char previous[MAX_PATH];
+    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+    CreateDirectoryA("refusal-log-test", nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA("refusal-log-test"));
+    DeleteFileA("patchload_wr.log");
+    const int flooding = 0, other = 0;
+    const unsigned earlier = StashRefusalCount();
+    standin_set_tick(0x7C000000);
+    for (unsigned i = 0; i < 250; ++i)  // past the 200 lines a whole process once had
+        LogStashRefusal(&flooding, "stash test refusal A %u", i);
+    LogStashRefusal(&other, "stash test refusal B");
+    standin_set_tick(0x7C000000 + 1000);
+    LogStashRefusal(&flooding, "stash test refusal A again");
+    standin_release_tick();
+    unsigned fromA = 0, fromB = 0, counted = 0;
+    {
+        std::ifstream log("patchload_wr.log", std::ios::binary);
+        std::string line;
+        while (std::getline(log, line)) {
+            fromA += line.find("stash test refusal A") != std::string::npos;
+            fromB += line.find("stash test refusal B") != std::string::npos;
+            counted += line.find("refusal A again (240 lines of the same peer left out before)") != std::string::npos;
         }
-        DeleteFileA("patchload_wr.log");
-        std::printf("refusals before %u, logged %u, closing %u, counted %u\n", before, logged, closing,
-                    StashRefusalCount());
-        std::fflush(stdout);
-    });
-    ASSERT_EQ(child.exitCode, 0) << child.output;
-    const std::string expected = "refusals before 0, logged " + std::to_string(StashRefusalLines) +
-                                 ", closing 1, counted " + std::to_string(StashRefusalLines + 20);
-    EXPECT_NE(child.output.find(expected), std::string::npos) << child.output;
+    }
+    DeleteFileA("patchload_wr.log");
+    SetCurrentDirectoryA(previous);
+    EXPECT_EQ(fromA, StashRefusalLinesPerSecond + 1);
+    EXPECT_EQ(fromB, 1u);
+    EXPECT_EQ(counted, 1u);
+    EXPECT_EQ(StashRefusalCount(), earlier + 252);
 }
 
 TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
