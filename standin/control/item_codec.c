@@ -72,6 +72,18 @@ static uint32_t record_length(const uint8_t* p, uint32_t left)
     return n == stats_at + 1 + STAT_SIZE * count && count <= SD_MAX_STATS ? n : 0;
 }
 
+STANDIN_API uint32_t standin_item_list_size(const uint8_t* data, uint32_t size)
+{
+    if (!data || size < LIST_HEADER || data[0] != 'J' || data[1] != 'M') return 0;
+    uint32_t count = get16(data + 2), at = LIST_HEADER;
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t n = record_length(data + at, size - at);
+        if (!n) return 0;
+        at += n;
+    }
+    return at;
+}
+
 static void record_held(sd_unit* target, sd_unit* item, const char* where)
 {
     if (!sd_recording()) return;

@@ -187,9 +187,6 @@ STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16
 STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y);
 STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
-/* The world's next unit of the type after `after` (NULL: the first), in the order they were made; NULL
- * after the last. */
-STANDIN_API void* standin_next_unit(void* after, uint32_t type);
 
 typedef struct standin_item {
     uint32_t types[8];     /* item types D2CheckItemType answers non-zero for (13 charm); 0 ends */
@@ -252,12 +249,15 @@ STANDIN_API uint32_t standin_item_serial(void* item);
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest server item of that serial */
 STANDIN_API void* standin_find_client_item_by_serial(uint32_t serial); /* the latest client item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
- * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain"} */
+ * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
+ *  "width":W,"height":H} (the cells its class covers) */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
  * written, 0 when the item is not one or the room is short. */
 STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t room);
+/* The bytes of the well-formed item list ("JM", a count, the records) at data, 0 when there is none. */
+STANDIN_API uint32_t standin_item_list_size(const uint8_t* data, uint32_t size);
 /* Reads "JM", the count and the items into the target's inventory; 0 on success and *read the bytes
  * consumed; 1 for a bad tag or a truncated item (nothing of the list is kept; *read 0). */
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read);
@@ -448,6 +448,9 @@ STANDIN_API void standin_set_hireling_dead(void* hireling, int dead);
 STANDIN_API int standin_hireling_dead(void* hireling);
 /* Game.exe's --set move-item: the latest item of the serial to the player's grid, the hireling's or the
  * player's cursor (D2Game's entry move_item takes a pointer to one; `placed` is its answer). */
+/* Up to cap of the world's live server-side player units into out, in no particular order; answers how
+ * many there are (D2Game::D2SaveGame's walk). */
+STANDIN_API size_t standin_server_players(void** out, size_t cap);
 enum { STANDIN_MOVE_TO_PLAYER = 0, STANDIN_MOVE_TO_HIRELING = 1, STANDIN_MOVE_TO_CURSOR = 2 };
 typedef struct standin_item_move {
     uint32_t serial;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child.h"
+#include "d2s_fields.h"
 #include "game_folder.h"
 #include "host/d2common.h"
 #include "host/d2game.h"
@@ -228,11 +229,11 @@ std::vector<std::string> ItemLines(const std::string& folder)
 }
 
 const char* const kSavedItems[] = {
-    R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":0,"x":5,"y":7,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain"})",
-    R"({"items":1,"serial":705,"class":5,"quality":0,"page":0,"node":0,"x":0,"y":0,"placed":0,"where":"cursor"})",
-    R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
+    R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":4})",
+    R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":0,"x":5,"y":7,"placed":1,"where":"chain","width":1,"height":1})",
+    R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain","width":1,"height":1})",
+    R"({"items":1,"serial":705,"class":5,"quality":0,"page":0,"node":0,"x":0,"y":0,"placed":0,"where":"cursor","width":1,"height":1})",
+    R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":2})",
 };
 
 TEST(StashGameSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANewProcess)
@@ -329,9 +330,14 @@ TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     const std::string file = folder + "\\Save\\Tirana.d2s";
     {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(48);  // past the header of version 2
-        f.write("XX", 2);  // the character's list no longer starts with "JM"
+        // The character's list no longer starts with "JM"; the file's checksum made to match again.
+        d2s::Bytes bytes = d2s::Read(file);
+        const std::size_t items = d2s::ItemsAt(bytes);
+        ASSERT_GT(items, 0u);
+        bytes[items] = 'X';
+        bytes[items + 1] = 'X';
+        d2s::Seal(bytes);
+        d2s::Write(file, bytes);
     }
     struct Case { const char* command; const char* check; const char* answer; };
     const Case cases[] = {

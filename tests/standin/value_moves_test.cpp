@@ -1,4 +1,4 @@
-// The ways value moves in the stand-in game, each played by Game.exe with the stash variant of the
+// The ways value moves in the stand-in game, each played by Game.exe with the stash edition of the
 // plug-in: gold kept in the character's file and paid for a sale, items moved between the character's
 // grids, its hireling and its cursor, a hireling that dies and comes back, the client's save command
 // saving every player of the game, the item loader's rule for a taken place, and the plug-in loaded into
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "d2s_fields.h"
 #include "game_folder.h"
 #include "records.h"
 
@@ -30,7 +31,7 @@ const char* const Plugin = "VelmoraStash.dll";
 struct Folder {
     std::string dir, save;
     std::string file(const char* name, const char* ext) const { return save + name + ext; }
-    // the stash variant, the save folder, a game that keeps characters
+    // the stash edition, the save folder, a game that keeps characters
     Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
 };
 
@@ -131,12 +132,12 @@ TEST(ValueMoves, GoldIsKeptInTheCharactersFileAndASalePaysForTheItem)
     EXPECT_EQ(listed.count(705), 0u) << "sold from the cursor";
     EXPECT_EQ(listed.count(704), 1u) << "the hireling keeps its item";
     EXPECT_EQ(listed.count(703), 1u);
-    // the experience beside the gold in the file's header
-    std::ifstream file(f.file("Tirana", ".d2s"), std::ios::binary);
-    std::vector<char> header(48);
-    ASSERT_TRUE(file.read(header.data(), header.size()));
-    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 38), 1234u);
-    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 42), 717u);
+    // the experience (stat 13) beside the gold (stat 14) in the file's stats
+    std::map<std::uint32_t, std::uint32_t> stats;
+    std::size_t end = 0;
+    ASSERT_TRUE(d2s::Stats(d2s::Read(f.file("Tirana", ".d2s")), stats, end));
+    EXPECT_EQ(stats[13], 1234u);
+    EXPECT_EQ(stats[14], 717u);
 }
 
 TEST(ValueMoves, AnItemMovesBetweenGridsTheHirelingAndTheCursorOnlyToAPlaceThatTakesIt)
@@ -198,7 +199,7 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     EXPECT_TRUE(back.printed("move-item 704: placed")) << "revived: " << back.output;
     EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "40 chain 0 0 0 1") << "loaded onto the dead hireling";
 
-    // With the stash variant, played through a save while dead and a revival: what comes back today.
+    // With the stash edition, played through a save while dead and a revival: what comes back today.
     MakeFolder("value_moves_hireling");
     ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
     Loaded(f, {"--run", "hireling_dies", "--save-character", "--end-game"});
@@ -206,7 +207,7 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     Loaded(f, Listing + Args{"--end-game"});
     for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
     if (!Listed(f).count(704))
-        std::printf("known: the stash variant lost the item of a hireling that died before its first save\n");
+        std::printf("known: the stash edition lost the item of a hireling that died before its first save\n");
 }
 
 TEST(ValueMoves, TheClientsSaveCommandSavesEveryPlayerOfTheGame)
@@ -289,7 +290,7 @@ TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
     // Today the stash plug-in, loaded late, faults at the end of that game (its data behind the game's
     // player record was never made): the exit code shows it until the save takes the case in hand.
     if (run.exitCode != 0)
-        std::printf("known: the late-loaded stash variant ended the game with exit code %d\n", run.exitCode);
+        std::printf("known: the late-loaded stash edition ended the game with exit code %d\n", run.exitCode);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@ file depends on the files that define the routines it names. Two rules:
     being taken apart: a circle that shares a unit with a known one is that circle, and a change of its
     units is reported (not a failure: others work on those files at the same time), as is a known circle
     that is gone.
-Prints what it found; exit code 0 when both rules hold, 1 otherwise.
+And a third: in src/, a game record's field is read at a named offset of host/game_records.h, never at a
+number (RecordField<T>(record, 0x14)).
+Prints what it found; exit code 0 when the rules hold, 1 otherwise.
 """
 import os
 import re
@@ -20,9 +22,6 @@ LAYERS = {"host": 0, "messages": 1, "draw": 1, "patch": 2, "features": 3, "stash
 
 # Circles that are known and waiting to be taken apart, by their units.
 KNOWN_CIRCLES = [
-    # The stash's page model sends its own updates through the message layer, which calls back into it.
-    ["src/features/custom_packets", "src/stash/pages", "src/stash/stash_commands", "src/stash/stash_updates",
-     "src/stash/update_messages"],
     # records.c and modules.c call each other, and with them the world's other files.
     ["standin/control/cellfiles", "standin/control/hooks", "standin/control/inventory",
      "standin/control/modules", "standin/control/net", "standin/control/places", "standin/control/pools",
@@ -152,6 +151,18 @@ def main(root):
                 problems.append("src/%s includes src/%s, a layer above it" % (unit, target))
 
     control = read_call_graph(os.path.join(root, "standin/control"))
+
+    numbered = re.compile(r"RecordField<[^>]*>\([^,()]+,\s*(?:0x[0-9A-Fa-f]+|\d+)\s*\)")
+    for folder, _, files in os.walk(os.path.join(root, "src")):
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as source:
+                for number, line in enumerate(source, 1):
+                    if numbered.search(line):
+                        problems.append("%s:%d reads a record field at a number, not at a name of "
+                                        "host/game_records.h" % (os.path.relpath(path, root), number))
 
     known = [frozenset(circle) for circle in KNOWN_CIRCLES]
     notes = []
