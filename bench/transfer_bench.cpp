@@ -1,5 +1,5 @@
 // velmora-transfer-bench: the save images between client and server, in the stand-in game's own
-// inventories. A character's image (100 pages of 40 items, about 110 KB with the stand-in's item records) goes to its client (service calls it takes, time per
+// inventories. A character's image (100 pages of 40 items, about 77 KB with the stand-in's item records) goes to its client (service calls it takes, time per
 // call, the client's receipt), a 100 KB file comes up from the client (chunks, time), and what the server
 // holds per connected client: idle, during each transfer and after it.
 #include <windows.h>

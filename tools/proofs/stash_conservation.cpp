@@ -324,7 +324,7 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
 
 int main(int argc, char** argv)
 {
-    std::uint64_t sequences = 3000, steps = 300;
+    std::uint64_t sequences = 3100, steps = 300;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short")) {
             sequences = 60;
