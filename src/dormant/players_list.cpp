@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/d2client.h"
+#include "host/game_records.h"
 
 #ifndef VELMORA_PLAYERS_SERVER
 #define VELMORA_PLAYERS_SERVER ""
@@ -23,7 +24,6 @@ namespace {
 DownloadedPlayers BuildList({PlayersListServer, PlayersConnectTimeoutMs, PlayersReceiveTimeoutMs});
 
 // The player's name at the start of its player data (UnitAny 0x14), at most 15 characters and a zero.
-constexpr std::size_t PlayerDataOffset = 0x14;
 constexpr std::size_t PlayerNameSize = 16;
 
 void SetTimeout(HINTERNET handle, DWORD option, DWORD ms)
@@ -249,7 +249,7 @@ bool IsLocalPlayerEnabled()
     if (player == nullptr) {
         return false;
     }
-    const char* data = RecordField<const char*>(player, PlayerDataOffset);
+    const char* data = RecordField<const char*>(player, unit_record::Data);
     if (data == nullptr) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "features/damage_list.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "host/switches.h"
 
@@ -15,7 +16,7 @@ constexpr DWORD PanelClearsNumbers = 26;
 // The unit's path record; a unit without one has no place on the map.
 void* PathOf(UnitAny* unit)
 {
-    return *reinterpret_cast<void**>(reinterpret_cast<BYTE*>(unit) + 0x2C);
+    return RecordField<void*>(unit, unit_record::Path);
 }
 
 int MapCoordinate(DWORD fixedPoint)

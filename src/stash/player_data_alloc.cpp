@@ -8,12 +8,13 @@
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
 
 namespace {
 
 StashPlayerData* ExtensionOf(void* playerData)
 {
-    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
+    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + player_data::Stash);
 }
 
 }  // namespace
@@ -33,8 +34,9 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         // NextItemAcrossPages before the record goes; the pages and names are the stash's.
         ReleaseStashPages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
-        ForgetStashCommandStateOf(memory);
+        ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
+        ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

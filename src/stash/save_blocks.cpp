@@ -20,7 +20,6 @@ constexpr WORD ItemListTag = Tag('J', 'M');
 constexpr char TrailerTag[4] = {'C', 'S', 'T', 'E'};
 constexpr DWORD TrailerSize = 20;
 constexpr DWORD HeaderSize = 10;
-constexpr DWORD ItemListTarget = 0x60;
 constexpr DWORD HirelingType = 7;
 constexpr DWORD ItemBlockHead = 10;  // tag, 32-bit 0, "JM", count
 constexpr BYTE LeftOutPage = 2;
@@ -403,7 +402,7 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
         DWORD sharedAt = trailer.shared + 2;
         result = loadStashList(ptChar, data, trailer.at, sharedAt, 1);
         if (personal && stash->currentStash != personal)
-            SelectStash(ptChar, personal, 0, 0);
+            SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
     }
     if (result) {
         ForgetKeptHirelingItems(ptChar);

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/client_records.h"
 #include "stash/held_memory.h"
+#include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -18,10 +21,12 @@ namespace {
 constexpr char Source[] = "m_MultiPages_SavePlayerData";
 
 SaveTransfer* Transfers = nullptr;
+ClientRecords<SaveTransfer> Index;  // every service call of a client finds its transfer at once
 HeldMemory Held{Source};
 
 void Unlink(SaveTransfer* record)
 {
+    Index.Remove(record);
     for (SaveTransfer** link = &Transfers; *link; link = &(*link)->next) {
         if (*link == record) {
             *link = record->next;
@@ -33,7 +38,7 @@ void Unlink(SaveTransfer* record)
     Held.Release(record, sizeof *record);
 }
 
-DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
+DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, net_client::Number); }
 
 // The character's extended image, built in its game's memory and kept as an exact copy in process-wide
 // memory; null when its extended data was never loaded or the build fails.
@@ -81,15 +86,36 @@ void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& s
     sent += n;
 }
 
+constexpr DWORD FirstImageCapacity = 0x1000;
+
+// Refusal lines the server can make the client write: a few a second, the next line counting the rest.
+PeerLogBudget ChunkRefusals(10, 10);
+
+// Room in the client's buffer for n more bytes: it grows by doubling, never past the announced size.
+bool GrowImage(BYTE*& data, DWORD& capacity, DWORD received, DWORD announced, DWORD n)
+{
+    const DWORD needed = received + n;
+    if (data && needed <= capacity)
+        return true;
+    DWORD grown = std::max(FirstImageCapacity, capacity);
+    while (grown < needed)
+        grown = grown > announced / 2 ? announced : grown * 2;
+    grown = std::min(grown, announced);
+    auto* buffer = static_cast<BYTE*>(Fog::D2FogMemAlloc(grown, Source, __LINE__, 0));
+    if (!buffer)
+        return false;
+    if (data) {
+        std::memcpy(buffer, data, received);
+        Fog::D2FogMemDeAlloc(data, Source, __LINE__, 0);
+    }
+    data = buffer;
+    capacity = grown;
+    return true;
+}
+
 }  // namespace
 
-SaveTransfer* FindSaveTransfer(DWORD clientId)
-{
-    for (SaveTransfer* record = Transfers; record; record = record->next)
-        if (record->clientId == clientId)
-            return record;
-    return nullptr;
-}
+SaveTransfer* FindSaveTransfer(DWORD clientId) { return Index.Find(clientId); }
 
 void ForgetSaveTransfersOf(const void* playerData)
 {
@@ -109,18 +135,12 @@ void FreeAllSaveTransfers()
 
 DWORD SaveTransfersMemory() { return Held.bytes; }
 
-DWORD SaveTransfersCount()
-{
-    DWORD count = 0;
-    for (SaveTransfer* record = Transfers; record; record = record->next)
-        ++count;
-    return count;
-}
+DWORD SaveTransfersCount() { return Index.Count(); }
 
 extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
 {
-    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
-    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
+    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, unit_record::Data) : nullptr;
+    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, player_data::NetClient) : nullptr;
     if (!netClient)
         return;  // no client, nothing to send it
     const DWORD clientId = ClientNumber(netClient);
@@ -147,6 +167,7 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     record->extendedData = image;
     record->next = Transfers;
     Transfers = record;
+    Index.Add(record);
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)
@@ -199,6 +220,7 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
     DWORD& size = kind == SaveFileShared ? ReceivedImage.sharedSize : ReceivedImage.extendedSize;
     DWORD& received = kind == SaveFileShared ? ReceivedImage.sharedReceived : ReceivedImage.extendedReceived;
     BYTE*& data = kind == SaveFileShared ? ReceivedImage.sharedData : ReceivedImage.extendedData;
+    DWORD& capacity = kind == SaveFileShared ? ReceivedImage.sharedCapacity : ReceivedImage.extendedCapacity;
     const char* refused = nullptr;
     if (n < 1 || n > SaveChunkMost)
         refused = "chunk length out of bounds";
@@ -208,15 +230,17 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
         refused = kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change";
     else if (n > announced - received)
         refused = "chunk past the announced size";
-    if (!refused && size == 0) {
-        data = static_cast<BYTE*>(Fog::D2FogMemAlloc(announced, Source, __LINE__, 0));
-        if (data)
+    if (!refused) {
+        if (GrowImage(data, capacity, received, announced, n))
             size = announced;
         else
             refused = "no memory for the image";
     }
     if (refused) {
-        D2String::LogMsg("Save image chunk refused (%s); the image starts again", refused);
+        DWORD heldBack = 0;
+        if (TakeLogLine(ChunkRefusals, ServerPeer, &heldBack))
+            D2String::LogMsg("Save image chunk refused (%s); the image starts again; %lu lines left out before",
+                             refused, static_cast<unsigned long>(heldBack));
         FreeClientSaveFiles();
         return 1;
     }

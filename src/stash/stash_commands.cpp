@@ -7,13 +7,14 @@
 #include <map>
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 
 namespace {
 
-constexpr std::size_t UnitId = 0x0C;
 
 bool Installed = false;
 
@@ -30,17 +31,17 @@ struct CommandState {
 // Keyed by the character's player data record, whose release (FreePlayerData) forgets the entry.
 std::map<const void*, CommandState> States;
 
-const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, rec::UnitData); }
+const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, unit_record::Data); }
 
 // The character's state; a record left by another unit at the same address is started afresh.
 CommandState& StateOf(UnitAny* ptChar)
 {
-    const DWORD unitId = RecordField<DWORD>(ptChar, UnitId);
+    const DWORD unitId = RecordField<DWORD>(ptChar, unit_record::Id);
     GameStruct* game = CharGame(ptChar);
     auto found = States.find(StateKey(ptChar));
     if (found == States.end()) {
         if (States.size() >= StashCommandStateLimit) {
-            LogStashRefusal("stash: %u characters with half-sent commands, all of them dropped",
+            LogStashRefusal(ptChar, "stash: %u characters with half-sent commands, all of them dropped",
                             static_cast<unsigned>(States.size()));
             States.clear();
         }
@@ -155,7 +156,7 @@ bool WouldPassCap(StashPlayerData* data, BYTE code, DWORD number)
 
 bool IsStashCode(BYTE code)
 {
-    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != 35;
+    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != CodeNotAStashCommand;
 }
 
 }  // namespace
@@ -163,25 +164,25 @@ bool IsStashCode(BYTE code)
 void SetMultiPageStashInstalled(bool installed) { Installed = installed; }
 bool IsMultiPageStashInstalled() { return Installed; }
 
-std::size_t StashCommandStatesInUse() { return States.size(); }
-void ForgetStashCommandStates() { States.clear(); }
-void ForgetStashCommandState(UnitAny* ptChar)
+std::size_t HalfSentCommandsInUse() { return States.size(); }
+void ForgetAllHalfSentCommands() { States.clear(); }
+void ForgetHalfSentCommandOfCharacter(UnitAny* ptChar)
 {
     if (ptChar)
         States.erase(StateKey(ptChar));
 }
-void ForgetStashCommandStateOf(const void* playerData) { States.erase(playerData); }
+void ForgetHalfSentCommandOfPlayerData(const void* playerData) { States.erase(playerData); }
 
 void SendStashCommand(WORD word)
 {
     if (D2Client::D2SendToServer3)
-        D2Client::D2SendToServer3(0x3A, word);
+        D2Client::D2SendToServer3(StashCommandMessage, word);
 }
 
 extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
 {
-    const BYTE code = static_cast<BYTE>(word & 0xFF);
-    const BYTE argument = static_cast<BYTE>((word >> 8) & 0xFF);
+    const BYTE code = static_cast<BYTE>(word & CommandCodeMask);
+    const BYTE argument = static_cast<BYTE>((word >> CommandArgumentShift) & CommandCodeMask);
     if (!IsStashCode(code) || !Installed)
         return 0;
     StashPlayerData* data = GetStashData(ptChar);
@@ -196,7 +197,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         ForgetIfIdle(ptChar);
     }
     if (WouldPassCap(data, code, swapNumber)) {
-        LogStashRefusal("stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
+        LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),
                         static_cast<unsigned>(StashPagesPerRowCap));
         return 1;
@@ -219,7 +220,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         // The name keys the character's save files: another character's name would take over its files,
         // and the old files would keep every item. Nothing of this system sends it.
         if (argument == 0)
-            LogStashRefusal("stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
+            LogStashRefusal(ptChar, "stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
         break;
     case CmdRenamePage: {
         CommandState& state = StateOf(ptChar);
@@ -238,7 +239,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         InsertPage(ptChar);
         NextPage(ptChar);
         break;
-    case CmdDeletePage: DeletePage(ptChar, 0); break;
+    case CmdDeletePage: DeletePage(ptChar, StashSide::Server); break;
     case CmdSwapByte3: StateOf(ptChar).pending = static_cast<DWORD>(argument) << 24; ForgetIfIdle(ptChar); break;
     case CmdSwapByte2: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 16; ForgetIfIdle(ptChar); break;
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;

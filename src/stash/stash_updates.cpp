@@ -15,7 +15,7 @@ UnitAny* LocalPlayer()
 
 }  // namespace
 
-void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
+void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, PageChange change)
 {
     if (!IsMultiPageStashInstalled())
         return;  // the custom messages alone: the client keeps no pages
@@ -27,7 +27,7 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
     Stash* page = FindStash(player, shared, number);
     if (!page) {
         if (number >= StashPagesPerRowCap) {
-            LogStashRefusal("stash: the server named page %lu of row %lu, past %lu pages, ignored", number, shared,
+            LogStashRefusal(nullptr, "stash: the server named page %lu of row %lu, past %lu pages, ignored", number, shared,
                             StashPagesPerRowCap);
             return;
         }
@@ -39,7 +39,7 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
             return;
     }
     page->flags = flags;
-    SelectStash(player, page, swap, 1);
+    SelectStash(player, page, change, StashSide::Client);
     data->extFlags = extFlags;
 }
 

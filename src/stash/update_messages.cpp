@@ -3,29 +3,29 @@
 #include <cstring>
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/stash_types.h"
 
 namespace {
-
-constexpr std::size_t UnitWord = 0x08;
 
 NetClient* ClientOf(UnitAny* ptChar)
 {
     if (!ptChar || !D2Common::D2GetPlayerData || !D2Game::D2SendPacketToClient)
         return nullptr;
     BYTE* playerData = static_cast<BYTE*>(D2Common::D2GetPlayerData(ptChar));
-    return playerData ? RecordField<NetClient*>(playerData, rec::PlayerNetClient) : nullptr;
+    return playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
 }
 
 }  // namespace
 
-void SendStashUpdate(UnitAny* ptChar, BYTE subtype, DWORD word18, DWORD word1C, DWORD word20)
+void SendStashUpdate(UnitAny* ptChar, BYTE subtype, DWORD param1, DWORD param2, DWORD param3)
 {
     NetClient* client = ClientOf(ptChar);
     if (!client)
         return;
-    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, UnitWord), word18, word1C, word20);
+    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), param1, param2,
+                                           param3);
     D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
 }
 
@@ -37,7 +37,7 @@ void SendStashName(UnitAny* ptChar, BYTE subtype, const char* text)
     NetClient* client = ClientOf(ptChar);
     if (!client)
         return;
-    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, UnitWord), 0, 0, 0);
+    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), 0, 0, 0);
     if (length)
         std::memcpy(reinterpret_cast<BYTE*>(&packet) + PageNameOffset, text, length);
     D2Game::D2SendPacketToClient(client, &packet, sizeof packet);

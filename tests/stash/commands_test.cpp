@@ -11,6 +11,7 @@
 #include "stash/stash_commands.h"
 #include "stash/update_messages.h"
 #include "stash_fixture.h"
+#include "standin.h"
 
 namespace {
 
@@ -20,12 +21,12 @@ protected:
     {
         StashTest::SetUp();
         SetMultiPageStashInstalled(true);
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         world::SentMessages().clear();
     }
     void TearDown() override
     {
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         StashTest::TearDown();
     }
     static DWORD Send(UnitAny* character, BYTE code, BYTE argument = 0)
@@ -152,7 +153,7 @@ TEST_F(CommandsTest, APageNameIsSentOneCharacterACommandAndKeptTo15)
     EXPECT_EQ(Current(hero)->name, nullptr) << "nothing before the closing 0";
     EXPECT_EQ(Send(hero, 41, 0), 1u);
     EXPECT_STREQ(Current(hero)->name, "Gema");
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 
     SendText(hero, 41, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");  // past the buffer: dropped until the closing 0
     Send(hero, 41, 0);
@@ -173,7 +174,7 @@ TEST_F(CommandsTest, TextsAndPageNumbersAreKeptPerCharacter)
     SendText(ann, 41, "An");
     SendText(bob, 41, "Bo");
     Send(ann, 49, 1);  // Ann: 0x100 pending
-    EXPECT_EQ(StashCommandStatesInUse(), 2u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 2u);
     Send(bob, 41, 0);
     Send(ann, 41, 0);
     EXPECT_STREQ(Current(ann)->name, "An");
@@ -186,7 +187,7 @@ TEST_F(CommandsTest, TextsAndPageNumbersAreKeptPerCharacter)
     Give(ann, 7);
     Send(ann, 50, 5);
     EXPECT_EQ(SerialsOnPage(ann, FindStash(ann, 0, 0x105)), std::vector<std::uint32_t>{7});
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 }
 
 TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
@@ -194,8 +195,8 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     UnitAny* hero = Loaded("Hero");
     SendText(hero, 41, "Ab");
     Send(hero, 49, 1);
-    ForgetStashCommandStateOf(RecordField<void*>(hero, 0x14));  // as FreePlayerData does with its record
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    ForgetHalfSentCommandOfPlayerData(RecordField<void*>(hero, 0x14));  // as FreePlayerData does with its record
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
     Send(hero, 41, 0);
     EXPECT_EQ(Current(hero)->name, nullptr);
 
@@ -208,7 +209,9 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     EXPECT_STREQ(Current(hero)->name, "Ef");
 }
 
-TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
+// Each peer has its own lines a second: one character asking again and again spends its own, another's
+// refusal in the same second is still logged, and the first one's next line counts what it left out.
+TEST_F(CommandsTest, RefusalsAreLoggedAFewLinesASecondPerPeer)
 {
     // The load log is the working folder's: a folder of this test's own, so no other program writes there.
     char previous[MAX_PATH];
@@ -216,24 +219,31 @@ TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
     CreateDirectoryA("refusal-log-test", nullptr);
     ASSERT_TRUE(SetCurrentDirectoryA("refusal-log-test"));
     DeleteFileA("patchload_wr.log");
-    const unsigned earlier = StashRefusalCount();  // earlier tests of this process refused some already
-    for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
-        LogStashRefusal("stash test refusal %u", i);
-    unsigned logged = 0, closing = 0;
+    const int flooding = 0, other = 0;
+    const unsigned earlier = StashRefusalCount();
+    standin_set_tick(0x7C000000);
+    for (unsigned i = 0; i < 250; ++i)  // past the 200 lines a whole process once had
+        LogStashRefusal(&flooding, "stash test refusal A %u", i);
+    LogStashRefusal(&other, "stash test refusal B");
+    standin_set_tick(0x7C000000 + 1000);
+    LogStashRefusal(&flooding, "stash test refusal A again");
+    standin_release_tick();
+    unsigned fromA = 0, fromB = 0, counted = 0;
     {
         std::ifstream log("patchload_wr.log", std::ios::binary);
         std::string line;
         while (std::getline(log, line)) {
-            logged += line.find("stash test refusal") != std::string::npos;
-            closing += line.find("further refused requests are not logged") != std::string::npos;
+            fromA += line.find("stash test refusal A") != std::string::npos;
+            fromB += line.find("stash test refusal B") != std::string::npos;
+            counted += line.find("refusal A again (240 lines of the same peer left out before)") != std::string::npos;
         }
     }
     DeleteFileA("patchload_wr.log");
     SetCurrentDirectoryA(previous);
-    const unsigned room = earlier < StashRefusalLines ? StashRefusalLines - earlier : 0;
-    EXPECT_EQ(logged, room);
-    EXPECT_EQ(closing, earlier <= StashRefusalLines ? 1u : 0u);
-    EXPECT_EQ(StashRefusalCount(), earlier + StashRefusalLines + 20);
+    EXPECT_EQ(fromA, StashRefusalLinesPerSecond + 1);
+    EXPECT_EQ(fromB, 1u);
+    EXPECT_EQ(counted, 1u);
+    EXPECT_EQ(StashRefusalCount(), earlier + 252);
 }
 
 TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
@@ -284,7 +294,7 @@ TEST_F(CommandsTest, NothingPassesThePageCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         world::Reset();
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         UnitAny* hero = Loaded("Hero");
         SharedRowAt(hero, c.rowSize, c.at);
         const DWORD sizeBefore = RowSize(hero, 1);
@@ -331,7 +341,7 @@ TEST_F(CommandsTest, WithoutTheStashHooksEveryWordIsTheGames)
     for (DWORD word : {0x001Au, 0x0131u, 0x0029u, 0x0024u})
         EXPECT_EQ(HandleStashCommand(hero, word), 0u);
     EXPECT_EQ(CurrentId(hero), 0u);
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 }
 
 TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
@@ -349,7 +359,7 @@ TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
     }
     EXPECT_EQ(Data(unloaded)->selfStash, nullptr);
     EXPECT_EQ(Data(unloaded)->sharedStash, nullptr);
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
     EXPECT_TRUE(world::SentMessages().empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include "stash_world.h"
 #include "item_census.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/stash_types.h"
 

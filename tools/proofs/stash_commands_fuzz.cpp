@@ -14,12 +14,14 @@
 #include <set>
 #include <string>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "stash_world.h"
 #include "standin.h"
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/stash_commands.h"
@@ -154,7 +156,7 @@ void RoundTrip(Client& c)
         Fail(c.name + ": the image could not be built");
     } else {
         UnitAny* fresh = LoadedCharacter(c.name, buffer, position);
-        ForgetStashCommandState(c.hero);  // as the release of its player data does
+        ForgetHalfSentCommandOfCharacter(c.hero);  // as the release of its player data does
         world::FreeCharacter(c.hero);
         c.hero = fresh;
         NewMirror(c);
@@ -209,8 +211,8 @@ void Check(const Client& c, std::uint64_t word)
              ", after word " + std::to_string(word) + " (" + LastWord + ")");
     if (seen)
         ++MirrorsFollowing;
-    if (StashCommandStatesInUse() > Clients)
-        Fail("half-sent command states for " + std::to_string(StashCommandStatesInUse()) + " characters");
+    if (HalfSentCommandsInUse() > Clients)
+        Fail("half-sent command states for " + std::to_string(HalfSentCommandsInUse()) + " characters");
 }
 
 }  // namespace
@@ -264,7 +266,7 @@ int main(int argc, char** argv)
         world::FreeCharacter(c.hero);
         world::FreeCharacter(c.mirror);
     }
-    ForgetStashCommandStates();
+    ForgetAllHalfSentCommands();
     if (world::LiveBlocks() != baseline)
         Fail(std::to_string(world::LiveBlocks() - baseline) + " game-pool blocks left live");
     if (world::BadFrees())
@@ -275,11 +277,9 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(Words), Clients, static_cast<unsigned long long>(Handled),
                 static_cast<unsigned long long>(GameWords), static_cast<unsigned long long>(RoundTrips));
     std::printf("  update messages played into the clients %llu, item positions checked %llu, requests refused "
-                "(logged up to %u) %u\n",
+                "(logged up to %u lines a second per peer) %u\n",
                 static_cast<unsigned long long>(UpdatesPlayed), static_cast<unsigned long long>(ItemsChecked),
-                StashRefusalLines, StashRefusalCount());
-    std::printf("  saves of the game asked (command 36) %ld, the first %ld of them writing every player's files\n",
-                world::GameSavesAsked(), RealGameSaves);
+                StashRefusalLinesPerSecond, StashRefusalCount());
     std::printf("  a client's current page checked against the server's %llu times\n",
                 static_cast<unsigned long long>(MirrorsFollowing));
     std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (cap %lu)\n", LongestSelfRow,
