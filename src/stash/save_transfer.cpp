@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "stash/save_transfer.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/client_records.h"

@@ -187,7 +187,16 @@ static int run_walk_items_alone(uintptr_t arg) { d2game_walk_items(NULL, player_
 static int run_act_on_item(uintptr_t arg) { d2game_act_on_item(standin_player(), (void*)arg, 1); return 0; }
 static int run_act_on_item_b(uintptr_t arg) { d2game_act_on_item_b(standin_player(), (void*)arg, 1); return 0; }
 /* arg: the character entering the game (the player when 0). */
-static int run_enter_game(uintptr_t arg) { d2game_character_enters(player_or(arg)); return 0; }
+static int run_enter_game(uintptr_t arg)
+{
+    void* character = player_or(arg);
+    /* the character joins its client: the client is told of it and its hireling first, of their items
+     * once the entry is done */
+    standin_send_character(character);
+    d2game_character_enters(character);
+    standin_send_character_items(character);
+    return 0;
+}
 /* arg: the unit whose items the game releases (the player when 0). */
 static int run_release_items(uintptr_t arg) { d2game_release_items(player_or(arg)); return 0; }
 static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_clients(standin_game()); return 0; }
