@@ -10,6 +10,7 @@
 #include "host/modules.h"
 #include "stash/page_cap.h"
 #include "stash/pages.h"
+#include "stash/shared_row.h"
 
 namespace {
 
@@ -195,6 +196,9 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         state.pending = 0;
         ForgetIfIdle(ptChar);
     }
+    // A shared row that another game holds stays out of reach: nothing may land on pages no save writes.
+    if (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared) && !SharedRowReachable(ptChar))
+        return 1;
     if (WouldPassCap(data, code, swapNumber)) {
         LogStashRefusal("stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),

@@ -251,6 +251,21 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_player_name(standin_player(), argv[++*i]);
         return 0;
     }
+    if (strcmp(key, "character-status") == 0 && need(argc, *i, 2, "--set character-status")) {
+        /* hardcore|softcore expansion|classic: the player's status bits, saved in its character file */
+        const char* core = argv[*i + 1];
+        const char* edition = argv[*i + 2];
+        int hardcore = strcmp(core, "hardcore") == 0, expansion = strcmp(edition, "expansion") == 0;
+        if ((!hardcore && strcmp(core, "softcore") != 0) || (!expansion && strcmp(edition, "classic") != 0)) {
+            fprintf(stderr, "--set character-status: %s %s is not hardcore|softcore expansion|classic\n", core,
+                    edition);
+            return -1;
+        }
+        standin_set_character_status(player_or_new(), (hardcore ? STANDIN_STATUS_HARDCORE : 0) |
+                                                          (expansion ? STANDIN_STATUS_EXPANSION : 0));
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "save-folder") == 0 && need(argc, *i, 1, "--set save-folder")) {
         standin_set_save_folder(argv[++*i]);
         return 0;

@@ -37,9 +37,11 @@ std::string BareFolder(const char* name)
     GameFolderOptions options;
     options.plugin = false;
     const std::string folder = MakeGameFolder(name, options);
-    if (!InChildProcess())  // a child runs the test again up to its own part, on the files made so far
+    if (!InChildProcess()) {  // a child runs the test again up to its own part, on the files made so far
         for (const char* file : {"Tirana.d2s", "Tirana.d2x", "Tirana.d2~"})
             DeleteFileA((folder + "\\Save\\" + file).c_str());
+        RemoveSharedStashFiles(folder + "\\Save");
+    }
     return folder;
 }
 

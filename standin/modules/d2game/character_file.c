@@ -33,6 +33,7 @@ enum {
     UNIT_GAME = 0x80,
     GAME_POOL = 0x1C,
     PLAYER_NET_CLIENT = 0x9C,
+    STATUS_AT = 5,
     HEADER_SIZE = 38,
     NO_HIRELING = 0xFFFFFFFFu,
     PATH_SIZE = 0x104,
@@ -56,8 +57,9 @@ static const char* name_of(void* character)
 void* __cdecl d2game_pet_of(void* character) SD_SYMBOL(d2game_pet_of);
 void* __cdecl d2game_pet_of(void* character) { return character ? d2game_call_player_pet(character, game_of(character)) : NULL; }
 
-/* The header: tag, version, name (16 bytes), class, unit id, the hireling's class and id (NO_HIRELING:
- * none). Answers its size, 0 when it does not fit. */
+/* The header: tag, version, the character's status byte (as the .d2s keeps it: 0x04 hardcore, 0x20
+ * expansion; 0 in files written before it), name (16 bytes), class, unit id, the hireling's class and id
+ * (NO_HIRELING: none). Answers its size, 0 when it does not fit. */
 uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t room) SD_SYMBOL(d2game_save_header);
 uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t room)
 {
@@ -67,6 +69,7 @@ uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t r
     memset(buffer, 0, HEADER_SIZE);
     memcpy(buffer, kTag, 4);
     buffer[4] = FILE_VERSION;
+    buffer[STATUS_AT] = (uint8_t)standin_character_status(character);
     strncpy((char*)buffer + 6, name_of(character), 15);
     put32(buffer + 22, get32(unit + 0x04));
     put32(buffer + 26, get32(unit + 0x0C));
@@ -205,6 +208,7 @@ static int load_character(const char* name, int join)
         memcpy(stored, image + 6, 15);
         standin_set_player_name(character, stored);
         standin_set_net_client(character, standin_net_client(0));
+        standin_set_character_status(character, image[STATUS_AT]);
         if (get32(image + 30) != NO_HIRELING)
             standin_set_hireling(character, standin_add_unit(STANDIN_UNIT_MONSTER, get32(image + 30), get32(image + 34)));
         void* slot = character;
