@@ -390,6 +390,25 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
         printf("mark %s\n", argv[*i]);
         return 0;
     }
+    /* Two games on one save folder taking turns: one writes a file when it reaches a point, the other waits
+     * for it (at most 60 s; then the run goes on and says so). */
+    if (strcmp(c, "--touch") == 0 && need(argc, *i, 1, c)) {
+        FILE* f = fopen(argv[++*i], "wb");
+        if (f) fclose(f);
+        printf("touched %s: %s\n", argv[*i], f ? "yes" : "no");
+        fflush(stdout);
+        return 0;
+    }
+    if (strcmp(c, "--wait-file") == 0 && need(argc, *i, 1, c)) {
+        const char* path = argv[++*i];
+        int waited = 0;
+        while (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && waited < 60000) {
+            Sleep(20);
+            waited += 20;
+        }
+        printf("waited for %s: %s\n", path, waited < 60000 ? "there" : "not there after 60 s");
+        return 0;
+    }
     if (strcmp(c, "--load") == 0 && need(argc, *i, 1, c)) {
         const char* name = argv[++*i];
         HMODULE m = LoadLibraryA(name);
