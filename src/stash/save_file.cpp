@@ -1,4 +1,4 @@
-// The extended save file on disk: reading, the atomic replace of a write, the backup copy.
+// The extended save file on disk: reading and the atomic replace of a write.
 #include "stash/save_file.h"
 
 #include <cstring>
@@ -103,15 +103,6 @@ bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size)
         DeleteFileA(temporary);
     }
     return written;
-}
-
-BOOL BackupExtendedSaveFile(const char* name)
-{
-    char final[SavePathSize];
-    char backup[SavePathSize];
-    if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Backup, backup))
-        return FALSE;
-    return CopyFileA(final, backup, TRUE);
 }
 
 bool SaveExtendedData(UnitAny* ptChar)

@@ -18,7 +18,7 @@
 namespace {
 
 using Args = std::vector<std::string>;
-const char* const Plugin = "VelmoraStashVariant.dll";
+const char* const Plugin = "VelmoraStash.dll";
 
 Args operator+(Args a, const Args& b)
 {

@@ -344,7 +344,7 @@ TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
     const std::string file = folder + "\\Save\\Tirana.d2s";
     {
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(38);
+        f.seekp(48);  // past the header of version 2
         f.write("XX", 2);  // the character's list no longer starts with "JM"
     }
     struct Case { const char* command; const char* check; const char* answer; };

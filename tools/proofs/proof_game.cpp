@@ -17,7 +17,7 @@ const char* const CounterNames[CounterCount] = {
     "to server: the client's own 3-byte command (send_command)",
     "to client: 0x9D subtype 32 of 36 bytes or more",
     "to client: 0x9D subtype 32 shorter (zero-filled copy)",
-    "to client: 0x9D subtype 32 with unit-type code 0xFF",
+    "to client: 0x9D subtype 32, unit type neither 0 nor 1",
     "to client: 0x9D subtype 26, name terminated",
     "to client: 0x9D subtype 26, name without terminator",
     "to client: 0x9D subtype 24 or 25",

@@ -26,7 +26,7 @@
 namespace {
 
 using Args = std::vector<std::string>;
-const char* const Plugin = "VelmoraStashVariant.dll";
+const char* const Plugin = "VelmoraStash.dll";
 const char* const Names[2] = {"Tirana", "Brujo"};
 constexpr int CrashExit = 71;
 
