@@ -25,7 +25,7 @@ Args operator+(Args a, const Args& b)
     return a;
 }
 
-const char* const Plugin = "VelmoraStashVariant.dll";
+const char* const Plugin = "VelmoraStash.dll";
 
 struct Folder {
     std::string dir, save;

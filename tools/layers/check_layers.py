@@ -24,7 +24,8 @@ KNOWN_CIRCLES = [
     # records.c and modules.c call each other, and with them the world's other files.
     ["standin/control/cellfiles", "standin/control/hooks", "standin/control/inventory",
      "standin/control/modules", "standin/control/net", "standin/control/places", "standin/control/pools",
-     "standin/control/records", "standin/control/skills", "standin/control/unit_index", "standin/control/world"],
+     "standin/control/records", "standin/control/skills", "standin/control/unit_index",
+     "standin/control/value_moves", "standin/control/world"],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

@@ -6,8 +6,9 @@ namespace stash_tool {
 
 namespace {
 
-constexpr std::size_t HeaderSize = 38;
-constexpr std::uint8_t FileVersion = 1;
+// Version 1 has no experience, gold or hireling flags; version 2 adds them behind the first 38 bytes.
+constexpr std::size_t HeaderSizeOfVersion1 = 38;
+constexpr std::size_t HeaderSizeOfVersion2 = 48;
 constexpr std::size_t NameAt = 6;
 constexpr std::size_t ClassAt = 22;
 constexpr std::size_t HirelingClassAt = 30;
@@ -45,13 +46,14 @@ CharacterFile ReadCharacterFile(const std::vector<std::uint8_t>& image)
 {
     CharacterFile file;
     const std::uint8_t* d = image.data();
-    if (image.size() < 5 || std::memcmp(d, "SDCH", 4) != 0 || d[4] != FileVersion) {
+    if (image.size() < 5 || std::memcmp(d, "SDCH", 4) != 0 || (d[4] != 1 && d[4] != 2)) {
         file.faults.push_back({0, "not a character file of this game"});
         return file;
     }
     file.isCharacterFile = true;
+    const std::size_t HeaderSize = d[4] == 1 ? HeaderSizeOfVersion1 : HeaderSizeOfVersion2;
     if (image.size() < HeaderSize) {
-        file.faults.push_back({image.size(), "the file ends inside its 38-byte header"});
+        file.faults.push_back({image.size(), "the file ends inside its " + std::to_string(HeaderSize) + "-byte header"});
         return file;
     }
     file.header.assign(d, d + HeaderSize);

@@ -51,7 +51,7 @@ The extended save file NAME.d2x (all numbers little-endian):
     a 16-bit count and the items
   when the shared row holds something or the hireling block holds items: "SR", a 32-bit page count and
     the shared pages, then a 20-byte trailer: the offsets of "NN", "MM", "JJ" and "SR" (0: none), "CSTE"
-The character file NAME.d2s: "SDCH", version 1, the name (16 bytes from offset 6), the class (22), the
+The character file NAME.d2s: "SDCH", version 1 or 2, the name (16 bytes from offset 6), the class (22), the
   unit id (26), the hireling's class (30, 0xFFFFFFFF: none) and id (34); at 38 the character's item
   list and then the hireling's, each "JM", a 16-bit count and the items.
 An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page

@@ -19,7 +19,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-const char Plugin[] = "VelmoraStashVariant.dll";
+const char Plugin[] = "VelmoraStash.dll";
 const char Name[] = "Tirana";
 
 Args operator+(Args a, const Args& b)
