@@ -5,7 +5,7 @@
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
-#include "stash/shared_row.h"
+#include "stash/shared_row_state.h"
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"

@@ -8,7 +8,6 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
-#include "stash/save_file.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ bool WriteDurably(const char* what, const char* path, const BYTE* bytes, DWORD s
     bool written = true;
     for (DWORD done = 0; written && done < size;) {
         DWORD step = 0;
-        written = SaveFileWrite(file, bytes + done, size - done, &step, nullptr) && step != 0;
+        written = WriteFile(file, bytes + done, size - done, &step, nullptr) && step != 0;
         done += step;
     }
     written = written && FlushFileBuffers(file);

@@ -1,55 +1,21 @@
-// The folder's shared row in a character: taken at its load, migrated from its own file, saved with it,
-// given back when it leaves.
+// The folder's shared row in a character: taken at its load, migrated from its own file, saved with it.
 #include "stash/shared_row.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
-#include "stash/save_file.h"
 #include "stash/shared_file.h"
-
-const char SharedRowInUseText[] =
-    "El cofre compartido est\xE1 abierto en otra partida de esta carpeta. Tus objetos est\xE1n a salvo: "
-    "cierra esa partida y vuelve a entrar con este personaje para usarlo.";
-const char SharedRowFailedText[] =
-    "No se pudo abrir el cofre compartido (el detalle est\xE1 en patchload_wr.log). Tus objetos est\xE1n a "
-    "salvo; vuelve a entrar con este personaje para intentarlo de nuevo.";
 
 namespace {
 
 constexpr char Source[] = "m_MultiPages_SharedRow";
 constexpr char ServerModuleName[] = "d2server";
-constexpr BYTE ChatLineType = 1;
-constexpr DWORD TextEveryTicks = 2000;  // a client asking again and again gets one line every two seconds
-
-struct SharedRow {
-    SharedRowPlace place = SharedRowPlace::OwnFile;
-    BYTE kind = 0;
-    HANDLE lock = INVALID_HANDLE_VALUE;
-    BYTE* image = nullptr;  // the shared file as read at the open, until the load decodes it
-    DWORD size = 0;
-    const char* why = nullptr;
-    DWORD toldAt = 0;
-    bool told = false;
-};
-
-std::map<const void*, SharedRow>& Rows()
-{
-    static std::map<const void*, SharedRow> rows;
-    return rows;
-}
-
-SharedRow* RowOf(UnitAny* ptChar)
-{
-    auto found = Rows().find(GetStashData(ptChar));
-    return found == Rows().end() ? nullptr : &found->second;
-}
+constexpr DWORD SharedBuildBufferSize = 0x40000;
 
 const char* NameOf(UnitAny* ptChar)
 {
@@ -57,28 +23,15 @@ const char* NameOf(UnitAny* ptChar)
     return name ? name : "";
 }
 
-void FreeImage(SharedRow& row)
+// The folder's shared file is the player's own: a character that comes into a game that already has a
+// client (a guest of an open game, whose files are on its own machine) must never reach the host's.
+bool AloneInItsGame(UnitAny* ptChar)
 {
-    if (row.image)
-        Fog::D2FogMemDeAlloc(row.image, Source, __LINE__, 0);
-    row.image = nullptr;
-    row.size = 0;
-}
-
-void Close(SharedRow& row)
-{
-    FreeImage(row);
-    GiveBackSharedLock(row.lock);
-    row.lock = INVALID_HANDLE_VALUE;
-}
-
-// Does another character of this process hold the kind's lock?
-bool HeldHere(BYTE kind)
-{
-    for (const auto& entry : Rows())
-        if (entry.second.place == SharedRowPlace::FolderFile && entry.second.kind == kind)
-            return true;
-    return false;
+    GameStruct* game = CharGame(ptChar);
+    if (!game)
+        return false;
+    const BYTE* first = RecordField<const BYTE*>(game, rec::GameFirstClient);
+    return first && !RecordField<const BYTE*>(first, rec::ClientNext);
 }
 
 // The list reversed: the page switch takes items out last first, so a page that goes and comes back keeps
@@ -105,23 +58,17 @@ void Renumber(StashPlayerData* data)
 
 }  // namespace
 
-SharedRowPlace SharedRowPlaceOf(UnitAny* ptChar)
-{
-    const SharedRow* row = RowOf(ptChar);
-    return row ? row->place : SharedRowPlace::OwnFile;
-}
-
 DWORD OpenSharedRow(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     BYTE kind = 0;
-    if (!data || (data->extFlags & ExtLoaded) || Rows().count(data) || GetModuleHandleA(ServerModuleName) ||
-        !CharacterKindOf(ptChar, kind))
+    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || GetModuleHandleA(ServerModuleName) ||
+        !CharacterKindOf(ptChar, kind) || !AloneInItsGame(ptChar))
         return 0;  // the row stays in the character's own file
-    SharedRow row;
+    SharedRowRecord row;
     row.kind = kind;
     row.place = SharedRowPlace::Unavailable;
-    const SharedLock lock = HeldHere(kind) ? SharedLock::InUse : TakeSharedLock(kind, row.lock);
+    const SharedLock lock = SharedRowHeldHere(kind) ? SharedLock::InUse : TakeSharedLock(kind, row.lock);
     if (lock == SharedLock::Held) {
         if (!ReplaySharedJournal(kind)) {
             // A committed save that cannot be finished: the files on disk are not of one moment yet.
@@ -143,14 +90,14 @@ DWORD OpenSharedRow(UnitAny* ptChar)
     }
     if (row.place == SharedRowPlace::Unavailable)
         D2String::LogMsg("Shared stash of %s characters unavailable to %.15s (%s)", KindWords(kind), NameOf(ptChar),
-                         lock == SharedLock::InUse ? "held by another game" : "cannot be opened");
-    Rows()[data] = row;
+                         lock == SharedLock::InUse ? "held by another game" : "cannot be opened or read");
+    KeepSharedRowRecord(data, row);
     return 0;
 }
 
 DWORD LoadSharedRow(UnitAny* ptChar)
 {
-    SharedRow* row = RowOf(ptChar);
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
     StashPlayerData* data = GetStashData(ptChar);
     if (!row || !data || row->place != SharedRowPlace::FolderFile || !row->image)
         return 0;
@@ -169,7 +116,7 @@ DWORD LoadSharedRow(UnitAny* ptChar)
         personal->ptListItem = Reversed(personal->ptListItem);
         SelectStash(ptChar, personal, 0, 0);
     }
-    FreeImage(*row);
+    FreeSharedRowImage(*row);
     if (own) {
         Stash* last = LastStash(data->sharedStash);
         if (count == 0 && last == data->sharedStash && !last->ptListItem && !last->name && last != data->currentStash) {
@@ -189,27 +136,16 @@ DWORD LoadSharedRow(UnitAny* ptChar)
     return result;
 }
 
-void CloseSharedRow(UnitAny* ptChar) { CloseSharedRowOf(GetStashData(ptChar)); }
-
-void CloseSharedRowOf(const StashPlayerData* data)
-{
-    auto found = Rows().find(data);
-    if (found == Rows().end())
-        return;
-    Close(found->second);
-    Rows().erase(found);
-}
-
 bool SharedRowInExtendedFile(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) != SharedRowPlace::FolderFile; }
 
 bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
 {
-    SharedRow* row = RowOf(ptChar);
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
     StashPlayerData* data = GetStashData(ptChar);
     if (!row || !data || row->place != SharedRowPlace::FolderFile)
         return false;
     void* pool = CharPool(ptChar);
-    DWORD size = ExtendedBuildBufferSize;
+    DWORD size = SharedBuildBufferSize;
     BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
     if (!buffer) {
         D2String::LogMsg("Error : Memory allocation Shared SaveFile");
@@ -235,21 +171,4 @@ bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize
         D2String::LogMsg("Shared stash of %.15s not written; the old files stay", NameOf(ptChar));
     Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
     return saved;
-}
-
-bool SharedRowReachable(UnitAny* ptChar)
-{
-    SharedRow* row = RowOf(ptChar);
-    if (!row || row->place != SharedRowPlace::Unavailable)
-        return true;
-    const DWORD now = GetTickCount();
-    if (!row->told || now - row->toldAt >= TextEveryTicks) {
-        row->told = true;
-        row->toldAt = now;
-        const BYTE* playerData = RecordField<const BYTE*>(ptChar, rec::UnitData);
-        NetClient* client = playerData ? RecordField<NetClient*>(playerData, rec::PlayerNetClient) : nullptr;
-        if (client && D2Game::D2SendPacketToClient)
-            D2String::SendClientMessage(client, ChatLineType, "", row->why ? row->why : SharedRowFailedText);
-    }
-    return false;
 }

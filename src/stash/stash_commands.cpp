@@ -10,7 +10,7 @@
 #include "host/modules.h"
 #include "stash/page_cap.h"
 #include "stash/pages.h"
-#include "stash/shared_row.h"
+#include "stash/shared_row_state.h"
 
 namespace {
 

@@ -62,6 +62,8 @@ constexpr std::size_t PlayerNetClient = 0x9C;
 // The character's status as the game keeps it with its client: a 16-bit word whose low byte is the .d2s
 // status byte (StatusHardcore, StatusExpansion). Read from public descriptions of the server's client record.
 constexpr std::size_t ClientCharacterStatus = 0x0A;
+constexpr std::size_t GameFirstClient = 0x88;  // the game's clients, chained through NetClient 0x4A8
+constexpr std::size_t ClientNext = 0x4A8;
 constexpr std::size_t GamePool = 0x1C;
 constexpr std::size_t GameFlag = 0x70;
 constexpr DWORD PlayerUnit = 0;

@@ -216,3 +216,21 @@ TEST(SharedStash, AGameWithoutTheLockWritesNothingOfTheSharedFileAndSaysWhy)
     EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
     EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{801});
 }
+
+// A guest joining an open game (a second client there when it loads) never reaches the host's shared file:
+// its shared row stays its own, in its extended file.
+TEST(SharedStash, AGuestOfAnOpenGameKeepsItsOwnRowAndNeverTheHosts)
+{
+    Folder f = MakeFolder("shared_stash_guest");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    const Bytes shared = ReadBytes(f.shared("softcore classic"));
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--set", "clients", "2", "--load-character", "Brujo", "--run",
+                                                   "send_command", "51", "--run", "list_items", "player",
+                                                   "--save-character", "--end-game"});
+    ASSERT_TRUE(run.printed("loaded character Brujo: 0")) << run.output;
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});  // its own shared page 0 was empty
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
+    EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{801});
+}
