@@ -1,7 +1,8 @@
 // velmora-transfer-bench: the save images between client and server, in the model of the game's
 // inventories. A character's image (100 pages of 40 items, about 80 KB in the model) goes to its client (service calls it takes, time per
 // call, the client's receipt), a 100 KB file comes up from the client (chunks, time), and what the server
-// holds per connected client: idle, during each transfer and after it.
+// holds per connected client: idle, during each transfer and after it; then the cost of a refused chunk
+// with no upload record against its cost with 24,000 hostile clients' records (goal: a ratio of at most 2).
 #include <windows.h>
 
 #include <cstdio>
@@ -33,6 +34,18 @@ DWORD __stdcall ToServer(DWORD length, DWORD, const void* data)
 }
 DWORD Uploaded = 0;
 void Completed(DWORD, const BYTE*, DWORD size) { Uploaded = size; }
+
+// Microseconds per refused 9-byte chunk (a length byte of 0: nothing is made, it can be sent for ever),
+// from a client with no record, over many chunks.
+double RefusedChunkMicroseconds(DWORD clientId)
+{
+    BYTE chunk[SaveChunkHeader + 256] = {SaveFileUploadId, 0, 0x58, 0x02, 0x00, 0x80, SaveFileExtended};
+    constexpr int Chunks = 200000;
+    const double start = Now();
+    for (int i = 0; i < Chunks; ++i)
+        ReceiveSaveFileChunk(clientId, chunk);
+    return (Now() - start) * 1e6 / Chunks;
+}
 
 const BYTE EmptyImage[14] = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -122,6 +135,25 @@ int main()
     std::printf("  record sizes: upload %lu bytes, download %lu bytes; a client's upload is capped at %lu bytes "
                 "per file kind\n", static_cast<unsigned long>(sizeof(ReceivedSaveFiles)),
                 static_cast<unsigned long>(sizeof(SaveTransfer)), static_cast<unsigned long>(SaveUploadSizeCap));
+
+    // Hostile clients: 24,000 each leaving an upload begun (a chunk of a file announced at the cap), then
+    // refused chunks, which cost the same whatever the server holds.
+    FreeAllReceivedSaveFiles();
+    const double none = RefusedChunkMicroseconds(900000);
+    BYTE begun[SaveChunkHeader + 256] = {SaveFileUploadId, 21};
+    const DWORD capWord = SaveUploadSizeCap | SaveChunkSizeFlag;
+    std::memcpy(begun + 2, &capWord, sizeof capWord);
+    start = Now();
+    for (DWORD id = 1; id <= 24000; ++id)
+        ReceiveSaveFileChunk(100000 + id, begun);
+    const double beginning = (Now() - start) * 1e6 / 24000;
+    const double many = RefusedChunkMicroseconds(900001);
+    std::printf("  24000 hostile clients each beginning an upload: %.2f us per chunk; records kept %lu (at most "
+                "%lu), %lu bytes\n", beginning, static_cast<unsigned long>(ReceivedSaveFilesCount()),
+                static_cast<unsigned long>(SaveUploadRecordsCap), static_cast<unsigned long>(ReceivedSaveFilesMemory()));
+    std::printf("  refused 9-byte chunk: %.3f us with no record, %.3f us with the hostile records; ratio %.2f "
+                "(goal: at most 2)\n", none, many, many / none);
+    FreeAllReceivedSaveFiles();
     FreeClientSaveFiles();
     model::FreeCharacters();
     return 0;

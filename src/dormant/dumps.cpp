@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "dormant/dumps.h"
 
 #include <cstdio>
@@ -8,12 +9,6 @@
 
 namespace {
 
-constexpr std::size_t UnitClassOffset = 0x04;
-constexpr std::size_t UnitDataOffset = 0x14;
-constexpr std::size_t UnitInventoryOffset = 0x60;
-constexpr std::size_t InventoryFirstItemOffset = 0x0C;
-constexpr std::size_t ItemLocationOffset = 0x45;
-constexpr std::size_t ItemNextOffset = 0x64;
 
 constexpr int ListingColour = 1;
 constexpr int RefuseColour = 13;
@@ -25,7 +20,7 @@ void __stdcall DumpSkills(UnitAny* unit)
 {
     if (unit == nullptr)
         return;
-    const DWORD charClass = RecordField<DWORD>(unit, UnitClassOffset);
+    const DWORD charClass = RecordField<DWORD>(unit, unit_record::Class);
     const DWORD count = D2Common::D2GetClassSkillCount(charClass);
     for (DWORD i = 0; i < count; ++i) {
         const DWORD id = D2Common::D2GetClassSkillID(charClass, i);
@@ -38,20 +33,20 @@ void __stdcall DumpSkills(UnitAny* unit)
 
 void __stdcall DumpInventory(DWORD, UnitAny* player)
 {
-    const void* inventory = player != nullptr ? RecordField<const void*>(player, UnitInventoryOffset) : nullptr;
+    const void* inventory = player != nullptr ? RecordField<const void*>(player, unit_record::Inventory) : nullptr;
     if (inventory == nullptr) {
         PrintGameMessage(ListingColour, "No inventory found.");
         return;
     }
-    UnitAny* item = RecordField<UnitAny*>(inventory, InventoryFirstItemOffset);
+    UnitAny* item = RecordField<UnitAny*>(inventory, inventory_record::FirstItem);
     if (item == nullptr) {
         PrintGameMessage(ListingColour, "Inventory is empty.");
         return;
     }
     while (item != nullptr) {
-        const BYTE* data = RecordField<const BYTE*>(item, UnitDataOffset);
-        if (data != nullptr && data[ItemLocationOffset] == 0) {
-            const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, UnitClassOffset));
+        const BYTE* data = RecordField<const BYTE*>(item, unit_record::Data);
+        if (data != nullptr && data[item_data::Page] == 0) {
+            const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, unit_record::Class));
             if (record != nullptr) {
                 char line[256];
                 std::snprintf(line, sizeof line, "Item Code: %s", ItemCodeText(record).c_str());
@@ -64,7 +59,7 @@ void __stdcall DumpInventory(DWORD, UnitAny* player)
         }
         if (data == nullptr)
             return;
-        item = RecordField<UnitAny*>(data, ItemNextOffset);
+        item = RecordField<UnitAny*>(data, item_data::Next);
     }
 }
 

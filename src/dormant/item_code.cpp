@@ -1,16 +1,15 @@
+#include "host/game_records.h"
 #include "dormant/item_code.h"
 
 namespace {
 
-constexpr std::size_t ItemCodeOffset = 0x80;
 constexpr std::size_t ItemCodeSize = 4;
-constexpr std::size_t ItemMaxStackOffset = 0xEC;
 
 }  // namespace
 
 std::string ItemCodeText(const ItemBIN* record)
 {
-    const char* code = reinterpret_cast<const char*>(record) + ItemCodeOffset;
+    const char* code = reinterpret_cast<const char*>(record) + item_text::Code;
     std::size_t length = 0;
     while (length < ItemCodeSize && code[length] != '\0')
         ++length;
@@ -31,5 +30,5 @@ DWORD ItemCodeValue(const char* text)
 
 DWORD ItemMaxStack(const ItemBIN* record)
 {
-    return RecordField<DWORD>(record, ItemMaxStackOffset);
+    return RecordField<DWORD>(record, item_text::MaxStack);
 }

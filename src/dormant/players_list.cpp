@@ -1,4 +1,5 @@
 // The players list: a download of "/players.txt" on a thread of its own, and the local "players.txt".
+#include "host/game_records.h"
 #include "dormant/players_list.h"
 
 #include <share.h>
@@ -23,7 +24,6 @@ namespace {
 DownloadedPlayers BuildList({PlayersListServer, PlayersConnectTimeoutMs, PlayersReceiveTimeoutMs});
 
 // The player's name at the start of its player data (UnitAny 0x14), at most 15 characters and a zero.
-constexpr std::size_t PlayerDataOffset = 0x14;
 constexpr std::size_t PlayerNameSize = 16;
 
 void SetTimeout(HINTERNET handle, DWORD option, DWORD ms)
@@ -249,7 +249,7 @@ bool IsLocalPlayerEnabled()
     if (player == nullptr) {
         return false;
     }
-    const char* data = RecordField<const char*>(player, PlayerDataOffset);
+    const char* data = RecordField<const char*>(player, unit_record::Data);
     if (data == nullptr) {
         return false;
     }

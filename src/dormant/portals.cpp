@@ -1,23 +1,11 @@
+#include "host/game_records.h"
 #include "dormant/portals.h"
 
 #include "host/modules.h"
 
 namespace {
 
-constexpr std::size_t UnitTypeOffset = 0x00;
-constexpr std::size_t UnitClassOffset = 0x04;
-constexpr std::size_t UnitDataOffset = 0x14;
-constexpr std::size_t UnitPathOffset = 0x2C;
-constexpr std::size_t ItemLevelOffset = 0xD4;
-constexpr std::size_t SkillLevelOffset = 0x148;
-constexpr std::size_t RoomLayoutOffset = 0x10;
-constexpr std::size_t ObjectDestinationOffset = 0x04;
 
-// The layout record's room rectangle, in tiles of 5 map units: left, top, width, height.
-constexpr std::size_t LayoutLeft = 0x34;
-constexpr std::size_t LayoutTop = 0x38;
-constexpr std::size_t LayoutWidth = 0x3C;
-constexpr std::size_t LayoutHeight = 0x40;
 constexpr long long TileSize = 5;
 
 constexpr DWORD PortalClass = 60;
@@ -36,8 +24,8 @@ struct Bounds {
 
 Bounds LayoutBounds(const void* layout)
 {
-    const long long a = RecordField<LONG>(layout, LayoutLeft), b = RecordField<LONG>(layout, LayoutTop);
-    const long long c = RecordField<LONG>(layout, LayoutWidth), d = RecordField<LONG>(layout, LayoutHeight);
+    const long long a = RecordField<LONG>(layout, room_layout::Left), b = RecordField<LONG>(layout, room_layout::Top);
+    const long long c = RecordField<LONG>(layout, room_layout::Width), d = RecordField<LONG>(layout, room_layout::Height);
     return {TileSize * a, TileSize * b, TileSize * a + TileSize * c, TileSize * b + TileSize * d};
 }
 
@@ -47,16 +35,16 @@ DWORD __fastcall GetUnitCoords(UnitAny* unit, D2Point* out)
 {
     if (unit == nullptr || out == nullptr)
         return 0;
-    const void* path = RecordField<const void*>(unit, UnitPathOffset);
+    const void* path = RecordField<const void*>(unit, unit_record::Path);
     if (path == nullptr)
         return 0;
-    const DWORD type = RecordField<DWORD>(unit, UnitTypeOffset);
+    const DWORD type = RecordField<DWORD>(unit, unit_record::Type);
     if (type == 0 || type == 1 || type == 3) {
-        out->x = RecordField<WORD>(path, 0x02);
-        out->y = RecordField<WORD>(path, 0x06);
+        out->x = RecordField<WORD>(path, static_path_record::X);
+        out->y = RecordField<WORD>(path, static_path_record::Y);
     } else {
-        out->x = RecordField<DWORD>(path, 0x0C);
-        out->y = RecordField<DWORD>(path, 0x10);
+        out->x = RecordField<DWORD>(path, path_record::X);
+        out->y = RecordField<DWORD>(path, path_record::Y);
     }
     return 1;
 }
@@ -79,7 +67,7 @@ DWORD __fastcall CreatePortalToLevel(GameStruct* game, UnitAny* unit, LONG level
     Room* spot = D2Game::D2GetFreeCoords(room, &position, &found, 0);
     if (spot == nullptr)
         return 0;
-    const void* layout = RecordField<const void*>(spot, RoomLayoutOffset);
+    const void* layout = RecordField<const void*>(spot, room_record::Layout);
     if (layout == nullptr)
         return 0;
     const Bounds bounds = LayoutBounds(layout);
@@ -89,10 +77,10 @@ DWORD __fastcall CreatePortalToLevel(GameStruct* game, UnitAny* unit, LONG level
     UnitAny* portal = D2Game::D2CreateUnit(game, room, PortalClass, ObjectUnitType, found.x, found.y, 1, 1, 0);
     if (portal == nullptr)
         return 0;
-    BYTE* data = RecordField<BYTE*>(portal, UnitDataOffset);
+    BYTE* data = RecordField<BYTE*>(portal, unit_record::Data);
     if (data == nullptr)
         return 0;
-    data[ObjectDestinationOffset] = static_cast<BYTE>(level);
+    data[object_data::Destination] = static_cast<BYTE>(level);
     D2Common::D2SetAnimMode(portal, PortalAnimMode);
 
     UnitAny* partner = D2Game::D2CreateLinkedPortalInLevel(game, portal, static_cast<DWORD>(level), 1);
@@ -110,10 +98,10 @@ DWORD __fastcall UsePortalItem(GameStruct* game, UnitAny* player, UnitAny* item,
 {
     if (game == nullptr || player == nullptr || item == nullptr)
         return 0;
-    const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, UnitClassOffset));
+    const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, unit_record::Class));
     if (record == nullptr)
         return 0;
-    const LONG level = RecordField<LONG>(record, ItemLevelOffset);
+    const LONG level = RecordField<LONG>(record, item_text::Level);
     return level != 0 ? CreatePortalToLevel(game, player, level) : 0;
 }
 
@@ -122,6 +110,6 @@ DWORD __fastcall UsePortalSkill(GameStruct* game, UnitAny* unit, DWORD skillId, 
     const SkillsBIN* record = D2Common::D2GetSkillsTxt(skillId);
     if (record == nullptr)
         return 0;
-    const LONG level = RecordField<LONG>(record, SkillLevelOffset);
+    const LONG level = RecordField<LONG>(record, skill_text::Level);
     return level != 0 ? CreatePortalToLevel(game, unit, level) : 0;
 }

@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "dormant/rune_stacking.h"
 
 #include <cstdio>
@@ -17,13 +18,6 @@ constexpr int StackFullColour = 1;
 // The character's save keeps an item's quantity in 9 bits.
 constexpr DWORD SavedQuantityMaximum = 511;
 
-constexpr std::size_t UnitClassOffset = 0x04;
-constexpr std::size_t UnitDataOffset = 0x14;
-constexpr std::size_t UnitInventoryOffset = 0x60;
-constexpr std::size_t PlayerClientOffset = 0x9C;
-constexpr std::size_t InventoryFirstItemOffset = 0x0C;
-constexpr std::size_t ItemLocationOffset = 0x45;
-constexpr std::size_t ItemNextOffset = 0x64;
 
 constexpr int RuneCount = 33;
 
@@ -52,8 +46,8 @@ std::unordered_map<std::string, std::string> MakeStackToRune()
 
 NetClient* ClientOf(const UnitAny* player)
 {
-    const void* data = RecordField<const void*>(player, UnitDataOffset);
-    return data != nullptr ? RecordField<NetClient*>(data, PlayerClientOffset) : nullptr;
+    const void* data = RecordField<const void*>(player, unit_record::Data);
+    return data != nullptr ? RecordField<NetClient*>(data, player_data::NetClient) : nullptr;
 }
 
 // One item of the code for the player; a full inventory gives none, and the player hears why.
@@ -88,19 +82,19 @@ UnitAny* FindStackItem(GameStruct*, UnitAny* player, DWORD codeValue)
 {
     if (player == nullptr)
         return nullptr;
-    const void* inventory = RecordField<const void*>(player, UnitInventoryOffset);
+    const void* inventory = RecordField<const void*>(player, unit_record::Inventory);
     if (inventory == nullptr)
         return nullptr;
-    for (UnitAny* item = RecordField<UnitAny*>(inventory, InventoryFirstItemOffset); item != nullptr;) {
-        const BYTE* data = RecordField<const BYTE*>(item, UnitDataOffset);
+    for (UnitAny* item = RecordField<UnitAny*>(inventory, inventory_record::FirstItem); item != nullptr;) {
+        const BYTE* data = RecordField<const BYTE*>(item, unit_record::Data);
         if (data == nullptr)
             return nullptr;
-        if (data[ItemLocationOffset] == 0) {
-            const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, UnitClassOffset));
+        if (data[item_data::Page] == 0) {
+            const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, unit_record::Class));
             if (record != nullptr && ItemCodeValue(ItemCodeText(record).c_str()) == codeValue)
                 return item;
         }
-        item = RecordField<UnitAny*>(data, ItemNextOffset);
+        item = RecordField<UnitAny*>(data, item_data::Next);
     }
     return nullptr;
 }
@@ -111,7 +105,7 @@ DWORD __fastcall UseRuneItem(GameStruct* game, UnitAny* player, UnitAny* item, U
 {
     if (game == nullptr || player == nullptr || item == nullptr)
         return 0;
-    const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, UnitClassOffset));
+    const ItemBIN* record = D2Common::D2GetItemTxt(RecordField<DWORD>(item, unit_record::Class));
     if (record == nullptr)
         return 0;
     const std::string code = ItemCodeText(record);
@@ -136,7 +130,7 @@ DWORD __fastcall UseRuneItem(GameStruct* game, UnitAny* player, UnitAny* item, U
     if (UnitAny* found = FindStackItem(game, player, stackCode)) {
         // A full stack (or one already past its limit) takes no rune: the rune stays, nothing wraps.
         const DWORD held = D2Common::D2GetUnitStat(found, QuantityStat, 0);
-        if (held >= StackLimit(D2Common::D2GetItemTxt(RecordField<DWORD>(found, UnitClassOffset)))) {
+        if (held >= StackLimit(D2Common::D2GetItemTxt(RecordField<DWORD>(found, unit_record::Class)))) {
             PrintGameText(StackFullColour, StackFullText);
             return 0;
         }

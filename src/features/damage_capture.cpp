@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/damage_capture.h"
 
 #include "features/custom_packets.h"
@@ -10,11 +11,6 @@
 namespace {
 
 // UnitAny, GameStruct and NetClient fields the capture reads.
-constexpr DWORD UnitTypeOffset = 0x00;
-constexpr DWORD UnitIdOffset = 0x0C;
-constexpr DWORD UnitGameOffset = 0x80;
-constexpr DWORD GameFirstClientOffset = 0x88;
-constexpr DWORD ClientNextOffset = 0x4A8;
 
 constexpr DWORD DamageReportSubtype = 0x20;
 
@@ -31,7 +27,7 @@ constexpr KindColour DamageKinds[] = {
 
 DWORD UnitTypeCode(const UnitAny* unit)
 {
-    const DWORD type = RecordField<DWORD>(unit, UnitTypeOffset);
+    const DWORD type = RecordField<DWORD>(unit, unit_record::Type);
     return type <= 1 ? type : 0xFF;
 }
 
@@ -59,18 +55,18 @@ extern "C" void __cdecl CaptureDamage(const BYTE* record, DWORD ebx, UnitAny* un
     if (total <= 0)
         return;
     const DWORD dmgmisc = DamageColour(record) + UnitTypeCode(unit) * 256;
-    BroadcastDamage(RecordField<GameStruct*>(unit, UnitGameOffset), DamageReportSubtype,
-                    RecordField<DWORD>(unit, UnitIdOffset), static_cast<DWORD>(total), dmgmisc);
+    BroadcastDamage(RecordField<GameStruct*>(unit, unit_record::Game), DamageReportSubtype,
+                    RecordField<DWORD>(unit, unit_record::Id), static_cast<DWORD>(total), dmgmisc);
 }
 
 void BroadcastDamage(GameStruct* game, DWORD subtype, DWORD param1, DWORD param2, DWORD param3)
 {
     if (game == nullptr)
         return;
-    for (NetClient* client = RecordField<NetClient*>(game, GameFirstClientOffset); client != nullptr;
-         client = RecordField<NetClient*>(client, ClientNextOffset)) {
+    for (NetClient* client = RecordField<NetClient*>(game, game_record::FirstClient); client != nullptr;
+         client = RecordField<NetClient*>(client, net_client::Next)) {
         const CustomPacket packet =
-            MakeCustomPacket(static_cast<BYTE>(subtype), RecordField<DWORD>(client, 0), param1, param2, param3);
+            MakeCustomPacket(static_cast<BYTE>(subtype), RecordField<DWORD>(client, net_client::Number), param1, param2, param3);
         D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
     }
 }

@@ -4,18 +4,9 @@
 // CustomPacket (features/custom_packets.h).
 #include <windows.h>
 
+#include "host/game_records.h"
 #include "host/game_types.h"
 
-// Offsets of the game's damage record (signed 32-bit amounts).
-namespace damage_record {
-constexpr DWORD Physical = 0x08;
-constexpr DWORD Fire = 0x10;
-constexpr DWORD Lightning = 0x1C;
-constexpr DWORD Magic = 0x20;
-constexpr DWORD Cold = 0x24;
-constexpr DWORD Poison = 0x28;
-constexpr DWORD Total = 0x4C;
-}  // namespace damage_record
 
 // Entered by the jump that replaces the epilogue of the game's damage routine (D2Game+0xDE36C), with
 // ebp = the damage record, esi = the unit, ebx non-zero when the hit counts. Keeps every register, then

@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/damage_numbers.h"
 
 #include <cwchar>
@@ -15,7 +16,7 @@ constexpr DWORD PanelClearsNumbers = 26;
 // The unit's path record; a unit without one has no place on the map.
 void* PathOf(UnitAny* unit)
 {
-    return *reinterpret_cast<void**>(reinterpret_cast<BYTE*>(unit) + 0x2C);
+    return RecordField<void*>(unit, unit_record::Path);
 }
 
 int MapCoordinate(DWORD fixedPoint)

@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/game_item.h"
 
 #include "host/modules.h"
@@ -6,9 +7,6 @@ namespace {
 
 constexpr DWORD StatQuantity = 70;
 constexpr DWORD ItemTypeNeverReset = 18;
-constexpr std::size_t ItemTextStackByte = 306;  // ItemBIN: 0 or 1 leave the stack alone
-constexpr std::size_t PlayerDataOffset = 20;    // UnitAny
-constexpr std::size_t PlayerClientOffset = 156; // player data: the player's NetClient
 
 }  // namespace
 
@@ -18,10 +16,10 @@ extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item)
         return 1;
     if (D2Common::D2ITEMS_GetItemType(item) == ItemTypeNeverReset)
         return 1;
-    ItemBIN* text = D2Common::D2GetItemTxt(RecordField<DWORD>(item, 4));
+    ItemBIN* text = D2Common::D2GetItemTxt(RecordField<DWORD>(item, unit_record::Class));
     if (text == nullptr)
         return 1;
-    BYTE stackByte = RecordField<BYTE>(text, ItemTextStackByte);
+    BYTE stackByte = RecordField<BYTE>(text, item_text::StackByte);
     if (stackByte == 0)
         return 1;
     int remaining = static_cast<int>(D2Common::D2GetUnitStat(item, StatQuantity, 0)) - 1;
@@ -33,10 +31,10 @@ extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item)
     UnitAny* player = *D2Client::ptPlayerClient;
     if (player == nullptr)
         return 1;
-    const void* playerData = RecordField<const void*>(player, PlayerDataOffset);
+    const void* playerData = RecordField<const void*>(player, unit_record::Data);
     if (playerData == nullptr)
         return 1;
-    NetClient* client = RecordField<NetClient*>(playerData, PlayerClientOffset);
+    NetClient* client = RecordField<NetClient*>(playerData, player_data::NetClient);
     if (client == nullptr)
         return 1;
 

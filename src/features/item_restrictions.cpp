@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/item_restrictions.h"
 
 #include <cwchar>
@@ -27,14 +28,15 @@ constexpr wchar_t RequirementsText[] = L"El \u00EDtem no cumple con los requisit
 
 struct ItemPosition {
     BYTE unknown[12];
-    DWORD column;  // 12
-    DWORD row;     // 16
+    DWORD column;
+    DWORD row;
 };
+static_assert(offsetof(ItemPosition, column) == item_position::Column && offsetof(ItemPosition, row) == item_position::Row);
 
-DWORD UnitType(const UnitAny* unit) { return RecordField<DWORD>(unit, 0); }
-const BYTE* ItemData(const UnitAny* unit) { return RecordField<const BYTE*>(unit, 20); }
-const ItemPosition* Position(const UnitAny* unit) { return RecordField<const ItemPosition*>(unit, 44); }
-DWORD UniqueIndex(const BYTE* itemData) { return *reinterpret_cast<const DWORD*>(itemData + 40); }
+DWORD UnitType(const UnitAny* unit) { return RecordField<DWORD>(unit, unit_record::Type); }
+const BYTE* ItemData(const UnitAny* unit) { return RecordField<const BYTE*>(unit, unit_record::Data); }
+const ItemPosition* Position(const UnitAny* unit) { return RecordField<const ItemPosition*>(unit, unit_record::Path); }
+DWORD UniqueIndex(const BYTE* itemData) { return RecordField<DWORD>(itemData, item_data::UniqueIndex); }
 
 bool IsCharm(UnitAny* item)
 {

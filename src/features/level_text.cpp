@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/level_text.h"
 
 #include <cwchar>
@@ -30,6 +31,6 @@ extern "C" void __fastcall DrawUnitLevelText(int x, UnitAny* unit)
 
 extern "C" void __fastcall DrawRecordValueText(int x, const void* record)
 {
-    WORD value = *reinterpret_cast<const WORD*>(static_cast<const BYTE*>(record) + 32);
+    WORD value = RecordField<WORD>(record, value_text_record::Value);
     PrintNumber(x, value);
 }

@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "features/orb_text.h"
 
 #include <climits>
@@ -18,14 +19,6 @@ constexpr std::size_t TextCapacity = 64;
 constexpr int TextColour = 4;
 
 // The game's records, read at the offsets it keeps them at.
-constexpr std::size_t UnitInventory = 96;      // UnitAny: the unit's inventory
-constexpr std::size_t InventoryFirstItem = 12; // inventory: its first item
-constexpr std::size_t UnitData = 20;           // UnitAny: an item's data record
-constexpr std::size_t UnitPosition = 44;       // UnitAny: an item's position record
-constexpr std::size_t ItemNextItem = 100;      // item data: the next item of the same inventory
-constexpr std::size_t ItemLocation = 69;       // item data (byte): 0xFF on the body or in the belt
-constexpr std::size_t ItemNode = 105;          // item data (byte): storage node, 2 the belt
-constexpr std::size_t PositionSlot = 12;       // position record: the belt slot
 
 constexpr std::uint8_t OnBodyOrBelt = 0xFF;
 constexpr std::uint8_t BeltNode = 2;
@@ -67,20 +60,20 @@ int CountColour(int count)
 std::array<int, 4> CountBeltColumns(UnitAny* unit)
 {
     std::array<int, 4> counts{};
-    const void* inventory = unit ? RecordField<const void*>(unit, UnitInventory) : nullptr;
-    const void* item = inventory ? RecordField<const void*>(inventory, InventoryFirstItem) : nullptr;
+    const void* inventory = unit ? RecordField<const void*>(unit, unit_record::Inventory) : nullptr;
+    const void* item = inventory ? RecordField<const void*>(inventory, inventory_record::FirstItem) : nullptr;
     while (item) {
-        const void* data = RecordField<const void*>(item, UnitData);
+        const void* data = RecordField<const void*>(item, unit_record::Data);
         if (!data)
             break;  // no data record, no link to the next item
-        const void* position = RecordField<const void*>(item, UnitPosition);
-        if (position && RecordField<std::uint8_t>(data, ItemLocation) == OnBodyOrBelt &&
-            RecordField<std::uint8_t>(data, ItemNode) == BeltNode) {
-            std::uint32_t slot = RecordField<std::uint32_t>(position, PositionSlot);
+        const void* position = RecordField<const void*>(item, unit_record::Path);
+        if (position && RecordField<std::uint8_t>(data, item_data::Page) == OnBodyOrBelt &&
+            RecordField<std::uint8_t>(data, item_data::NodePage) == BeltNode) {
+            std::uint32_t slot = RecordField<std::uint32_t>(position, item_position::Column);
             if (slot < static_cast<std::uint32_t>(BeltSlots))
                 ++counts[slot % BeltColumns];
         }
-        item = RecordField<const void*>(data, ItemNextItem);
+        item = RecordField<const void*>(data, item_data::Next);
     }
     return counts;
 }

@@ -1,4 +1,5 @@
 // The two exported helpers around a unit's flag-0x40 stat list.
+#include "host/game_records.h"
 #include "host/d2common.h"
 #include "host/d2game.h"
 
@@ -34,11 +35,12 @@ DWORD __stdcall D2Common::GetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, int
 {
     if (unit == nullptr)
         return 0;
-    const void* block = RecordField<const void*>(unit, 0x5C);
+    const void* block = RecordField<const void*>(unit, unit_record::Stats);
     if (block == nullptr)
         return 0;
-    const void* flagged = RecordField<const void*>(block, 0x3C);
-    StatEntries list = flagged != nullptr ? EntriesOf(flagged, 0x24, 0x28) : EntriesOf(block, 0x48, 0x4E);
+    const void* flagged = RecordField<const void*>(block, stat_block::Flagged);
+    StatEntries list = flagged != nullptr ? EntriesOf(flagged, stat_block::ListEntries, stat_block::ListEntryCount)
+                                         : EntriesOf(block, stat_block::Entries, stat_block::EntryCount);
     for (WORD i = 0; i < list.count; ++i) {
         if (Matches(list.entries[i], stat, index))
             return list.entries[i].value;
@@ -54,7 +56,7 @@ void __stdcall D2Common::SetItemStatFromFlag0x40(UnitAny* unit, DWORD stat, DWOR
     StatsList* flagged = D2GetStatsFromListflag(unit, 0x40);
     if (flagged == nullptr)
         return;
-    StatEntries list = EntriesOf(flagged, 0x24, 0x28);
+    StatEntries list = EntriesOf(flagged, stat_block::ListEntries, stat_block::ListEntryCount);
     for (WORD i = 0; i < list.count; ++i) {
         if (!Matches(list.entries[i], stat, index))
             continue;

@@ -5,13 +5,13 @@
 bool CharacterKindOf(UnitAny* ptChar, BYTE& kind)
 {
     kind = 0;
-    if (!ptChar || RecordField<DWORD>(ptChar, rec::UnitType) != rec::PlayerUnit)
+    if (!ptChar || RecordField<DWORD>(ptChar, unit_record::Type) != unit_type::Player)
         return false;
-    const BYTE* playerData = RecordField<const BYTE*>(ptChar, rec::UnitData);
-    const BYTE* client = playerData ? RecordField<const BYTE*>(playerData, rec::PlayerNetClient) : nullptr;
+    const BYTE* playerData = RecordField<const BYTE*>(ptChar, unit_record::Data);
+    const BYTE* client = playerData ? RecordField<const BYTE*>(playerData, player_data::NetClient) : nullptr;
     if (!client)
         return false;
-    kind = static_cast<BYTE>(RecordField<WORD>(client, rec::ClientCharacterStatus) & KindBits);
+    kind = static_cast<BYTE>(RecordField<WORD>(client, net_client::CharacterStatus) & KindBits);
     return true;
 }
 

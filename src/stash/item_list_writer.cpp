@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "stash/item_list_writer.h"
 
 #include <cstring>
@@ -10,7 +11,6 @@ extern "C" int __cdecl CallSaveItemToStream(UnitAny* item, BYTE* destination, DW
 
 namespace {
 
-constexpr std::size_t InventoryOwner = 0x08;
 constexpr DWORD ScratchSize = 0x2000;
 constexpr DWORD LeftHand = 4;
 constexpr DWORD RightHand = 5;
@@ -29,8 +29,8 @@ bool Loaded(UnitAny* player)
 // not write it.
 int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DWORD& position)
 {
-    BYTE* itemData = RecordField<BYTE*>(item, rec::UnitData);
-    Inventory* owner = itemData ? RecordField<Inventory*>(itemData, rec::ItemOwnerInventory) : nullptr;
+    BYTE* itemData = RecordField<BYTE*>(item, unit_record::Data);
+    Inventory* owner = itemData ? RecordField<Inventory*>(itemData, item_data::OwnerInventory) : nullptr;
     if (!owner)
         owner = list;
     if (D2Common::D2GetCursorItem(owner) != item)
@@ -45,14 +45,14 @@ int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DW
 
 bool StripsItemList(Inventory* inventory)
 {
-    UnitAny* owner = inventory ? RecordField<UnitAny*>(inventory, InventoryOwner) : nullptr;
+    UnitAny* owner = inventory ? RecordField<UnitAny*>(inventory, inventory_record::Owner) : nullptr;
     if (!owner)
         return false;
-    if (RecordField<DWORD>(owner, rec::UnitType) == rec::PlayerUnit)
+    if (RecordField<DWORD>(owner, unit_record::Type) == unit_type::Player)
         return Loaded(owner);
-    GameStruct* game = RecordField<GameStruct*>(owner, rec::UnitGame);
+    GameStruct* game = RecordField<GameStruct*>(owner, unit_record::Game);
     UnitAny* player = game ? D2Game::D2GetPlayerFromPet(game, owner, owner) : nullptr;
-    return player && RecordField<DWORD>(player, rec::UnitType) == rec::PlayerUnit && Loaded(player);
+    return player && RecordField<DWORD>(player, unit_record::Type) == unit_type::Player && Loaded(player);
 }
 
 extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* inventory, DWORD unit, DWORD game,
@@ -116,7 +116,7 @@ extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* invent
     for (UnitAny* hand : hands)
         if (hand && !pass(hand))
             return -1;
-    if (cursor && RecordField<DWORD>(cursor, rec::UnitType) == rec::ItemUnit && !pass(cursor))
+    if (cursor && RecordField<DWORD>(cursor, unit_record::Type) == unit_type::Item && !pass(cursor))
         return -1;
 
     // The count says what follows: the items written (the game's count less every item left out).

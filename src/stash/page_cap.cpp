@@ -1,12 +1,15 @@
 #include "stash/page_cap.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "messages/d2string.h"
+#include "stash/peer_log_budget.h"
 
 namespace {
 unsigned Refusals = 0;
+PeerLogBudget RefusalBudget(StashRefusalLinesPerSecond, StashRefusalLinesInAll);
 }
 
 DWORD RowPageCount(const Stash* head)
@@ -17,21 +20,22 @@ DWORD RowPageCount(const Stash* head)
     return count;
 }
 
-void LogStashRefusal(const char* format, ...)
+void LogStashRefusal(const void* peer, const char* format, ...)
 {
     ++Refusals;
-    if (Refusals > StashRefusalLines + 1)
+    DWORD heldBack = 0;
+    const DWORD key = peer ? static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(peer)) : ServerPeer;
+    if (!TakeLogLine(RefusalBudget, key, &heldBack))
         return;
-    if (Refusals == StashRefusalLines + 1) {
-        D2String::LogMsg("stash: further refused requests are not logged");
-        return;
-    }
     char line[256];
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(line, sizeof line, format, arguments);
     va_end(arguments);
-    D2String::LogMsg("%s", line);
+    if (heldBack)
+        D2String::LogMsg("%s (%lu lines of the same peer left out before)", line, static_cast<unsigned long>(heldBack));
+    else
+        D2String::LogMsg("%s", line);
 }
 
 unsigned StashRefusalCount() { return Refusals; }

@@ -10,9 +10,12 @@ constexpr DWORD StashPagesPerRowCap = 300;
 // The number of pages of the row that starts at head.
 DWORD RowPageCount(const Stash* head);
 
-// A load-log line for a stash request refused (a page past the cap, a command without effect). Clients
-// choose how often they ask, so only the first StashRefusalLines lines of a process are written, then
-// one line saying that further refusals go unlogged.
-constexpr unsigned StashRefusalLines = 200;
-void LogStashRefusal(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// A load-log line for a stash request refused (a page past the cap, a command without effect), on behalf
+// of its peer: the character whose client asked, on the server, or null for the server, on the client.
+// Peers choose how often they ask, so each may write StashRefusalLinesPerSecond lines a second (and all
+// together StashRefusalLinesInAll): one can neither fill the disk nor keep the others' refusals out of the
+// log. The lines a peer had held back are counted in its next line.
+constexpr unsigned StashRefusalLinesPerSecond = 10;
+constexpr unsigned StashRefusalLinesInAll = 100;
+void LogStashRefusal(const void* peer, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
 unsigned StashRefusalCount();  // refusals seen by this process, logged or not

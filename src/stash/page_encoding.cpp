@@ -11,7 +11,6 @@ namespace {
 
 constexpr char Source[] = "m_MultiPages_D2StashFunctions";
 constexpr DWORD MaxNameCharacters = 15;
-constexpr DWORD ItemListTarget = 0x60;
 constexpr WORD PageTag = Tag('S', 'T');
 constexpr WORD ItemListTag = Tag('J', 'M');
 

@@ -7,6 +7,7 @@
 constexpr DWORD StashEncodeFailed = 0xFFFFFFFF;  // saveStashList: the write is abandoned
 constexpr DWORD EncodeHeadroom = 0x2000;         // room kept free before every page and every item
 constexpr DWORD MaxEncodingBuffer = 0x4000000;   // 64 MiB: a buffer never grows past this
+constexpr DWORD ItemListTarget = 0x60;           // D2LoadInventory's argument for an item list
 
 constexpr DWORD StashBadTag = 7;       // a block whose tag is not the expected one
 constexpr DWORD StashReadPastEnd = 10; // the image ends inside a block

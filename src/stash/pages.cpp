@@ -18,14 +18,14 @@ constexpr DWORD AddItemRecord = 0x0C;
 
 DWORD ItemX(UnitAny* item)
 {
-    BYTE* path = RecordField<BYTE*>(item, rec::UnitPath);
-    return path ? RecordField<DWORD>(path, rec::PathX) : 0;
+    BYTE* path = RecordField<BYTE*>(item, unit_record::Path);
+    return path ? RecordField<DWORD>(path, path_record::X) : 0;
 }
 
 DWORD ItemY(UnitAny* item)
 {
-    BYTE* path = RecordField<BYTE*>(item, rec::UnitPath);
-    return path ? RecordField<DWORD>(path, rec::PathY) : 0;
+    BYTE* path = RecordField<BYTE*>(item, unit_record::Path);
+    return path ? RecordField<DWORD>(path, path_record::Y) : 0;
 }
 
 // A chain of items built in order, through the items' next links.
@@ -79,7 +79,7 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
     DWORD& counter = isShared ? data->nextSharedId : data->nextSelfId;
     if (capped && RowPageCount(head) >= StashPagesPerRowCap) {
         const char* name = CharName(ptChar);
-        LogStashRefusal("stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
+        LogStashRefusal(ptChar, "stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
                         name ? name : "", static_cast<unsigned>(StashPagesPerRowCap));
         return nullptr;
     }
@@ -124,11 +124,11 @@ UnitAny* TakeStashItems(UnitAny* ptChar)
     while (item) {
         UnitAny* next = D2Common::D2GetNextInventoryItem(item);
         if (D2Common::D2GetItemPage(item) == StashItemPage) {
-            BYTE* data = RecordField<BYTE*>(item, rec::UnitData);
-            const BYTE nodePage = data[rec::ItemNodePage];
+            BYTE* data = RecordField<BYTE*>(item, unit_record::Data);
+            const BYTE nodePage = data[item_data::NodePage];
             UnitAny* removed = D2Common::D2InvRemoveItem(inventory, item);
             if (removed) {
-                RecordField<BYTE*>(removed, rec::UnitData)[rec::ItemNodePage] = nodePage;
+                RecordField<BYTE*>(removed, unit_record::Data)[item_data::NodePage] = nodePage;
                 SetNextLinked(removed, taken);
                 taken = removed;
             }

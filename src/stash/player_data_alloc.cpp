@@ -9,12 +9,13 @@
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
 
 namespace {
 
 StashPlayerData* ExtensionOf(void* playerData)
 {
-    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + rec::PlayerStash);
+    return reinterpret_cast<StashPlayerData*>(static_cast<BYTE*>(playerData) + player_data::Stash);
 }
 
 }  // namespace
@@ -37,6 +38,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetStashCommandStateOf(memory);
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
+        ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

@@ -19,13 +19,17 @@ constexpr char SaveSource[] = "m_MultiPages_SavePlayerData";
 DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
 {
     Fog::D2Assert(ptChar == nullptr, "ptChar == NULL", LoadSource, __LINE__);
-    Fog::D2Assert(RecordField<DWORD>(ptChar, rec::UnitType) != rec::PlayerUnit, " ptChar->nUnitType != UNIT_PLAYER",
+    Fog::D2Assert(RecordField<DWORD>(ptChar, unit_record::Type) != unit_type::Player, " ptChar->nUnitType != UNIT_PLAYER",
                   LoadSource, __LINE__);
-    Fog::D2Assert(RecordField<void*>(ptChar, rec::UnitData) == nullptr, "ptPlayerData==NULL", LoadSource, __LINE__);
+    Fog::D2Assert(RecordField<void*>(ptChar, unit_record::Data) == nullptr, "ptPlayerData==NULL", LoadSource, __LINE__);
+    // The game loads the character for its client: the client's upload is to go when the character does.
+    const void* playerData = RecordField<const void*>(ptChar, unit_record::Data);
+    if (const void* client = RecordField<const void*>(playerData, player_data::NetClient))
+        NoteCharacterClient(playerData, RecordField<DWORD>(client, net_client::Number));
     GameStruct* game = CharGame(ptChar);
     if (needsGame)
         Fog::D2Assert(game == nullptr, "ptGame==NULL", LoadSource, __LINE__);
-    if (!game || RecordField<DWORD>(game, rec::GameFlag) == 0)
+    if (!game || RecordField<DWORD>(game, game_record::KeepsCharacters) == 0)
         return 0;  // this game keeps no characters: nothing to load
     return ReadAndLoadExtendedSaveFile(ptChar);
 }

@@ -21,7 +21,6 @@ constexpr WORD ItemListTag = Tag('J', 'M');
 constexpr char TrailerTag[4] = {'C', 'S', 'T', 'E'};
 constexpr DWORD TrailerSize = 20;
 constexpr DWORD HeaderSize = 10;
-constexpr DWORD ItemListTarget = 0x60;
 constexpr DWORD HirelingType = 7;
 constexpr DWORD ItemBlockHead = 10;  // tag, 32-bit 0, "JM", count
 constexpr BYTE LeftOutPage = 2;

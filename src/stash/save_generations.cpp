@@ -15,12 +15,9 @@ struct Pair {
     char extended[SavePathSize];
 };
 
-// The two files of generation n (0: the character's own files).
-bool GenerationPaths(const char* name, int n, Pair& pair)
+// The two files of generation n, the backup names followed by n.
+bool BackupPaths(const char* name, int n, Pair& pair)
 {
-    if (n == 0)
-        return ComposeSavePath(name, SaveFileUse::Character, pair.character) &&
-               ComposeSavePath(name, SaveFileUse::Extended, pair.extended);
     if (!ComposeSavePath(name, SaveFileUse::CharacterBackup, pair.character) ||
         !ComposeSavePath(name, SaveFileUse::Backup, pair.extended))
         return false;
@@ -32,6 +29,15 @@ bool GenerationPaths(const char* name, int n, Pair& pair)
         path[length + 1] = '\0';
     }
     return true;
+}
+
+// The two files of generation n, 0 the character's own.
+bool GenerationPaths(const char* name, int n, Pair& pair)
+{
+    if (n == 0)
+        return ComposeSavePath(name, SaveFileUse::Character, pair.character) &&
+               ComposeSavePath(name, SaveFileUse::Extended, pair.extended);
+    return BackupPaths(name, n, pair);
 }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -65,13 +71,25 @@ bool SameBytes(const char* a, const char* b)
 
 BOOL BackupExtendedSaveFile(const char* name)
 {
-    Pair generations[SaveGenerationCount + 1];
-    for (int n = 0; n <= SaveGenerationCount; ++n)
-        if (!GenerationPaths(name, n, generations[n]))
-            return FALSE;
-    if (!Exists(generations[0].extended))
+    // Index 0 of the backup names holds the copies until they are whole; then the generations move up.
+    Pair now, generations[SaveGenerationCount + 1];
+    if (!GenerationPaths(name, 0, now))
         return FALSE;
-    for (int n = SaveGenerationCount; n >= 2; --n) {
+    for (int n = 0; n <= SaveGenerationCount; ++n)
+        if (!BackupPaths(name, n, generations[n]))
+            return FALSE;
+    if (!Exists(now.extended))
+        return FALSE;
+    const Pair& copies = generations[0];
+    DeleteFileA(copies.character);
+    if ((Exists(now.character) && !CopyFileA(now.character, copies.character, FALSE)) ||
+        !CopyFileA(now.extended, copies.extended, FALSE)) {
+        D2String::LogMsg("The save of %.15s could not be kept as generation 1 (error %lu)", name, GetLastError());
+        DeleteFileA(copies.character);  // never half a pair; the generations stay as they were
+        DeleteFileA(copies.extended);
+        return FALSE;
+    }
+    for (int n = SaveGenerationCount; n >= 1; --n) {
         for (bool extended : {false, true}) {
             const char* older = extended ? generations[n - 1].extended : generations[n - 1].character;
             const char* newer = extended ? generations[n].extended : generations[n].character;
@@ -79,17 +97,7 @@ BOOL BackupExtendedSaveFile(const char* name)
             MoveFileA(older, newer);  // a generation that is not there leaves a gap, as it was
         }
     }
-    const Pair& now = generations[0];
-    const Pair& newest = generations[1];
-    DeleteFileA(newest.character);
-    const BOOL kept = (!Exists(now.character) || CopyFileA(now.character, newest.character, FALSE)) &&
-                      CopyFileA(now.extended, newest.extended, FALSE);
-    if (!kept) {
-        D2String::LogMsg("The save of %.15s could not be kept as generation 1 (error %lu)", name, GetLastError());
-        DeleteFileA(newest.character);  // never half a pair
-        DeleteFileA(newest.extended);
-    }
-    return kept;
+    return TRUE;
 }
 
 void KeepSaveGeneration(UnitAny* ptChar)

@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "stash/save_transfer.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/held_memory.h"
+#include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -33,7 +35,7 @@ void Unlink(SaveTransfer* record)
     Held.Release(record, sizeof *record);
 }
 
-DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
+DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, net_client::Number); }
 
 // The character's extended image, built in its game's memory and kept as an exact copy in process-wide
 // memory; null when its extended data was never loaded or the build fails.
@@ -81,6 +83,33 @@ void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& s
     sent += n;
 }
 
+constexpr DWORD FirstImageCapacity = 0x1000;
+
+// Refusal lines the server can make the client write: a few a second, the next line counting the rest.
+PeerLogBudget ChunkRefusals(10, 10);
+
+// Room in the client's buffer for n more bytes: it grows by doubling, never past the announced size.
+bool GrowImage(BYTE*& data, DWORD& capacity, DWORD received, DWORD announced, DWORD n)
+{
+    const DWORD needed = received + n;
+    if (data && needed <= capacity)
+        return true;
+    DWORD grown = std::max(FirstImageCapacity, capacity);
+    while (grown < needed)
+        grown = grown > announced / 2 ? announced : grown * 2;
+    grown = std::min(grown, announced);
+    auto* buffer = static_cast<BYTE*>(Fog::D2FogMemAlloc(grown, Source, __LINE__, 0));
+    if (!buffer)
+        return false;
+    if (data) {
+        std::memcpy(buffer, data, received);
+        Fog::D2FogMemDeAlloc(data, Source, __LINE__, 0);
+    }
+    data = buffer;
+    capacity = grown;
+    return true;
+}
+
 }  // namespace
 
 SaveTransfer* FindSaveTransfer(DWORD clientId)
@@ -119,8 +148,8 @@ DWORD SaveTransfersCount()
 
 extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
 {
-    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
-    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
+    BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, unit_record::Data) : nullptr;
+    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, player_data::NetClient) : nullptr;
     if (!netClient)
         return;  // no client, nothing to send it
     const DWORD clientId = ClientNumber(netClient);
@@ -199,6 +228,7 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
     DWORD& size = kind == SaveFileShared ? ReceivedImage.sharedSize : ReceivedImage.extendedSize;
     DWORD& received = kind == SaveFileShared ? ReceivedImage.sharedReceived : ReceivedImage.extendedReceived;
     BYTE*& data = kind == SaveFileShared ? ReceivedImage.sharedData : ReceivedImage.extendedData;
+    DWORD& capacity = kind == SaveFileShared ? ReceivedImage.sharedCapacity : ReceivedImage.extendedCapacity;
     const char* refused = nullptr;
     if (n < 1 || n > SaveChunkMost)
         refused = "chunk length out of bounds";
@@ -208,15 +238,17 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
         refused = kind == SaveFileShared ? "Size of shared file has change" : "Size of extented file has change";
     else if (n > announced - received)
         refused = "chunk past the announced size";
-    if (!refused && size == 0) {
-        data = static_cast<BYTE*>(Fog::D2FogMemAlloc(announced, Source, __LINE__, 0));
-        if (data)
+    if (!refused) {
+        if (GrowImage(data, capacity, received, announced, n))
             size = announced;
         else
             refused = "no memory for the image";
     }
     if (refused) {
-        D2String::LogMsg("Save image chunk refused (%s); the image starts again", refused);
+        DWORD heldBack = 0;
+        if (TakeLogLine(ChunkRefusals, ServerPeer, &heldBack))
+            D2String::LogMsg("Save image chunk refused (%s); the image starts again; %lu lines left out before",
+                             refused, static_cast<unsigned long>(heldBack));
         FreeClientSaveFiles();
         return 1;
     }

@@ -37,7 +37,9 @@ void FreeAllSaveTransfers();
 DWORD SaveTransfersMemory();  // records and images held, in bytes
 DWORD SaveTransfersCount();
 
-// The client's copy of what the server sent, one per process.
+// The client's copy of what the server sent, one per process. Each buffer grows with the bytes that
+// arrive, never past the size announced, so a server announcing a large image holds the client to what
+// it really sent.
 struct ClientSaveFiles {
     DWORD extendedSize;
     DWORD extendedReceived;
@@ -45,6 +47,8 @@ struct ClientSaveFiles {
     DWORD sharedSize;
     DWORD sharedReceived;
     BYTE* sharedData;
+    DWORD extendedCapacity;  // bytes allocated for each buffer
+    DWORD sharedCapacity;
 };
 extern ClientSaveFiles ReceivedImage;
 

@@ -30,8 +30,8 @@ bool AloneInItsGame(UnitAny* ptChar)
     GameStruct* game = CharGame(ptChar);
     if (!game)
         return false;
-    const BYTE* first = RecordField<const BYTE*>(game, rec::GameFirstClient);
-    return first && !RecordField<const BYTE*>(first, rec::ClientNext);
+    const BYTE* first = RecordField<const BYTE*>(game, game_record::FirstClient);
+    return first && !RecordField<const BYTE*>(first, net_client::Next);
 }
 
 // The list reversed: the page switch takes items out last first, so a page that goes and comes back keeps

@@ -81,8 +81,8 @@ bool SharedRowReachable(UnitAny* ptChar)
     if (!record->told || now - record->toldAt >= TextEveryTicks) {
         record->told = true;
         record->toldAt = now;
-        const BYTE* playerData = RecordField<const BYTE*>(ptChar, rec::UnitData);
-        NetClient* client = playerData ? RecordField<NetClient*>(playerData, rec::PlayerNetClient) : nullptr;
+        const BYTE* playerData = RecordField<const BYTE*>(ptChar, unit_record::Data);
+        NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
         if (client && D2Game::D2SendPacketToClient)
             D2String::SendClientMessage(client, ChatLineType, "", record->why ? record->why : SharedRowFailedText);
     }

@@ -1,6 +1,7 @@
 // The server's side of the stash commands. A client's command words are hostile input: codes outside the
 // table are the game's, a half-sent text or page number belongs to its own character only, and nothing a
 // command asks for makes a row grow past its cap.
+#include "host/game_records.h"
 #include "stash/stash_commands.h"
 
 #include <cstring>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr std::size_t UnitId = 0x0C;
 
 bool Installed = false;
 
@@ -31,17 +31,17 @@ struct CommandState {
 // Keyed by the character's player data record, whose release (FreePlayerData) forgets the entry.
 std::map<const void*, CommandState> States;
 
-const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, rec::UnitData); }
+const void* StateKey(UnitAny* ptChar) { return RecordField<const void*>(ptChar, unit_record::Data); }
 
 // The character's state; a record left by another unit at the same address is started afresh.
 CommandState& StateOf(UnitAny* ptChar)
 {
-    const DWORD unitId = RecordField<DWORD>(ptChar, UnitId);
+    const DWORD unitId = RecordField<DWORD>(ptChar, unit_record::Id);
     GameStruct* game = CharGame(ptChar);
     auto found = States.find(StateKey(ptChar));
     if (found == States.end()) {
         if (States.size() >= StashCommandStateLimit) {
-            LogStashRefusal("stash: %u characters with half-sent commands, all of them dropped",
+            LogStashRefusal(ptChar, "stash: %u characters with half-sent commands, all of them dropped",
                             static_cast<unsigned>(States.size()));
             States.clear();
         }
@@ -200,7 +200,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     if (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared) && !SharedRowReachable(ptChar))
         return 1;
     if (WouldPassCap(data, code, swapNumber)) {
-        LogStashRefusal("stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
+        LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),
                         static_cast<unsigned>(StashPagesPerRowCap));
         return 1;
@@ -223,7 +223,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         // The name keys the character's save files: another character's name would take over its files,
         // and the old files would keep every item. Nothing of this system sends it.
         if (argument == 0)
-            LogStashRefusal("stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
+            LogStashRefusal(ptChar, "stash: character %.15s asked to be renamed, ignored", NameOf(ptChar));
         break;
     case CmdRenamePage: {
         CommandState& state = StateOf(ptChar);

@@ -14,7 +14,7 @@ namespace {
 bool GameFlagSet(UnitAny* ptChar)
 {
     GameStruct* game = CharGame(ptChar);
-    return game && RecordField<DWORD>(game, rec::GameFlag) != 0;
+    return game && RecordField<DWORD>(game, game_record::KeepsCharacters) != 0;
 }
 
 // The first item of the row's first page that holds any; the page gives its list up.
@@ -41,7 +41,7 @@ extern "C" UnitAny* __stdcall NextItemAcrossPages(UnitAny* ptChar, UnitAny* item
     if (UnitAny* first = TakeFirstList(data->selfStash))
         return first;
     UnitAny* first = TakeFirstList(data->sharedStash);
-    return first && RecordField<DWORD>(first, rec::UnitType) == rec::ItemUnit ? first : nullptr;
+    return first && RecordField<DWORD>(first, unit_record::Type) == unit_type::Item ? first : nullptr;
 }
 
 extern "C" void __stdcall ItemOnOtherPage(UnitAny* item, UnitAny* ptChar)

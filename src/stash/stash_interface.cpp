@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "stash/stash_interface.h"
 
 #include <cwchar>
@@ -23,7 +24,6 @@ const StashButton StashButtons[4] = {
 
 namespace {
 
-constexpr std::size_t MessageX = 0x0C, MessageY = 0x0E;
 constexpr DWORD ButtonColour = 0xFFFFFFFF, ButtonDrawMode = 5;
 constexpr DWORD ClickSound = 4;
 constexpr int PageNameChars = 50;
@@ -42,7 +42,7 @@ UnitAny* LocalPlayer()
 UnitAny* ButtonsPlayer()
 {
     UnitAny* player = LocalPlayer();
-    if (!player || RecordField<DWORD>(player, rec::UnitType) != rec::PlayerUnit)
+    if (!player || RecordField<DWORD>(player, unit_record::Type) != unit_type::Player)
         return nullptr;
     return IsDownloadedPlayer(CharName(player)) ? player : nullptr;
 }
@@ -153,7 +153,7 @@ extern "C" DWORD __cdecl StashButtonDown(sWinMessage* message)
 {
     if (!message)
         return 0;
-    const StashButton* button = StashButtonAt(MessageWord(message, MessageX), MessageWord(message, MessageY));
+    const StashButton* button = StashButtonAt(MessageWord(message, window_message::X), MessageWord(message, window_message::Y));
     if (!button)
         return 0;
     if (ButtonsPlayer())
@@ -170,7 +170,7 @@ extern "C" DWORD __cdecl StashButtonUp(sWinMessage* message)
 {
     if (!message)
         return 0;
-    const StashButton* button = StashButtonAt(MessageWord(message, MessageX), MessageWord(message, MessageY));
+    const StashButton* button = StashButtonAt(MessageWord(message, window_message::X), MessageWord(message, window_message::Y));
     if (!button)
         return 0;
     if (PressedButtons & button->bit)

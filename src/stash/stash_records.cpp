@@ -3,43 +3,43 @@
 
 StashPlayerData* GetStashData(UnitAny* ptChar)
 {
-    if (!ptChar || RecordField<DWORD>(ptChar, rec::UnitType) != rec::PlayerUnit)
+    if (!ptChar || RecordField<DWORD>(ptChar, unit_record::Type) != unit_type::Player)
         return nullptr;
-    BYTE* playerData = RecordField<BYTE*>(ptChar, rec::UnitData);
-    return playerData ? reinterpret_cast<StashPlayerData*>(playerData + rec::PlayerStash) : nullptr;
+    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
+    return playerData ? reinterpret_cast<StashPlayerData*>(playerData + player_data::Stash) : nullptr;
 }
 
 Inventory* CharInventory(UnitAny* ptChar)
 {
-    return ptChar ? RecordField<Inventory*>(ptChar, rec::UnitInventory) : nullptr;
+    return ptChar ? RecordField<Inventory*>(ptChar, unit_record::Inventory) : nullptr;
 }
 
 GameStruct* CharGame(UnitAny* ptChar)
 {
-    return ptChar ? RecordField<GameStruct*>(ptChar, rec::UnitGame) : nullptr;
+    return ptChar ? RecordField<GameStruct*>(ptChar, unit_record::Game) : nullptr;
 }
 
 void* CharPool(UnitAny* ptChar)
 {
     GameStruct* game = CharGame(ptChar);
-    return game ? RecordField<void*>(game, rec::GamePool) : nullptr;
+    return game ? RecordField<void*>(game, game_record::Pool) : nullptr;
 }
 
 const char* CharName(UnitAny* ptChar)
 {
-    if (!ptChar || RecordField<DWORD>(ptChar, rec::UnitType) != rec::PlayerUnit)
+    if (!ptChar || RecordField<DWORD>(ptChar, unit_record::Type) != unit_type::Player)
         return nullptr;
-    return RecordField<const char*>(ptChar, rec::UnitData);
+    return RecordField<const char*>(ptChar, unit_record::Data);
 }
 
 UnitAny* NextLinked(UnitAny* item)
 {
-    BYTE* data = RecordField<BYTE*>(item, rec::UnitData);
-    return RecordField<UnitAny*>(data, rec::ItemNext);
+    BYTE* data = RecordField<BYTE*>(item, unit_record::Data);
+    return RecordField<UnitAny*>(data, item_data::Next);
 }
 
 void SetNextLinked(UnitAny* item, UnitAny* next)
 {
-    BYTE* data = RecordField<BYTE*>(item, rec::UnitData);
-    *reinterpret_cast<UnitAny**>(data + rec::ItemNext) = next;
+    BYTE* data = RecordField<BYTE*>(item, unit_record::Data);
+    *reinterpret_cast<UnitAny**>(data + item_data::Next) = next;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "host/game_records.h"
 #include "host/game_types.h"
 
 struct Stash {
@@ -44,31 +45,6 @@ extern DWORD nbPagesPerIndex;    // 10
 extern DWORD nbPagesPerIndex2;   // 100
 extern DWORD ShowSharedOnEntry;  // 0
 
-// Offsets of the game's records that the stash reads.
-namespace rec {
-constexpr std::size_t UnitType = 0x00;
-constexpr std::size_t UnitClass = 0x04;
-constexpr std::size_t UnitData = 0x14;
-constexpr std::size_t UnitPath = 0x2C;
-constexpr std::size_t PathX = 0x0C;
-constexpr std::size_t PathY = 0x10;
-constexpr std::size_t UnitInventory = 0x60;
-constexpr std::size_t UnitGame = 0x80;
-constexpr std::size_t ItemOwnerInventory = 0x5C;
-constexpr std::size_t ItemNext = 0x64;
-constexpr std::size_t ItemNodePage = 0x69;
-constexpr std::size_t PlayerStash = 0x16C;
-constexpr std::size_t PlayerNetClient = 0x9C;
-// The character's status as the game keeps it with its client: a 16-bit word whose low byte is the .d2s
-// status byte (StatusHardcore, StatusExpansion). Read from public descriptions of the server's client record.
-constexpr std::size_t ClientCharacterStatus = 0x0A;
-constexpr std::size_t GameFirstClient = 0x88;  // the game's clients, chained through NetClient 0x4A8
-constexpr std::size_t ClientNext = 0x4A8;
-constexpr std::size_t GamePool = 0x1C;
-constexpr std::size_t GameFlag = 0x70;
-constexpr DWORD PlayerUnit = 0;
-constexpr DWORD ItemUnit = 4;
-}  // namespace rec
 
 // The player's stash extension, or null for a null unit, a unit that is no player, or no player data.
 StashPlayerData* GetStashData(UnitAny* ptChar);

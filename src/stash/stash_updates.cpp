@@ -27,7 +27,7 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
     Stash* page = FindStash(player, shared, number);
     if (!page) {
         if (number >= StashPagesPerRowCap) {
-            LogStashRefusal("stash: the server named page %lu of row %lu, past %lu pages, ignored", number, shared,
+            LogStashRefusal(nullptr, "stash: the server named page %lu of row %lu, past %lu pages, ignored", number, shared,
                             StashPagesPerRowCap);
             return;
         }

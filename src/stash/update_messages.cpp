@@ -1,3 +1,4 @@
+#include "host/game_records.h"
 #include "stash/update_messages.h"
 
 #include <cstring>
@@ -8,14 +9,12 @@
 
 namespace {
 
-constexpr std::size_t UnitWord = 0x08;
-
 NetClient* ClientOf(UnitAny* ptChar)
 {
     if (!ptChar || !D2Common::D2GetPlayerData || !D2Game::D2SendPacketToClient)
         return nullptr;
     BYTE* playerData = static_cast<BYTE*>(D2Common::D2GetPlayerData(ptChar));
-    return playerData ? RecordField<NetClient*>(playerData, rec::PlayerNetClient) : nullptr;
+    return playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
 }
 
 }  // namespace
@@ -25,7 +24,7 @@ void SendStashUpdate(UnitAny* ptChar, BYTE subtype, DWORD word18, DWORD word1C, 
     NetClient* client = ClientOf(ptChar);
     if (!client)
         return;
-    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, UnitWord), word18, word1C, word20);
+    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), word18, word1C, word20);
     D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
 }
 
@@ -37,7 +36,7 @@ void SendStashName(UnitAny* ptChar, BYTE subtype, const char* text)
     NetClient* client = ClientOf(ptChar);
     if (!client)
         return;
-    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, UnitWord), 0, 0, 0);
+    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), 0, 0, 0);
     if (length)
         std::memcpy(reinterpret_cast<BYTE*>(&packet) + PageNameOffset, text, length);
     D2Game::D2SendPacketToClient(client, &packet, sizeof packet);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/client_records.h"
 #include "stash/held_memory.h"
+#include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 
 void (*OnSaveFileUploaded)(DWORD clientId, const BYTE* data, DWORD size) = nullptr;
@@ -18,6 +21,8 @@ constexpr DWORD FirstCapacity = 0x1000;
 ReceivedSaveFiles* Records = nullptr;  // the record fed last first
 ReceivedSaveFiles* Oldest = nullptr;   // the list's end: the record fed longest ago
 HeldMemory Held{Source};  // records and buffers of every client
+ClientRecords<ReceivedSaveFiles> Index;
+std::unordered_map<const void*, DWORD> ClientOfCharacter;  // one entry per character in a game
 
 DWORD WordAt(const BYTE* bytes)
 {
@@ -41,28 +46,18 @@ Receipt ReceiptOf(ReceivedSaveFiles& record, BYTE kind)
     return {record.extendedSize, record.extendedReceived, record.extendedData, record.extendedCapacity};
 }
 
-// At most this many refusal lines a second reach the load log: a client sending nothing but bad chunks
-// cannot fill the disk. The lines left out are counted in the next line that is written.
-constexpr DWORD RefusalLinesPerSecond = 10;
-DWORD RefusalSecond = 0;
-DWORD RefusalLines = 0;
-DWORD RefusalsUnlogged = 0;
+// Refusal lines a client may make the server write: a client sending nothing but bad chunks can neither
+// fill the disk nor keep the refusals of other clients out of the log. The lines a client had held back
+// are counted in its next line.
+PeerLogBudget RefusalBudget(10, 100);  // lines a second: per client, for all clients
 
 void LogRefusal(const char* text, DWORD clientId)
 {
-    const DWORD second = GetTickCount() / 1000;
-    if (second != RefusalSecond) {
-        RefusalSecond = second;
-        RefusalLines = 0;
-    }
-    if (RefusalLines >= RefusalLinesPerSecond) {
-        ++RefusalsUnlogged;
+    DWORD heldBack = 0;
+    if (!TakeLogLine(RefusalBudget, clientId, &heldBack))
         return;
-    }
-    ++RefusalLines;
     D2String::LogMsg("%s (client %lu; the client's record starts again; %lu lines left out before)", text,
-                     static_cast<unsigned long>(clientId), static_cast<unsigned long>(RefusalsUnlogged));
-    RefusalsUnlogged = 0;
+                     static_cast<unsigned long>(clientId), static_cast<unsigned long>(heldBack));
 }
 
 // A refused chunk: the client's record starts again with its next upload.
@@ -105,6 +100,10 @@ bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more)
 
 ReceivedSaveFiles* NewRecord(DWORD clientId)
 {
+    if (Index.Count() >= SaveUploadRecordsCap && Oldest) {
+        LogRefusal("Save file upload dropped: uploads of the most clients at once are under way", Oldest->clientId);
+        FreeReceivedSaveFiles(Oldest);
+    }
     if (!MakeHeldRoom(nullptr, sizeof(ReceivedSaveFiles)))
         return nullptr;
     auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
@@ -118,6 +117,7 @@ ReceivedSaveFiles* NewRecord(DWORD clientId)
     else
         Oldest = record;
     Records = record;
+    Index.Add(record);
     return record;
 }
 
@@ -146,18 +146,26 @@ bool MakeRoom(const ReceivedSaveFiles* record, Receipt receipt, DWORD n)
 
 }  // namespace
 
-ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId)
+ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId) { return Index.Find(clientId); }
+
+void ForgetReceivedSaveFilesOf(DWORD clientId) { FreeReceivedSaveFiles(Index.Find(clientId)); }
+
+void NoteCharacterClient(const void* playerData, DWORD clientId) { ClientOfCharacter[playerData] = clientId; }
+
+void ForgetCharacterClient(const void* playerData)
 {
-    for (ReceivedSaveFiles* record = Records; record; record = record->next)
-        if (record->clientId == clientId)
-            return record;
-    return nullptr;
+    const auto found = ClientOfCharacter.find(playerData);
+    if (found == ClientOfCharacter.end())
+        return;
+    ForgetReceivedSaveFilesOf(found->second);
+    ClientOfCharacter.erase(found);
 }
 
 void FreeReceivedSaveFiles(ReceivedSaveFiles* record)
 {
     if (!record)
         return;
+    Index.Remove(record);
     Held.Release(record->extendedData, record->extendedCapacity);
     Held.Release(record->sharedData, record->sharedCapacity);
     if (Oldest == record)
@@ -179,13 +187,7 @@ void FreeAllReceivedSaveFiles()
 
 DWORD ReceivedSaveFilesMemory() { return Held.bytes; }
 
-DWORD ReceivedSaveFilesCount()
-{
-    DWORD count = 0;
-    for (ReceivedSaveFiles* record = Records; record; record = record->next)
-        ++count;
-    return count;
-}
+DWORD ReceivedSaveFilesCount() { return Index.Count(); }
 
 extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* message)
 {

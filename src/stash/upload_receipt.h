@@ -19,11 +19,14 @@ constexpr BYTE SaveFileShared = 1;
 // 800 bytes are 19.2 MB, so even a file of pages loaded past the cap fits. Buffers grow with the bytes that
 // arrive, so a client holds only what it really sent.
 constexpr DWORD SaveUploadSizeCap = 0x2000000;
-// What all clients' records hold together, at most. A client that leaves during an upload keeps its record
-// (nothing tells the receipt that it left), so clients coming and going would otherwise make the server hold
-// more with each. Room for one client's two files at the cap while one of its buffers grows; past it the
-// records fed longest ago are dropped.
+// What all clients' records hold together, at most. A client whose character leaves takes its record with
+// it; one that never loads a character, or leaves before, keeps its record, so clients coming and going would
+// otherwise make the server hold more with each. Room for one client's two files at the cap while one of its
+// buffers grows; past it the records fed longest ago are dropped.
 constexpr DWORD SaveUploadsHeldCap = 3 * SaveUploadSizeCap;
+// The most clients' records at once, whatever their size: past it the record fed longest ago is dropped.
+// A server's games hold far fewer clients uploading at one time.
+constexpr DWORD SaveUploadRecordsCap = 1024;
 
 struct ReceivedSaveFiles {
     DWORD clientId;
@@ -48,7 +51,14 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
 void FreeReceivedSaveFiles(ReceivedSaveFiles* record);
 // Every record (the server ends, or a test starts afresh).
 void FreeAllReceivedSaveFiles();
-ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId);
+ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId);  // constant time
+// The client's record, if any: its character leaves the game.
+void ForgetReceivedSaveFilesOf(DWORD clientId);
+// The client whose character's player data this is, noted when the game loads the character (its client
+// is read then, while the game surely holds it), and forgotten with its record when the player data is
+// released: the character leaves the game and its client with it.
+void NoteCharacterClient(const void* playerData, DWORD clientId);
+void ForgetCharacterClient(const void* playerData);
 // Bytes the records hold (records and buffers), for the caps' proof and the benchmark.
 DWORD ReceivedSaveFilesMemory();
 DWORD ReceivedSaveFilesCount();

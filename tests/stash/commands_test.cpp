@@ -11,6 +11,7 @@
 #include "stash/stash_commands.h"
 #include "stash/update_messages.h"
 #include "stash_fixture.h"
+#include "standin.h"
 
 namespace {
 
@@ -208,7 +209,9 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     EXPECT_STREQ(Current(hero)->name, "Ef");
 }
 
-TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
+// Each peer has its own lines a second: one character asking again and again spends its own, another's
+// refusal in the same second is still logged, and the first one's next line counts what it left out.
+TEST_F(CommandsTest, RefusalsAreLoggedAFewLinesASecondPerPeer)
 {
     // The load log is the working folder's: a folder of this test's own, so no other program writes there.
     char previous[MAX_PATH];
@@ -216,24 +219,31 @@ TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
     CreateDirectoryA("refusal-log-test", nullptr);
     ASSERT_TRUE(SetCurrentDirectoryA("refusal-log-test"));
     DeleteFileA("patchload_wr.log");
-    const unsigned earlier = StashRefusalCount();  // earlier tests of this process refused some already
-    for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
-        LogStashRefusal("stash test refusal %u", i);
-    unsigned logged = 0, closing = 0;
+    const int flooding = 0, other = 0;
+    const unsigned earlier = StashRefusalCount();
+    standin_set_tick(0x7C000000);
+    for (unsigned i = 0; i < 250; ++i)  // past the 200 lines a whole process once had
+        LogStashRefusal(&flooding, "stash test refusal A %u", i);
+    LogStashRefusal(&other, "stash test refusal B");
+    standin_set_tick(0x7C000000 + 1000);
+    LogStashRefusal(&flooding, "stash test refusal A again");
+    standin_release_tick();
+    unsigned fromA = 0, fromB = 0, counted = 0;
     {
         std::ifstream log("patchload_wr.log", std::ios::binary);
         std::string line;
         while (std::getline(log, line)) {
-            logged += line.find("stash test refusal") != std::string::npos;
-            closing += line.find("further refused requests are not logged") != std::string::npos;
+            fromA += line.find("stash test refusal A") != std::string::npos;
+            fromB += line.find("stash test refusal B") != std::string::npos;
+            counted += line.find("refusal A again (240 lines of the same peer left out before)") != std::string::npos;
         }
     }
     DeleteFileA("patchload_wr.log");
     SetCurrentDirectoryA(previous);
-    const unsigned room = earlier < StashRefusalLines ? StashRefusalLines - earlier : 0;
-    EXPECT_EQ(logged, room);
-    EXPECT_EQ(closing, earlier <= StashRefusalLines ? 1u : 0u);
-    EXPECT_EQ(StashRefusalCount(), earlier + StashRefusalLines + 20);
+    EXPECT_EQ(fromA, StashRefusalLinesPerSecond + 1);
+    EXPECT_EQ(fromB, 1u);
+    EXPECT_EQ(counted, 1u);
+    EXPECT_EQ(StashRefusalCount(), earlier + 252);
 }
 
 TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)

@@ -73,7 +73,7 @@ TEST_F(HirelingItemsTest, TheReleaseOfThePlayerDataForgetsTheKeptItems)
     ASSERT_EQ(KeptHirelingItemCount(dead), 1u);
     const auto release = Fog::D2FreeMem;
     Fog::D2FreeMem = ReleaseSeen;
-    FreePlayerData(CharPool(dead), RecordField<BYTE*>(dead, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(dead), RecordField<BYTE*>(dead, unit_record::Data), __FILE__, __LINE__, 0);
     Fog::D2FreeMem = release;
     EXPECT_EQ(KeptHirelingItemCount(dead), 0u);
 }

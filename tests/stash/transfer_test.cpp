@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/modules.h"
+#include "stash/player_data_hooks.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"
@@ -240,6 +243,52 @@ TEST_F(TransferTest, AClientHoldsOnlyWhatItSent)
     EXPECT_EQ(FindReceivedSaveFiles(6)->extendedReceived, 2540u);
 }
 
+// Thousands of clients each starting an upload: the records stay within their number, the ones fed
+// longest ago giving way, and every client's record is found by its id.
+TEST_F(TransferTest, UploadsOfThousandsOfClientsStayWithinTheirNumber)
+{
+    const Bytes chunk = Chunk(20, 0x80000258, 0);
+    DWORD most = 0;
+    standin_set_tick(0x7F000000);  // the second whose log lines the dropped records spend
+    for (DWORD client = 1; client <= 5000; ++client) {
+        ASSERT_EQ(Receive(client, chunk), SaveFileUploadDispatchId);
+        most = std::max(most, ReceivedSaveFilesCount());
+    }
+    EXPECT_LE(most, 1024u);
+    EXPECT_EQ(FindReceivedSaveFiles(1), nullptr) << "fed longest ago";
+    ASSERT_NE(FindReceivedSaveFiles(5000), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(5000)->extendedReceived, 19u);
+    ASSERT_NE(FindReceivedSaveFiles(5000 - most + 1), nullptr);
+    EXPECT_EQ(FindReceivedSaveFiles(5000 - most), nullptr);
+    standin_release_tick();
+}
+
+// One client refusing chunk after chunk spends its own log lines, not the others': another client's
+// refusal in the same second is still logged, and the first client's next line, a second later, says how
+// many of its lines were left out.
+TEST_F(TransferTest, OneClientsRefusalsLeaveTheLogToTheOthers)
+{
+    const Bytes bad = Chunk(0, 0x80000258, 0);
+    standin_set_tick(0x7E000000);
+    for (int i = 0; i < 50; ++i)
+        Receive(21, bad);
+    const long afterFlood = LogLength();
+    Receive(21, bad);
+    EXPECT_EQ(LogLength(), afterFlood) << "the flooding client's lines of this second are spent";
+    Receive(22, bad);
+    EXPECT_GT(LogLength(), afterFlood) << "another client's refusal is logged";
+    standin_set_tick(0x7E000000 + 1000);
+    const long before = LogLength();
+    Receive(21, bad);
+    ASSERT_GT(LogLength(), before);
+    std::ifstream log("patchload_wr.log", std::ios::binary);
+    log.seekg(before);
+    const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("client 21;"), std::string::npos) << line;
+    EXPECT_NE(line.find("41 lines left out before"), std::string::npos) << line;
+    standin_release_tick();
+}
+
 TEST_F(TransferTest, UploadsNeverFinishedHoldNoMoreThanTheCapTogether)
 {
     // Clients that leave during an upload keep their records: those fed longest ago give way.
@@ -372,13 +421,99 @@ TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedTransferWithIt)
     ASSERT_EQ(SaveTransfersCount(), 1u);
     const auto release = Fog::D2FreeMem;
     Fog::D2FreeMem = ReleaseSeen;  // the units stay for the fixture's own release
-    FreePlayerData(CharPool(other), RecordField<BYTE*>(other, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(other), RecordField<BYTE*>(other, unit_record::Data), __FILE__, __LINE__, 0);
     EXPECT_EQ(SaveTransfersCount(), 1u) << "another character's release leaves it";
-    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, rec::UnitData), __FILE__, __LINE__, 0);
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, unit_record::Data), __FILE__, __LINE__, 0);
     Fog::D2FreeMem = release;
     EXPECT_EQ(SaveTransfersCount(), 0u);
     EXPECT_EQ(SaveTransfersMemory(), 0u);
     EXPECT_EQ(SendSaveChunk(Client()), 1u);
+}
+
+// A character's release is its client leaving the game: the upload it left unfinished goes with it.
+TEST_F(DownloadTest, ACharacterLeavingTakesItsUnfinishedUploadWithIt)
+{
+    UnitAny* hero = Loaded("Hero");
+    ASSERT_EQ(LoadExtendedDataB(hero), 0u);  // the game's load of the character for its client
+    const std::vector<Bytes> messages = Uploads(Pattern(600));
+    Receive(ClientId(), messages[0]);
+    Receive(ClientId() + 1, messages[0]);  // another client's, which stays
+    ASSERT_EQ(ReceivedSaveFilesCount(), 2u);
+    const auto release = Fog::D2FreeMem;
+    Fog::D2FreeMem = ReleaseSeen;
+    FreePlayerData(CharPool(hero), RecordField<BYTE*>(hero, unit_record::Data), __FILE__, __LINE__, 0);
+    Fog::D2FreeMem = release;
+    EXPECT_EQ(FindReceivedSaveFiles(ClientId()), nullptr);
+    EXPECT_NE(FindReceivedSaveFiles(ClientId() + 1), nullptr);
+    EXPECT_EQ(ReceivedSaveFilesCount(), 1u);
+}
+
+DWORD LargestAllocation = 0;
+decltype(Fog::D2FogMemAlloc) GameFogAlloc = nullptr;
+void* __fastcall MeasuredAlloc(DWORD size, const char* file, DWORD line, DWORD flags)
+{
+    LargestAllocation = std::max(LargestAllocation, size);
+    return GameFogAlloc(size, file, line, flags);
+}
+
+// A server announcing the largest image and sending a byte of it makes the client hold about that byte,
+// not the announced 32 MiB: the client's buffer grows as the bytes arrive, and the image still comes
+// whole.
+TEST_F(DownloadTest, TheClientHoldsOnlyWhatTheServerSent)
+{
+    GameFogAlloc = Fog::D2FogMemAlloc;
+    Fog::D2FogMemAlloc = MeasuredAlloc;
+    LargestAllocation = 0;
+    Bytes first(SaveDownloadHeader + 256, 0x5A);
+    const DWORD sizeWord = SaveUploadSizeCap | SaveChunkSizeFlag;
+    first[0] = 0xB3;
+    first[1] = 2;
+    first[2] = 1;
+    std::memcpy(&first[3], &sizeWord, 4);
+    first[7] = SaveFileExtended;
+    for (BYTE kind : {SaveFileExtended, SaveFileShared}) {
+        first[7] = kind;
+        EXPECT_EQ(ReceiveSaveChunk(first.data()), 1u);
+        first[2] = 0;
+    }
+    EXPECT_LE(LargestAllocation, 0x10000u) << "bytes allocated at once for 1 byte received";
+    EXPECT_EQ(ReceivedImage.extendedReceived, 1u);
+    EXPECT_EQ(ReceivedImage.sharedReceived, 1u);
+
+    // A whole image still arrives as it was sent.
+    Fog::D2FogMemAlloc = GameFogAlloc;
+    UnitAny* hero = CharacterOfSize(700);
+    const Bytes file = Built(hero);
+    PrepareSaveTransfer(hero);
+    Sent.clear();
+    Drain();
+    EXPECT_EQ(Delivered(), file);
+}
+
+// The client's one peer is the server: refused chunks by the thousand write a few lines a second, the
+// next of them counting the ones left out.
+TEST_F(DownloadTest, RefusedChunksFromTheServerWriteAFewLinesASecond)
+{
+    Bytes bad(SaveDownloadHeader + 256, 0);
+    const DWORD sizeWord = 600 | SaveChunkSizeFlag;
+    bad[0] = 0xB3;
+    bad[1] = 0;  // a length byte of 0
+    std::memcpy(&bad[3], &sizeWord, 4);
+    standin_set_tick(0x7D000000);
+    const long before = LogLength();
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_EQ(ReceiveSaveChunk(bad.data()), 1u);
+    const long flood = LogLength() - before;
+    EXPECT_GT(flood, 0);
+    EXPECT_LT(flood, 20 * 120) << "at most a few lines of this second";
+    standin_set_tick(0x7D000000 + 1000);
+    const long later = LogLength();
+    EXPECT_EQ(ReceiveSaveChunk(bad.data()), 1u);
+    std::ifstream log("patchload_wr.log", std::ios::binary);
+    log.seekg(later);
+    const std::string line((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(line.find("lines left out before"), std::string::npos) << line;
+    standin_release_tick();
 }
 
 TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)

@@ -45,13 +45,14 @@ Bytes ReadAll(const fs::path& path)
     return bytes;
 }
 
-// The stand-in's character file: its header, the character's list (the cursor item the plug-in keeps
+// The stand-in's character file (version 2): its header, the character's list (the cursor item the plug-in keeps
 // there) and the hireling's.
 Bytes CharacterBytes(const char* name, bool hireling, const std::vector<Bytes>& items)
 {
-    Bytes b(38, 0);
+    Bytes b(48, 0);
     std::memcpy(b.data(), "SDCH", 4);
-    b[4] = 1;
+    b[4] = 2;
+    b[42] = 77;  // gold
     std::memcpy(b.data() + 6, name, std::strlen(name));
     const std::uint32_t pet = hireling ? 338 : 0xFFFFFFFFu;
     std::memcpy(b.data() + 30, &pet, 4);
@@ -88,6 +89,7 @@ TEST_F(ToolTest, ListShowsRowsPagesAndItemsAsTextAndJson)
     EXPECT_NE(r.out.find("class 0  unique  stash (5,7)  serial 102"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("shared row: 1 page"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("class 5  none  cursor  serial 111"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("character \"Hero\", class 0, experience 0, gold 77, with a hireling"), std::string::npos) << r.out;
     r = Tool({"--json", "list", path("Hero.d2x")});
     EXPECT_EQ(r.exit, ExitGood);
     EXPECT_EQ(r.out.rfind("[{\"file\":", 0), 0u) << r.out;

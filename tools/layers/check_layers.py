@@ -6,9 +6,13 @@ depends on the units it includes. The stand-in's control files share one header 
 file depends on the files that define the routines it names. Two rules:
   - an include never points to a higher layer of src/: host < messages, draw < patch < features, stash,
     dormant (a unit may include its own folder and any folder below it);
-  - no circle of units, in src/ or in standin/control, other than within those listed in KNOWN_CIRCLES
-    (a circle may shrink; a known circle that shrank or is gone is reported, to be taken off the list).
-Prints what it found; exit code 0 when both rules hold, 1 otherwise.
+  - no circle of units, in src/ or in standin/control, other than those listed in KNOWN_CIRCLES, which are
+    being taken apart: a circle that shares a unit with a known one is that circle, and a change of its
+    units is reported (not a failure: others work on those files at the same time), as is a known circle
+    that is gone.
+And a third: in src/, a game record's field is read at a named offset of host/game_records.h, never at a
+number (RecordField<T>(record, 0x14)).
+Prints what it found; exit code 0 when the rules hold, 1 otherwise.
 """
 import os
 import re
@@ -151,6 +155,18 @@ def main(root):
 
     control = read_call_graph(os.path.join(root, "standin/control"))
 
+    numbered = re.compile(r"RecordField<[^>]*>\([^,()]+,\s*(?:0x[0-9A-Fa-f]+|\d+)\s*\)")
+    for folder, _, files in os.walk(os.path.join(root, "src")):
+        for name in sorted(files):
+            if not name.endswith(SOURCE_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            with open(path, encoding="utf-8", errors="replace") as source:
+                for number, line in enumerate(source, 1):
+                    if numbered.search(line):
+                        problems.append("%s:%d reads a record field at a number, not at a name of "
+                                        "host/game_records.h" % (os.path.relpath(path, root), number))
+
     known = [frozenset(circle) for circle in KNOWN_CIRCLES]
     notes = []
     seen = []
@@ -158,11 +174,14 @@ def main(root):
         for circle in circles(graph):
             members = frozenset(name + "/" + unit for unit in circle)
             seen.append(members)
-            if not any(members <= circle_known for circle_known in known):
+            match = [circle_known for circle_known in known if members & circle_known]
+            if not match:
                 problems.append("a circle of %s: %s" % (what, ", ".join(sorted(members))))
+            elif members not in match:
+                notes.append("a known circle now holds: %s; update KNOWN_CIRCLES" % ", ".join(sorted(members)))
     for circle in known:
-        if circle not in seen:
-            notes.append("a known circle is gone or smaller; update KNOWN_CIRCLES: " + ", ".join(sorted(circle)))
+        if not any(circle & members for members in seen):
+            notes.append("a known circle is gone; take it off KNOWN_CIRCLES: " + ", ".join(sorted(circle)))
     print("check_layers: %d units in src/, %d in standin/control, %d circles (%d known)" %
           (len(src), len(control), len(seen), len(known)))
     for line in notes + problems:

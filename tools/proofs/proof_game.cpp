@@ -159,22 +159,3 @@ DamageModel MakeWorld()
     standin_set_screen(800, 600);
     return DamageModel(known);
 }
-
-// ---- the heap ------------------------------------------------------------------------------------------
-std::uint64_t HeapInUse()
-{
-    HANDLE heaps[64];
-    const DWORD n = GetProcessHeaps(64, heaps);
-    std::uint64_t used = 0;
-    for (DWORD i = 0; i < std::min<DWORD>(n, 64); ++i) {
-        if (!HeapLock(heaps[i]))
-            continue;
-        PROCESS_HEAP_ENTRY entry{};
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                used += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return used;
-}
-

@@ -269,9 +269,9 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(Words), Clients, static_cast<unsigned long long>(Handled),
                 static_cast<unsigned long long>(GameWords), static_cast<unsigned long long>(RoundTrips));
     std::printf("  update messages played into the clients %llu, item positions checked %llu, requests refused "
-                "(logged up to %u) %u\n",
+                "(logged up to %u lines a second per peer) %u\n",
                 static_cast<unsigned long long>(UpdatesPlayed), static_cast<unsigned long long>(ItemsChecked),
-                StashRefusalLines, StashRefusalCount());
+                StashRefusalLinesPerSecond, StashRefusalCount());
     std::printf("  a client's current page checked against the server's %llu times\n",
                 static_cast<unsigned long long>(MirrorsFollowing));
     std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (cap %lu)\n", LongestSelfRow,

@@ -6,9 +6,13 @@ namespace stash_tool {
 
 namespace {
 
-// Version 1 has no experience, gold or hireling flags; version 2 adds them behind the first 38 bytes.
-constexpr std::size_t HeaderSizeOfVersion1 = 38;
-constexpr std::size_t HeaderSizeOfVersion2 = 48;
+constexpr std::size_t HeaderSizeVersion1 = 38;  // no experience, gold or hireling flags
+constexpr std::size_t HeaderSize = 48;
+constexpr std::uint8_t FileVersion = 2;
+constexpr std::size_t ExperienceAt = 38;
+constexpr std::size_t GoldAt = 42;
+constexpr std::size_t HirelingFlagsAt = 46;
+constexpr std::uint8_t HirelingDead = 1;
 constexpr std::size_t NameAt = 6;
 constexpr std::size_t ClassAt = 22;
 constexpr std::size_t HirelingClassAt = 30;
@@ -46,28 +50,33 @@ CharacterFile ReadCharacterFile(const std::vector<std::uint8_t>& image)
 {
     CharacterFile file;
     const std::uint8_t* d = image.data();
-    if (image.size() < 5 || std::memcmp(d, "SDCH", 4) != 0 || (d[4] != 1 && d[4] != 2)) {
+    if (image.size() < 5 || std::memcmp(d, "SDCH", 4) != 0 || (d[4] != FileVersion && d[4] != 1)) {
         file.faults.push_back({0, "not a character file of this game"});
         return file;
     }
     file.isCharacterFile = true;
-    const std::size_t HeaderSize = d[4] == 1 ? HeaderSizeOfVersion1 : HeaderSizeOfVersion2;
-    if (image.size() < HeaderSize) {
-        file.faults.push_back({image.size(), "the file ends inside its " + std::to_string(HeaderSize) + "-byte header"});
+    const std::size_t headerSize = d[4] == FileVersion ? HeaderSize : HeaderSizeVersion1;
+    if (image.size() < headerSize) {
+        file.faults.push_back({image.size(), "the file ends inside its " + std::to_string(headerSize) + "-byte header"});
         return file;
     }
-    file.header.assign(d, d + HeaderSize);
+    file.header.assign(d, d + headerSize);
+    if (headerSize == HeaderSize) {
+        file.experience = Get32(d + ExperienceAt);
+        file.gold = Get32(d + GoldAt);
+        file.hirelingDead = (d[HirelingFlagsAt] & HirelingDead) != 0;
+    }
     char name[16] = {0};
     std::memcpy(name, d + NameAt, 15);
     file.name = name;
     file.characterClass = Get32(d + ClassAt);
     file.hasHireling = Get32(d + HirelingClassAt) != NoHireling;
-    std::size_t pos = HeaderSize;
+    std::size_t pos = headerSize;
     if (!ReadList(image, pos, file.character, "the character's items", file.faults) ||
         !ReadList(image, pos, file.hireling, "the hireling's items", file.faults))
         return file;
     if (!file.hasHireling && !file.hireling.items.empty())
-        file.faults.push_back({HeaderSize, "hireling items without a hireling: the game refuses the file"});
+        file.faults.push_back({headerSize, "hireling items without a hireling: the game refuses the file"});
     if (pos != image.size())
         file.faults.push_back({pos, std::to_string(image.size() - pos) + " bytes after the item lists"});
     return file;

@@ -16,6 +16,9 @@ struct CharacterFile {
     std::string name;
     std::uint32_t characterClass = 0;
     bool hasHireling = false;
+    bool hirelingDead = false;  // its items are kept all the same
+    std::uint32_t experience = 0;
+    std::uint32_t gold = 0;
     std::vector<std::uint8_t> header;  // kept as it is when the file is written again
     ItemList character;
     ItemList hireling;

@@ -51,8 +51,9 @@ The extended save file NAME.d2x (all numbers little-endian):
     a 16-bit count and the items
   when the shared row holds something or the hireling block holds items: "SR", a 32-bit page count and
     the shared pages, then a 20-byte trailer: the offsets of "NN", "MM", "JJ" and "SR" (0: none), "CSTE"
-The character file NAME.d2s: "SDCH", version 1 or 2, the name (16 bytes from offset 6), the class (22), the
-  unit id (26), the hireling's class (30, 0xFFFFFFFF: none) and id (34); at 38 the character's item
+The character file NAME.d2s: "SDCH", version 2, the name (16 bytes from offset 6), the class (22), the
+  unit id (26), the hireling's class (30, 0xFFFFFFFF: none) and id (34), the experience (38), the gold
+  (42), the hireling's flags (46, bit 0 dead); at 48 (38 in a file of version 1) the character's item
   list and then the hireling's, each "JM", a 16-bit count and the items.
 An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page
   (0 inventory, 3 cube, 4 stash, 255 body or belt), node page, column, row, flags (bit 0 a unique index
@@ -203,7 +204,8 @@ std::string StashJson(const std::string& path, const StashFile& f)
 std::string CharacterJson(const std::string& path, const CharacterFile& c)
 {
     return "{\"file\":" + JsonText(path) + ",\"kind\":\"character\",\"name\":" + JsonText(c.name) +
-           ",\"class\":" + std::to_string(c.characterClass) + ",\"hireling\":" + (c.hasHireling ? "true" : "false") +
+           ",\"class\":" + std::to_string(c.characterClass) + ",\"experience\":" + std::to_string(c.experience) +
+           ",\"gold\":" + std::to_string(c.gold) + ",\"hireling\":" + (c.hasHireling ? "true" : "false") +
            ",\"items\":" + ItemsJson(c.character) + ",\"hireling_items\":" + ItemsJson(c.hireling) +
            ",\"faults\":" + FaultsJson(c.faults) + "}";
 }
@@ -323,8 +325,10 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
                 PrintList(out, "found past a fault", f.found);
         } else {
             const CharacterFile& c = r.character;
-            out << t.path << ": character \"" << c.name << "\", class " << c.characterClass
-                << (c.hasHireling ? ", with a hireling" : ", no hireling") << "\n";
+            out << t.path << ": character \"" << c.name << "\", class " << c.characterClass << ", experience "
+                << c.experience << ", gold " << c.gold
+                << (c.hasHireling ? (c.hirelingDead ? ", its hireling dead" : ", with a hireling") : ", no hireling")
+                << "\n";
             PrintList(out, "character's items", c.character);
             PrintList(out, "hireling's items", c.hireling);
         }

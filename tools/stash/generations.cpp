@@ -22,24 +22,25 @@ std::string CharacterPaths::extendedGeneration(int n) const { return extended() 
 bool KeepCurrentAsGeneration(const CharacterPaths& paths, std::string& reason)
 {
     std::error_code error;
-    for (int n = SaveGenerations; n >= 2; --n) {
+    // The copies first, under generation 0's names: a copy that fails leaves the generations as they were.
+    for (bool extended : {false, true}) {
+        const std::string from = extended ? paths.extended() : paths.character();
+        const std::string to = extended ? paths.extendedGeneration(0) : paths.characterGeneration(0);
+        fs::remove(to, error);
+        if (fs::exists(from, error) && !fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
+            reason = "cannot copy " + from + " to " + to + ": " + error.message();
+            fs::remove(paths.characterGeneration(0), error);
+            fs::remove(paths.extendedGeneration(0), error);
+            return false;
+        }
+    }
+    for (int n = SaveGenerations; n >= 1; --n) {
         for (bool extended : {false, true}) {
             const std::string older = extended ? paths.extendedGeneration(n - 1) : paths.characterGeneration(n - 1);
             const std::string newer = extended ? paths.extendedGeneration(n) : paths.characterGeneration(n);
             fs::remove(newer, error);
             if (fs::exists(older, error))
                 fs::rename(older, newer, error);
-        }
-    }
-    for (bool extended : {false, true}) {
-        const std::string from = extended ? paths.extended() : paths.character();
-        const std::string to = extended ? paths.extendedGeneration(1) : paths.characterGeneration(1);
-        fs::remove(to, error);
-        if (!fs::exists(from, error))
-            continue;
-        if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
-            reason = "cannot copy " + from + " to " + to + ": " + error.message();
-            return false;
         }
     }
     return true;
