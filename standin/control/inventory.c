@@ -242,11 +242,13 @@ STANDIN_API uint32_t standin_item_serial(void* item)
 static void trace_item(sd_unit* owner, sd_unit* i, const char* where)
 {
     sd_text t = {0};
+    uint32_t w, h;
+    standin_item_size(class_of(i), &w, &h);
     sd_text_printf(&t,
                    "{\"items\":%u,\"serial\":%u,\"class\":%u,\"quality\":%u,\"page\":%u,\"node\":%u,\"x\":%u,"
-                   "\"y\":%u,\"placed\":%d,\"where\":\"%s\"}",
+                   "\"y\":%u,\"placed\":%d,\"where\":\"%s\",\"width\":%u,\"height\":%u}",
                    *(uint32_t*)(owner->any + 0x0C), i->serial, class_of(i), *(uint32_t*)(i->data + ITEM_QUALITY),
-                   i->data[ITEM_LOCATION], i->data[ITEM_NODE], column_of(i), row_of(i), i->placed, where);
+                   i->data[ITEM_LOCATION], i->data[ITEM_NODE], column_of(i), row_of(i), i->placed, where, w, h);
     sd_record_line(&t);
 }
 

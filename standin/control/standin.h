@@ -157,9 +157,6 @@ STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16
 STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y);
 STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
-/* The world's next unit of the type after `after` (NULL: the first), in the order they were made; NULL
- * after the last. */
-STANDIN_API void* standin_next_unit(void* after, uint32_t type);
 
 typedef struct standin_item {
     uint32_t types[8];     /* item types D2CheckItemType answers non-zero for (13 charm); 0 ends */
@@ -220,7 +217,8 @@ STANDIN_API int standin_item_placed(void* item);
 STANDIN_API uint32_t standin_item_serial(void* item);
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
- * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain"} */
+ * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
+ *  "width":W,"height":H} (the cells its class covers) */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
@@ -423,6 +421,9 @@ STANDIN_API void standin_set_hireling_dead(void* hireling, int dead);
 STANDIN_API int standin_hireling_dead(void* hireling);
 /* Game.exe's --set move-item: the latest item of the serial to the player's grid, the hireling's or the
  * player's cursor (D2Game's entry move_item takes a pointer to one; `placed` is its answer). */
+/* Up to cap of the world's live server-side player units into out, in no particular order; answers how
+ * many there are (D2Game::D2SaveGame's walk). */
+STANDIN_API size_t standin_server_players(void** out, size_t cap);
 enum { STANDIN_MOVE_TO_PLAYER = 0, STANDIN_MOVE_TO_HIRELING = 1, STANDIN_MOVE_TO_CURSOR = 2 };
 typedef struct standin_item_move {
     uint32_t serial;

@@ -1,5 +1,7 @@
 /* The world's part of the ways value moves: the item loader's rule for a taken place and a hireling's
  * life (standin/README.md, "Gold, vendors, hirelings and moves"). */
+#include <stdlib.h>
+
 #include "control.h"
 
 enum {
@@ -29,4 +31,20 @@ STANDIN_API int standin_hireling_dead(void* hireling)
 {
     sd_unit* u = sd_unit_of(hireling);
     return u && *(uint32_t*)(u->any + UNIT_MODE) == MONSTER_DEAD;
+}
+
+STANDIN_API size_t standin_server_players(void** out, size_t cap)
+{
+    size_t n = sd_index_units(NULL, 0);
+    sd_unit** all = n ? (sd_unit**)malloc(n * sizeof *all) : NULL;
+    if (!all) return 0;
+    n = sd_index_units(all, n);
+    size_t players = 0;
+    for (size_t i = 0; i < n; ++i)
+        if (all[i]->side == STANDIN_SERVER && *(uint32_t*)(all[i]->any + 0x00) == STANDIN_UNIT_PLAYER) {
+            if (out && players < cap) out[players] = all[i];
+            ++players;
+        }
+    free(all);
+    return players;
 }

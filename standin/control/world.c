@@ -181,27 +181,6 @@ uint32_t sd_next_item_id(void)
 
 STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(0, serial); }
 
-/* The server's live units of one type, in the index's order, one after another; a walk that makes or frees
- * units between its steps may skip or repeat one. */
-STANDIN_API void* standin_next_unit(void* after, uint32_t type)
-{
-    size_t cap = sd_index_count();
-    sd_unit** all = (sd_unit**)malloc(sizeof *all * (cap ? cap : 1));
-    if (!all) return NULL;
-    size_t n = sd_index_units(all, cap);
-    if (n > cap) n = cap;
-    size_t i = 0;
-    if (after) {
-        while (i < n && (void*)all[i] != after) ++i;
-        ++i;
-    }
-    void* found = NULL;
-    for (; i < n && !found; ++i)
-        if (all[i]->side == STANDIN_SERVER && *(uint32_t*)(all[i]->any + 0x00) == type) found = all[i];
-    free(all);
-    return found;
-}
-
 STANDIN_API void* standin_player_of_hireling(void* hireling)
 {
     sd_unit* h = unit_of(hireling);

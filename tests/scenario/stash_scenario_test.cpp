@@ -143,6 +143,11 @@ TEST(StashScenario, AClickOnNextPageMovesTheServersPageAndTheWindowFollows)
     EXPECT_TRUE(Near(page1.at(cell04x, cell04y), 58, 48, 96));
     EXPECT_FALSE(Near(page0.at(cell04x, cell04y), 58, 48, 96));
     EXPECT_TRUE(Near(page0.at(360 + 3, 115 + 3), 58, 48, 96)) << "item 701 at (0, 0) on page 0";
+    // 701 is of class 12, 2 x 4 cells: it covers them all, the lines between them included, and no more.
+    EXPECT_TRUE(Near(page0.at(360 + 29 + 14, 115 + 3 * 29 + 14), 58, 48, 96)) << "its last cell (1, 3)";
+    EXPECT_TRUE(Near(page0.at(360 + 28, 115 + 2 * 29 + 28), 58, 48, 96)) << "between its cells";
+    EXPECT_FALSE(Near(page0.at(360 + 2 * 29 + 14, 115 + 14), 58, 48, 96)) << "cell (2, 0) is free";
+    EXPECT_FALSE(Near(page0.at(360 + 14, 115 + 4 * 29 + 14), 58, 48, 96)) << "cell (0, 4) is free";
     EXPECT_FALSE(Near(page1.at(360 + 3, 115 + 3), 58, 48, 96));
 }
 

@@ -149,9 +149,9 @@ TEST(Scenario, ItemsPlacedFromCommandsAreListedInTheTrace)
     EXPECT_NE(run.output.find("inv-item 702: refused"), std::string::npos) << run.output;  // inside 701
     std::vector<std::string> lines = RecordLines(folder);
     const char* const kListed[] = {
-        R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
-        R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain"})",
-        R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
+        R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":4})",
+        R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain","width":1,"height":1})",
+        R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":2})",
     };
     std::size_t at = 0;
     for (const char* want : kListed) {

@@ -1,4 +1,4 @@
-// The ways value moves in the stand-in game, each played by Game.exe with the stash variant of the
+// The ways value moves in the stand-in game, each played by Game.exe with the stash edition of the
 // plug-in: gold kept in the character's file and paid for a sale, items moved between the character's
 // grids, its hireling and its cursor, a hireling that dies and comes back, the client's save command
 // saving every player of the game, the item loader's rule for a taken place, and the plug-in loaded into
@@ -30,7 +30,7 @@ const char* const Plugin = "VelmoraStash.dll";
 struct Folder {
     std::string dir, save;
     std::string file(const char* name, const char* ext) const { return save + name + ext; }
-    // the stash variant, the save folder, a game that keeps characters
+    // the stash edition, the save folder, a game that keeps characters
     Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
 };
 
@@ -198,7 +198,7 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     EXPECT_TRUE(back.printed("move-item 704: placed")) << "revived: " << back.output;
     EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "40 chain 0 0 0 1") << "loaded onto the dead hireling";
 
-    // With the stash variant, played through a save while dead and a revival: what comes back today.
+    // With the stash edition, played through a save while dead and a revival: what comes back today.
     MakeFolder("value_moves_hireling");
     ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
     Loaded(f, {"--run", "hireling_dies", "--save-character", "--end-game"});
@@ -206,7 +206,7 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     Loaded(f, Listing + Args{"--end-game"});
     for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
     if (!Listed(f).count(704))
-        std::printf("known: the stash variant lost the item of a hireling that died before its first save\n");
+        std::printf("known: the stash edition lost the item of a hireling that died before its first save\n");
 }
 
 TEST(ValueMoves, TheClientsSaveCommandSavesEveryPlayerOfTheGame)
@@ -289,7 +289,7 @@ TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
     // Today the stash plug-in, loaded late, faults at the end of that game (its data behind the game's
     // player record was never made): the exit code shows it until the save takes the case in hand.
     if (run.exitCode != 0)
-        std::printf("known: the late-loaded stash variant ended the game with exit code %d\n", run.exitCode);
+        std::printf("known: the late-loaded stash edition ended the game with exit code %d\n", run.exitCode);
 }
 
 }  // namespace

@@ -302,14 +302,16 @@ void draw_stash_grid(dc6::Image& image, const Screen& screen)
         for (int c = 0; c < g.columns; ++c) fill_rect(image, g.left + c * g.cell, g.top + r * g.cell, g.cell - 1, g.cell - 1, kGridCell);
 }
 
-// An item of the current stash page in its cell, with its serial number.
+// An item of the current stash page over the cells it covers (its size from the stand-in's item table,
+// cut at the grid's edge), with its serial number in its first cell.
 void draw_stash_item(dc6::Image& image, const Screen& screen, const json& item)
 {
     const InventoryGrid g = stash_grid(screen);
     const int c = item.value("x", 0), r = item.value("y", 0);
     if (c < 0 || r < 0 || c >= g.columns || r >= g.rows) return;
+    const int w = std::clamp(item.value("width", 1), 1, g.columns - c), h = std::clamp(item.value("height", 1), 1, g.rows - r);
     const int x = g.left + c * g.cell, y = g.top + r * g.cell;
-    fill_rect(image, x + 2, y + 2, g.cell - 5, g.cell - 5, kItemCell);
+    fill_rect(image, x + 2, y + 2, w * g.cell - 5, h * g.cell - 5, kItemCell);
     draw_text(image, x + 4, y + 17, utf8_to_code_points(std::to_string(item.value("serial", 0u))),
               {item.value("quality", 0) == 7 ? 4 : 0, 1});
 }

@@ -228,11 +228,11 @@ private:
     }
 
     // An item of a unit's chain (the stand-in's list_items): which unit holds it, its serial and class,
-    // its item page and cell. The stash window shows those of page 4, the current stash page.
+    // its item page, cell and size in cells (the stand-in's item table). The stash window shows those of page 4, the current stash page.
     void listed_item(const json& r)
     {
         json e = {{"event", "listed_item"}, {"holder", r["items"]}};
-        for (const char* key : {"serial", "class", "quality", "page", "x", "y", "where"})
+        for (const char* key : {"serial", "class", "quality", "page", "x", "y", "where", "width", "height"})
             if (r.contains(key)) e[key] = r[key];
         events.push_back(e);
     }

@@ -154,21 +154,24 @@ static int hireling_life(uintptr_t arg, int dead)
 int d2game_run_hireling_dies(uintptr_t character) { return hireling_life(character, 1); }
 int d2game_run_hireling_revives(uintptr_t character) { return hireling_life(character, 0); }
 
-/* D2Game::D2SaveGame (+0x84D00): every player of the game (a player unit of this game whose player data
- * holds a client) saved as +0x54300 saves one, in the order they came. Answers how many. */
+/* D2Game::D2SaveGame (+0x84D00): every player of the game (a server-side player unit of this game whose
+ * player data holds a client) saved as +0x54300 saves one. Answers how many. */
 uint32_t __cdecl d2game_save_game(void* game) SD_SYMBOL(d2game_save_game);
 uint32_t __cdecl d2game_save_game(void* game)
 {
+    enum { MOST_PLAYERS = 64 };  /* a game holds at most 8; the world's tests a few more */
+    void* players[MOST_PLAYERS];
+    size_t n = game && game == standin_game() ? standin_server_players(players, MOST_PLAYERS) : 0;
     uint32_t saved = 0;
-    if (game && game == standin_game())
-        for (void* u = standin_next_unit(NULL, STANDIN_UNIT_PLAYER); u; u = standin_next_unit(u, STANDIN_UNIT_PLAYER)) {
-            uint8_t* data = *(uint8_t**)field(u, UNIT_DATA);
-            if (*(void**)field(u, UNIT_GAME) != game || !data || IsBadReadPtr(data, PLAYER_NET_CLIENT + 4) ||
-                !*(void**)(data + PLAYER_NET_CLIENT))
-                continue;
-            d2game_save_character(u);
-            ++saved;
-        }
+    for (size_t k = 0; k < n && k < MOST_PLAYERS; ++k) {
+        void* u = players[k];
+        uint8_t* data = *(uint8_t**)field(u, UNIT_DATA);
+        if (*(void**)field(u, UNIT_GAME) != game || !data || IsBadReadPtr(data, PLAYER_NET_CLIENT + 4) ||
+            !*(void**)(data + PLAYER_NET_CLIENT))
+            continue;
+        d2game_save_character(u);
+        ++saved;
+    }
     standin_record_call("D2Game::D2SaveGame", "p=u", game, saved);
     return saved;
 }
