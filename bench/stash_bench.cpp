@@ -176,8 +176,8 @@ int main()
         const int switches = 2000;
         const double time = Median(7, [&] {
             for (int i = 0; i < switches / 2; ++i) {
-                SelectStash(two, first, 0, 0);
-                SelectStash(two, second, 0, 0);
+                SelectStash(two, first, PageChange::MakeCurrent, StashSide::Server);
+                SelectStash(two, second, PageChange::MakeCurrent, StashSide::Server);
             }
         });
         const double each = time / switches;

@@ -1,5 +1,6 @@
-#include "host/game_records.h"
 #include "dormant/item_code.h"
+
+#include "host/game_records.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 // The players list: a download of "/players.txt" on a thread of its own, and the local "players.txt".
-#include "host/game_records.h"
 #include "dormant/players_list.h"
 
 #include <share.h>
@@ -11,6 +10,7 @@
 #include <sstream>
 
 #include "host/d2client.h"
+#include "host/game_records.h"
 
 #ifndef VELMORA_PLAYERS_SERVER
 #define VELMORA_PLAYERS_SERVER ""

@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "dormant/rune_stacking.h"
 
 #include <cstdio>
 
 #include "dormant/item_code.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "messages/d2string.h"
 

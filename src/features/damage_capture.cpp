@@ -1,7 +1,7 @@
-#include "host/game_records.h"
 #include "features/damage_capture.h"
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
@@ -12,7 +12,6 @@ namespace {
 
 // UnitAny, GameStruct and NetClient fields the capture reads.
 
-constexpr DWORD DamageReportSubtype = 0x20;
 
 struct KindColour {
     DWORD offset;
@@ -55,7 +54,7 @@ extern "C" void __cdecl CaptureDamage(const BYTE* record, DWORD ebx, UnitAny* un
     if (total <= 0)
         return;
     const DWORD dmgmisc = DamageColour(record) + UnitTypeCode(unit) * 256;
-    BroadcastDamage(RecordField<GameStruct*>(unit, unit_record::Game), DamageReportSubtype,
+    BroadcastDamage(RecordField<GameStruct*>(unit, unit_record::Game), DamageSubtype,
                     RecordField<DWORD>(unit, unit_record::Id), static_cast<DWORD>(total), dmgmisc);
 }
 

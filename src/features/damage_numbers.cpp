@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "features/damage_numbers.h"
 
 #include <cwchar>
 
 #include "features/damage_list.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "host/switches.h"
 

@@ -1,6 +1,6 @@
-#include "host/game_records.h"
 #include "features/game_item.h"
 
+#include "host/game_records.h"
 #include "host/modules.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "host/game_records.h"
 #include "features/item_restrictions.h"
 
 #include <cwchar>
 
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "host/switches.h"
 #include "messages/text_cut.h"

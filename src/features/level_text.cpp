@@ -1,8 +1,8 @@
-#include "host/game_records.h"
 #include "features/level_text.h"
 
 #include <cwchar>
 
+#include "host/game_records.h"
 #include "host/modules.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "features/orb_text.h"
 
 #include <climits>
 
 #include "features/game_text.h"
+#include "host/game_records.h"
 #include "host/installers.h"
 #include "host/modules.h"
 #include "patch/game_version.h"

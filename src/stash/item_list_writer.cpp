@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "stash/item_list_writer.h"
 
 #include <cstring>
 #include <utility>
 
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/stash_types.h"
 

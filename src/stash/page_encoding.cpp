@@ -29,7 +29,7 @@ void MakeCurrent(UnitAny* ptChar, StashPlayerData* data, Stash* page)
     if (!data->currentStash)
         data->currentStash = page;
     else
-        SelectStash(ptChar, page, 0, 0);
+        SelectStash(ptChar, page, PageChange::MakeCurrent, StashSide::Server);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Navigation over the shown row (extFlags bit 2: shared, else personal). Every move ends in GoToStash,
 // made only when the page found is not the current one.
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 
 namespace {

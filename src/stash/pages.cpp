@@ -8,7 +8,6 @@
 
 #include "host/modules.h"
 #include "stash/page_cap.h"
-#include "stash/update_messages.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ UnitAny* Joined(UnitAny* list, UnitAny* more)
 
 }  // namespace
 
-DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD) = &SelectStash;
+DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, PageChange, StashSide) = &SelectStash;
 
 Stash* LastStash(Stash* page)
 {
@@ -138,8 +137,10 @@ UnitAny* TakeStashItems(UnitAny* ptChar)
     return taken;
 }
 
-DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
+DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide side)
 {
+    bool swap = change == PageChange::SwapContents;
+    const DWORD onClient = side == StashSide::Client ? 1 : 0;
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !target || target == data->currentStash)
         return 0;
@@ -147,7 +148,7 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
     Fog::D2Assert(current && current->ptListItem, "ERROR : currentStash isn't empty (ptListItem != NULL)",
                   Source, __LINE__);
     if (!current)
-        swap = 0;  // with no current page there is nothing to exchange with: the target becomes current
+        swap = false;  // with no current page there is nothing to exchange with: the target becomes current
     UnitAny* left = TakeStashItems(ptChar);
 
     // The target's items, in list order; one the game cannot place stays on a page that is not current.
@@ -180,36 +181,34 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient)
     return 1;
 }
 
-void GoToStash(UnitAny* ptChar, Stash* target)
+PageShown ShowPage(UnitAny* ptChar, Stash* target)
 {
     if (!target)
-        return;
-    SelectStash(ptChar, target, 0, 0);
-    UpdateClient(ptChar);
+        return {};
+    SelectStash(ptChar, target, PageChange::MakeCurrent, StashSide::Server);
+    return CurrentPageShown(ptChar);
 }
 
-void UpdateClient(UnitAny* ptChar)
+PageShown CurrentPageShown(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
-    Stash* current = data->currentStash;
-    SendStashUpdate(ptChar, StashPageUpdate, current->id, current->flags, data->extFlags);
-    SendStashName(ptChar, StashNameUpdate, current->name);
+        return {};
+    return {data->currentStash, false};
 }
 
-void SetPageFlags(UnitAny* ptChar, DWORD level)
+PageShown MarkPage(UnitAny* ptChar, DWORD level)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
+        return {};
     DWORD& flags = data->currentStash->flags;
     flags &= ~(StashIndex | StashMainIndex);
     if (level > 0)
         flags |= StashIndex;
     if (level == 2)
         flags |= StashMainIndex;
-    UpdateClient(ptChar);
+    return CurrentPageShown(ptChar);
 }
 
 Stash* InsertPage(UnitAny* ptChar)
@@ -235,7 +234,7 @@ Stash* InsertPage(UnitAny* ptChar)
     return inserted;
 }
 
-bool DeletePage(UnitAny* ptChar, DWORD onClient)
+bool DeletePage(UnitAny* ptChar, StashSide side)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash || FirstStashItem(ptChar))
@@ -252,7 +251,7 @@ bool DeletePage(UnitAny* ptChar, DWORD onClient)
     current->name = next->name;
     next->name = nullptr;
     if (next->ptListItem)
-        SelectStash(ptChar, next, 1, onClient);
+        SelectStash(ptChar, next, PageChange::SwapContents, side);
     // What the game could not place on the current page came back to next's list; it must not be
     // overwritten by the close-up below, so it goes to the row's last page, which is emptied.
     UnitAny* unplaced = next->ptListItem;
@@ -286,20 +285,20 @@ void RenamePage(UnitAny* ptChar, const char* text)
         std::memcpy(current->name, text, length + 1);
 }
 
-void SwapPages(UnitAny* ptChar, Stash* current, Stash* target)
+PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !current || !target || target == data->currentStash)
-        return;
-    SelectStash(ptChar, target, 1, 0);
-    SendStashUpdate(ptChar, StashPageUpdate, target->id, target->flags | StashSwapped, data->extFlags);
+        return {};
+    SelectStash(ptChar, target, PageChange::SwapContents, StashSide::Server);
+    return {target, true};
 }
 
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
-        return;
+        return {};
     const DWORD shared = (data->currentStash->flags & StashShared) ^ (otherRow ? StashShared : 0);
     Stash* page = shared ? data->sharedStash : data->selfStash;
     if (!page)
@@ -309,7 +308,7 @@ void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
             NewStash(ptChar, shared);
         page = page->nextStash;
     }
-    SwapPages(ptChar, data->currentStash, page);
+    return SwapPageContents(ptChar, data->currentStash, page);
 }
 
 UnitAny* FirstStashItem(UnitAny* ptChar)

@@ -8,10 +8,24 @@ Stash* NewStash(UnitAny* ptChar, DWORD isShared);
 // NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
 // on no page.
 Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared);
-DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient);
-extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD);  // always SelectStash
-void GoToStash(UnitAny* ptChar, Stash* target);
-void UpdateClient(UnitAny* ptChar);
+// What SelectStash does with the target: it becomes the current page, or it takes the current page's
+// items and stays where it is (the current page then holds the target's).
+enum class PageChange : DWORD { MakeCurrent = 0, SwapContents = 1 };
+// Where the pages are: on the game server, or in the client's mirror (D2InvAddItem's client flag).
+enum class StashSide : DWORD { Server = 0, Client = 1 };
+DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide side);
+extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, PageChange, StashSide);  // always SelectStash
+
+// What a page operation changed that the character's client must be told (stash/page_updates.h tells
+// it): the page now shown, and whether it took the current page's contents by a swap; no page when the
+// operation changed nothing the client shows.
+struct PageShown {
+    const Stash* page = nullptr;
+    bool swapped = false;
+};
+// The target becomes the current page; the current page is shown even when it already was.
+PageShown ShowPage(UnitAny* ptChar, Stash* target);
+PageShown CurrentPageShown(UnitAny* ptChar);
 
 void PreviousPage(UnitAny* ptChar);
 void NextPage(UnitAny* ptChar);
@@ -24,12 +38,14 @@ void LastNonEmptyPage(UnitAny* ptChar);
 void FirstSelfPage(UnitAny* ptChar);
 void FirstSharedPage(UnitAny* ptChar);
 
-void SetPageFlags(UnitAny* ptChar, DWORD level);
+// The current page becomes a plain page (level 0), an index page (1) or a main index page (2).
+PageShown MarkPage(UnitAny* ptChar, DWORD level);
 Stash* InsertPage(UnitAny* ptChar);
-bool DeletePage(UnitAny* ptChar, DWORD onClient);
+bool DeletePage(UnitAny* ptChar, StashSide side);
 void RenamePage(UnitAny* ptChar, const char* text);
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
-void SwapPages(UnitAny* ptChar, Stash* current, Stash* target);
+// The current page's contents and the page's of that number in the same row or the other one.
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
+PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target);
 
 UnitAny* FirstStashItem(UnitAny* ptChar);
 Stash* LastStash(Stash* page);

@@ -35,7 +35,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         // NextItemAcrossPages before the record goes; the pages and names are the stash's.
         ReleaseStashPages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
-        ForgetStashCommandStateOf(memory);
+        ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
         ForgetCharacterClient(memory);  // its client's unfinished upload is never completed

@@ -405,7 +405,7 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
         DWORD sharedAt = trailer.shared + 2;
         result = loadStashList(ptChar, data, trailer.at, sharedAt, 1);
         if (personal && stash->currentStash != personal)
-            SelectStash(ptChar, personal, 0, 0);
+            SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
     }
     if (result) {
         ForgetKeptHirelingItems(ptChar);

@@ -1,15 +1,16 @@
 // The server's side of the stash commands. A client's command words are hostile input: codes outside the
 // table are the game's, a half-sent text or page number belongs to its own character only, and nothing a
 // command asks for makes a row grow past its cap.
-#include "host/game_records.h"
 #include "stash/stash_commands.h"
 
 #include <cstring>
 #include <map>
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/shared_row_state.h"
 
@@ -156,7 +157,7 @@ bool WouldPassCap(StashPlayerData* data, BYTE code, DWORD number)
 
 bool IsStashCode(BYTE code)
 {
-    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != 35;
+    return code >= CmdPreviousPage && code <= CmdSwapOtherRow && code != CodeNotAStashCommand;
 }
 
 }  // namespace
@@ -164,25 +165,25 @@ bool IsStashCode(BYTE code)
 void SetMultiPageStashInstalled(bool installed) { Installed = installed; }
 bool IsMultiPageStashInstalled() { return Installed; }
 
-std::size_t StashCommandStatesInUse() { return States.size(); }
-void ForgetStashCommandStates() { States.clear(); }
-void ForgetStashCommandState(UnitAny* ptChar)
+std::size_t HalfSentCommandsInUse() { return States.size(); }
+void ForgetAllHalfSentCommands() { States.clear(); }
+void ForgetHalfSentCommandOfCharacter(UnitAny* ptChar)
 {
     if (ptChar)
         States.erase(StateKey(ptChar));
 }
-void ForgetStashCommandStateOf(const void* playerData) { States.erase(playerData); }
+void ForgetHalfSentCommandOfPlayerData(const void* playerData) { States.erase(playerData); }
 
 void SendStashCommand(WORD word)
 {
     if (D2Client::D2SendToServer3)
-        D2Client::D2SendToServer3(0x3A, word);
+        D2Client::D2SendToServer3(StashCommandMessage, word);
 }
 
 extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
 {
-    const BYTE code = static_cast<BYTE>(word & 0xFF);
-    const BYTE argument = static_cast<BYTE>((word >> 8) & 0xFF);
+    const BYTE code = static_cast<BYTE>(word & CommandCodeMask);
+    const BYTE argument = static_cast<BYTE>((word >> CommandArgumentShift) & CommandCodeMask);
     if (!IsStashCode(code) || !Installed)
         return 0;
     StashPlayerData* data = GetStashData(ptChar);
@@ -242,7 +243,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         InsertPage(ptChar);
         NextPage(ptChar);
         break;
-    case CmdDeletePage: DeletePage(ptChar, 0); break;
+    case CmdDeletePage: DeletePage(ptChar, StashSide::Server); break;
     case CmdSwapByte3: StateOf(ptChar).pending = static_cast<DWORD>(argument) << 24; ForgetIfIdle(ptChar); break;
     case CmdSwapByte2: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 16; ForgetIfIdle(ptChar); break;
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;

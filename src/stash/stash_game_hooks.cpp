@@ -4,6 +4,7 @@
 #include "host/modules.h"
 #include "patch/site_changes.h"
 #include "stash/stash_data_sites.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"

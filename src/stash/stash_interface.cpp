@@ -1,10 +1,10 @@
-#include "host/game_records.h"
 #include "stash/stash_interface.h"
 
 #include <cwchar>
 
 #include "draw/sprite_assets.h"
 #include "dormant/players_list.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "patch/site_changes.h"
 #include "stash/stash_interface_sites.h"

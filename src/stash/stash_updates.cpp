@@ -15,7 +15,7 @@ UnitAny* LocalPlayer()
 
 }  // namespace
 
-void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
+void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, PageChange change)
 {
     if (!IsMultiPageStashInstalled())
         return;  // the custom messages alone: the client keeps no pages
@@ -39,7 +39,7 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap)
             return;
     }
     page->flags = flags;
-    SelectStash(player, page, swap, 1);
+    SelectStash(player, page, change, StashSide::Client);
     data->extFlags = extFlags;
 }
 

@@ -4,10 +4,12 @@
 // (the custom messages may be installed without it).
 #include <windows.h>
 
+#include "stash/pages.h"
+
 // Subtype 24: the page of that number in the row of flags bit 0 becomes current (or, with bit 3, takes
 // the current page's contents); missing pages of that row are created up to it. Ignored without a local
 // player or its extension, and when the number lies past the row's cap.
-void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, DWORD swap);
+void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, PageChange change);
 
 // Subtype 26: the client's current page takes the message's name (at most 19 characters of its 20 text
 // bytes). Ignored without a current page.

@@ -1,9 +1,9 @@
-#include "host/game_records.h"
 #include "stash/update_messages.h"
 
 #include <cstring>
 
 #include "features/custom_packets.h"
+#include "host/game_records.h"
 #include "host/modules.h"
 #include "stash/stash_types.h"
 
@@ -19,12 +19,13 @@ NetClient* ClientOf(UnitAny* ptChar)
 
 }  // namespace
 
-void SendStashUpdate(UnitAny* ptChar, BYTE subtype, DWORD word18, DWORD word1C, DWORD word20)
+void SendStashUpdate(UnitAny* ptChar, BYTE subtype, DWORD param1, DWORD param2, DWORD param3)
 {
     NetClient* client = ClientOf(ptChar);
     if (!client)
         return;
-    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), word18, word1C, word20);
+    CustomPacket packet = MakeCustomPacket(subtype, RecordField<DWORD>(ptChar, unit_record::UpdateWord), param1, param2,
+                                           param3);
     D2Game::D2SendPacketToClient(client, &packet, sizeof packet);
 }
 

@@ -24,5 +24,5 @@ STANDIN_API void standin_set_character_status(void* player, uint32_t status)
 STANDIN_API uint32_t standin_character_status(void* player)
 {
     uint8_t* client = client_of(player);
-    return client ? *(uint16_t*)(client + CLIENT_STATUS) & 0xFFu : 0;
+    return client ? *(uint16_t*)(client + CLIENT_STATUS) & 0xFFu : STANDIN_STATUS_EXPANSION;
 }

@@ -304,7 +304,7 @@ TEST(GameVersion, OnlyTheTwoVersionsOfTheVersionCheckAreAccepted)
         int exitCode;
     } cases[] = {
         {"1.0.13.60", 0, 0},
-        {"1.0.13.64", 1, 0},
+        {"1.0.13.64", 1, 1},  // accepted, but beside the copied 1.13c modules: a mixed installation
         {"1.0.13.65", -1, 1},
         {"1.0.12.60", -1, 1},
         {"1.13.0.60", -1, 1},
@@ -365,8 +365,8 @@ TEST(BadInput, MalformedModulesAreReportedNotCrashedOn)
 TEST(BadInput, AFolderThatCannotBeCheckedGivesExitCodeTwo)
 {
     const std::filesystem::path empty = CopyGameFolder("empty", {});
-    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(empty))
-        std::filesystem::remove(entry.path());
+    std::filesystem::remove_all(empty);
+    std::filesystem::create_directories(empty);
     struct Case {
         std::filesystem::path folder;
         const char* says;

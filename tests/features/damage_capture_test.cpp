@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "features/damage_capture.h"
 #include "features/damage_list.h"

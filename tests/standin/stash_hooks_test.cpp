@@ -19,6 +19,7 @@
 #include "host/startup.h"
 #include "patch/game_version.h"
 #include "standin.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/stash_game_hooks.h"

@@ -21,12 +21,12 @@ protected:
     {
         StashTest::SetUp();
         SetMultiPageStashInstalled(true);
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         model::SentMessages().clear();
     }
     void TearDown() override
     {
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         StashTest::TearDown();
     }
     static DWORD Send(UnitAny* character, BYTE code, BYTE argument = 0)
@@ -153,7 +153,7 @@ TEST_F(CommandsTest, APageNameIsSentOneCharacterACommandAndKeptTo15)
     EXPECT_EQ(Current(hero)->name, nullptr) << "nothing before the closing 0";
     EXPECT_EQ(Send(hero, 41, 0), 1u);
     EXPECT_STREQ(Current(hero)->name, "Gema");
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 
     SendText(hero, 41, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");  // past the buffer: dropped until the closing 0
     Send(hero, 41, 0);
@@ -174,7 +174,7 @@ TEST_F(CommandsTest, TextsAndPageNumbersAreKeptPerCharacter)
     SendText(ann, 41, "An");
     SendText(bob, 41, "Bo");
     Send(ann, 49, 1);  // Ann: 0x100 pending
-    EXPECT_EQ(StashCommandStatesInUse(), 2u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 2u);
     Send(bob, 41, 0);
     Send(ann, 41, 0);
     EXPECT_STREQ(Current(ann)->name, "An");
@@ -187,7 +187,7 @@ TEST_F(CommandsTest, TextsAndPageNumbersAreKeptPerCharacter)
     Give(ann, 7);
     Send(ann, 50, 5);
     EXPECT_EQ(SerialsOnPage(ann, FindStash(ann, 0, 0x105)), std::vector<std::uint32_t>{7});
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 }
 
 TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
@@ -195,8 +195,8 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     UnitAny* hero = Loaded("Hero");
     SendText(hero, 41, "Ab");
     Send(hero, 49, 1);
-    ForgetStashCommandStateOf(RecordField<void*>(hero, 0x14));  // as FreePlayerData does with its record
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    ForgetHalfSentCommandOfPlayerData(RecordField<void*>(hero, 0x14));  // as FreePlayerData does with its record
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
     Send(hero, 41, 0);
     EXPECT_EQ(Current(hero)->name, nullptr);
 
@@ -294,7 +294,7 @@ TEST_F(CommandsTest, NothingPassesThePageCap)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         model::Reset();
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         UnitAny* hero = Loaded("Hero");
         SharedRowAt(hero, c.rowSize, c.at);
         const DWORD sizeBefore = RowSize(hero, 1);
@@ -341,7 +341,7 @@ TEST_F(CommandsTest, WithoutTheStashHooksEveryWordIsTheGames)
     for (DWORD word : {0x001Au, 0x0131u, 0x0029u, 0x0024u})
         EXPECT_EQ(HandleStashCommand(hero, word), 0u);
     EXPECT_EQ(CurrentId(hero), 0u);
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
 }
 
 TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
@@ -359,7 +359,7 @@ TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
     }
     EXPECT_EQ(Data(unloaded)->selfStash, nullptr);
     EXPECT_EQ(Data(unloaded)->sharedStash, nullptr);
-    EXPECT_EQ(StashCommandStatesInUse(), 0u);
+    EXPECT_EQ(HalfSentCommandsInUse(), 0u);
     EXPECT_TRUE(model::SentMessages().empty());
 }
 

@@ -292,7 +292,7 @@ TEST_F(EncodingTest, DeletePageKeepsWhatTheGameCannotPlace)
                              {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
     UnitAny* hero = Reloaded(image);
     GoToStash(hero, FindStash(hero, 0, 0));
-    ASSERT_TRUE(DeletePage(hero, 0));
+    ASSERT_TRUE(DeletePage(hero, StashSide::Server));
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
     EXPECT_EQ(Items(hero).size(), 49u);

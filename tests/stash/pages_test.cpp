@@ -169,7 +169,7 @@ TEST_F(PagesTest, DeletePageClosesTheRowUp)
     RenamePage(hero, "dos");
     char* name3 = FindStash(hero, 0, 3)->name;
 
-    EXPECT_TRUE(DeletePage(hero, 0));
+    EXPECT_TRUE(DeletePage(hero, StashSide::Server));
     EXPECT_EQ(CurrentId(hero), 2u);
     EXPECT_EQ(Current(hero)->name, name3);
     EXPECT_EQ(Current(hero)->flags, StashIndex);
@@ -181,14 +181,14 @@ TEST_F(PagesTest, DeletePageClosesTheRowUp)
     EXPECT_EQ(last->nextStash, nullptr);
 
     // A page that holds items is not deleted.
-    EXPECT_FALSE(DeletePage(hero, 0));
+    EXPECT_FALSE(DeletePage(hero, StashSide::Server));
     EXPECT_EQ(SerialsOnPage(hero, Current(hero)), std::vector<std::uint32_t>{30});
 
     // The last page, empty, named and flagged: only name and flags go.
     GoToStash(hero, last);
     RenamePage(hero, "fin");
     SetPageFlags(hero, 2);
-    EXPECT_TRUE(DeletePage(hero, 0));
+    EXPECT_TRUE(DeletePage(hero, StashSide::Server));
     EXPECT_EQ(last->name, nullptr);
     EXPECT_EQ(last->flags, 0u);
     EXPECT_EQ(LastStash(Data(hero)->selfStash), last);

@@ -9,6 +9,7 @@
 
 #include "game_model.h"
 #include "item_census.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/stash_types.h"
 

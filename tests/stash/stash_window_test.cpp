@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "host/installers.h"
 #include "host/modules.h"
@@ -35,7 +36,7 @@ protected:
     {
         StashTest::SetUp();
         SetMultiPageStashInstalled(true);
-        ForgetStashCommandStates();
+        ForgetAllHalfSentCommands();
         PressedButtons = 0;
         *D2Client::ptWindowStartX = 400;
         *D2Client::ptNegWindowStartY = 0;

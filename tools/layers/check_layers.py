@@ -22,9 +22,6 @@ LAYERS = {"host": 0, "messages": 1, "draw": 1, "patch": 2, "features": 3, "stash
 
 # Circles that are known and waiting to be taken apart, by their units.
 KNOWN_CIRCLES = [
-    # The stash's page model sends its own updates through the message layer, which calls back into it.
-    ["src/features/custom_packets", "src/stash/pages", "src/stash/stash_commands", "src/stash/stash_updates",
-     "src/stash/update_messages"],
     # records.c and modules.c call each other, and with them the world's other files.
     ["standin/control/cellfiles", "standin/control/hooks", "standin/control/inventory",
      "standin/control/modules", "standin/control/net", "standin/control/places", "standin/control/pools",

@@ -250,7 +250,9 @@ void Start(Started& s, const Folder& f, const std::string& tag, const Args& args
     ++Processes;
     s.dir = f.dir;
     s.output = f.dir + "\\output-" + tag + ".txt";
-    s.commandLine = Quote(f.dir + "\\Game.exe") + " --record " + Quote(f.dir + "\\records-" + tag + ".jsonl");
+    const std::string record = f.dir + "\\records-" + tag + ".jsonl";
+    DeleteFileA(record.c_str());  // Game.exe adds to a record file that is there
+    s.commandLine = Quote(f.dir + "\\Game.exe") + " --record " + Quote(record);
     for (const std::string& a : args) s.commandLine += " " + Quote(a);
     s.thread = CreateThread(nullptr, 0, RunStarted, &s, 0, nullptr);
 }
@@ -313,6 +315,7 @@ void Race(int rounds)
         RaceWinners += 2 - told;
         Census(f, at + " both at once");
     }
+    // at once, one of the two holds the lock while the other loads, or one ends before the other begins
     std::printf("race: %d rounds: the game without the lock was refused and told %llu times and wrote nothing of the "
                 "shared file; two games at once: %llu of %d got the shared row\n",
                 rounds, static_cast<unsigned long long>(Refused), static_cast<unsigned long long>(RaceWinners), 2 * rounds);

@@ -14,11 +14,13 @@
 #include <set>
 #include <string>
 
+#include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
 #include "game_model.h"
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_cap.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/stash_commands.h"
@@ -152,7 +154,7 @@ void RoundTrip(Client& c)
         Fail(c.name + ": the image could not be built");
     } else {
         UnitAny* fresh = LoadedCharacter(c.name, buffer, position);
-        ForgetStashCommandState(c.hero);  // as the release of its player data does
+        ForgetHalfSentCommandOfCharacter(c.hero);  // as the release of its player data does
         model::FreeCharacter(c.hero);
         c.hero = fresh;
         NewMirror(c);
@@ -207,8 +209,8 @@ void Check(const Client& c, std::uint64_t word)
              ", after word " + std::to_string(word) + " (" + LastWord + ")");
     if (seen)
         ++MirrorsFollowing;
-    if (StashCommandStatesInUse() > Clients)
-        Fail("half-sent command states for " + std::to_string(StashCommandStatesInUse()) + " characters");
+    if (HalfSentCommandsInUse() > Clients)
+        Fail("half-sent command states for " + std::to_string(HalfSentCommandsInUse()) + " characters");
 }
 
 }  // namespace
@@ -258,7 +260,7 @@ int main(int argc, char** argv)
         model::FreeCharacter(c.hero);
         model::FreeCharacter(c.mirror);
     }
-    ForgetStashCommandStates();
+    ForgetAllHalfSentCommands();
     if (model::LiveBlocks() != baseline)
         Fail(std::to_string(model::LiveBlocks() - baseline) + " game-pool blocks left live");
     if (model::BadFrees())

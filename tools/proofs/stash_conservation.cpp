@@ -13,6 +13,7 @@
 #include "game_model.h"
 #include "host/modules.h"
 #include "item_census.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash_proof.h"
@@ -187,7 +188,7 @@ void Step(World& w, Rng& rng, Op op)
         break;
     case OpDelete: {
         const bool empty = FirstStashItem(w.hero) == nullptr;
-        const bool deleted = DeletePage(w.hero, 0);
+        const bool deleted = DeletePage(w.hero, StashSide::Server);
         if (deleted != empty)
             Fail("DeletePage answered against the page's content");
         if (deleted && current->nextStash)

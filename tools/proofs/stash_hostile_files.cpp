@@ -17,6 +17,7 @@
 #include "game_model.h"
 #include "host/modules.h"
 #include "item_census.h"
+#include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash_proof.h"

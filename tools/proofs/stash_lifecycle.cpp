@@ -52,12 +52,12 @@ struct Folder {
     std::string d2x() const { return save + Name + ".d2x"; }
     std::string d2s() const { return save + Name + ".d2s"; }
     std::string temporary() const { return save + Name + ".d2~"; }
-    // the shared stash of the characters made here (status 0: softcore classic)
-    std::string shared() const { return save + "#shared softcore classic.d2x"; }
+    // the shared stash of the characters made here (the stand-in's default: softcore expansion)
+    std::string shared() const { return save + "#shared softcore expansion.d2x"; }
     std::vector<std::string> sharedLeftovers() const
     {
-        return {save + "#shared softcore classic.d2~", save + "#shared softcore classic.d2j",
-                save + "#shared softcore classic.d2j~"};
+        return {save + "#shared softcore expansion.d2~", save + "#shared softcore expansion.d2j",
+                save + "#shared softcore expansion.d2j~"};
     }
     std::string log() const { return dir + "\\patchload_wr.log"; }
     std::string records() const { return dir + "\\records.jsonl"; }
