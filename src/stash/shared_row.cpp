@@ -114,7 +114,7 @@ DWORD LoadSharedRow(UnitAny* ptChar)
         result = StashReadPastEnd;  // bytes past the announced pages: not a file this code wrote
     if (personal && data->currentStash != personal) {
         personal->ptListItem = Reversed(personal->ptListItem);
-        SelectStash(ptChar, personal, 0, 0);
+        SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
     }
     FreeSharedRowImage(*row);
     if (own) {
