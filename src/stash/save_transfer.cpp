@@ -6,6 +6,7 @@
 #include "host/game_records.h"
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/client_records.h"
 #include "stash/held_memory.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
@@ -20,10 +21,12 @@ namespace {
 constexpr char Source[] = "m_MultiPages_SavePlayerData";
 
 SaveTransfer* Transfers = nullptr;
+ClientRecords<SaveTransfer> Index;  // every service call of a client finds its transfer at once
 HeldMemory Held{Source};
 
 void Unlink(SaveTransfer* record)
 {
+    Index.Remove(record);
     for (SaveTransfer** link = &Transfers; *link; link = &(*link)->next) {
         if (*link == record) {
             *link = record->next;
@@ -112,13 +115,7 @@ bool GrowImage(BYTE*& data, DWORD& capacity, DWORD received, DWORD announced, DW
 
 }  // namespace
 
-SaveTransfer* FindSaveTransfer(DWORD clientId)
-{
-    for (SaveTransfer* record = Transfers; record; record = record->next)
-        if (record->clientId == clientId)
-            return record;
-    return nullptr;
-}
+SaveTransfer* FindSaveTransfer(DWORD clientId) { return Index.Find(clientId); }
 
 void ForgetSaveTransfersOf(const void* playerData)
 {
@@ -138,13 +135,7 @@ void FreeAllSaveTransfers()
 
 DWORD SaveTransfersMemory() { return Held.bytes; }
 
-DWORD SaveTransfersCount()
-{
-    DWORD count = 0;
-    for (SaveTransfer* record = Transfers; record; record = record->next)
-        ++count;
-    return count;
-}
+DWORD SaveTransfersCount() { return Index.Count(); }
 
 extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
 {
@@ -176,6 +167,7 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     record->extendedData = image;
     record->next = Transfers;
     Transfers = record;
+    Index.Add(record);
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)

@@ -91,6 +91,8 @@ typedef struct sd_unit {
     uint8_t* cursor_inventory; /* items: the inventory whose cursor holds it */
     struct sd_unit* hireling; /* players: D2GetPlayerPet's answer */
     struct sd_unit* master;   /* hirelings: the player whose hireling it is */
+    struct sd_unit* twin;     /* the same unit on the other side (a server unit's client unit), or NULL */
+    int told_client;          /* server characters: their client has been sent them (client_units.c) */
     /* the indexes (unit_index.c): the side (STANDIN_SERVER or STANDIN_CLIENT), type and id it was made with */
     uint32_t side, index_type, index_id;
     struct sd_unit* next_by_address;
@@ -117,6 +119,16 @@ sd_unit* sd_index_latest_serial(uint32_t side, uint32_t serial);
 size_t sd_index_count(void);
 /* Up to cap live units into out; answers how many there are. */
 size_t sd_index_units(sd_unit** out, size_t cap);
+
+/* A unit of a side (STANDIN_SERVER, STANDIN_CLIENT); NULL without memory. */
+sd_unit* sd_new_unit(uint32_t side, uint32_t type, uint32_t class_id, uint32_t id);
+/* An item read from its encoding (item_codec.c) as a new unit of the side with that id, placed nowhere;
+ * NULL for a record that is not well formed. *length: the record's length. */
+sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* record, uint32_t left, uint32_t* length);
+/* Puts an item where its encoding says (a cursor item on an empty cursor; a taken place: the first free one of
+ * the page, else the chain without a place); answers "placed", "moved" or "held". */
+const char* sd_place_item(sd_unit* owner, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor);
+void sd_item_place_of(const uint8_t* record, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor);
 
 void sd_records_init(void);
 void sd_world_init(void);

@@ -72,6 +72,18 @@ static uint32_t record_length(const uint8_t* p, uint32_t left)
     return n == stats_at + 1 + STAT_SIZE * count && count <= SD_MAX_STATS ? n : 0;
 }
 
+STANDIN_API uint32_t standin_item_list_size(const uint8_t* data, uint32_t size)
+{
+    if (!data || size < LIST_HEADER || data[0] != 'J' || data[1] != 'M') return 0;
+    uint32_t count = get16(data + 2), at = LIST_HEADER;
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t n = record_length(data + at, size - at);
+        if (!n) return 0;
+        at += n;
+    }
+    return at;
+}
+
 static void record_held(sd_unit* target, sd_unit* item, const char* where)
 {
     if (!sd_recording()) return;
@@ -110,10 +122,63 @@ static int place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t 
     return 1;
 }
 
-/* A refused list leaves the target as it was: the items it read so far are taken out again. */
-static void take_out(sd_unit* target, sd_unit** loaded, uint32_t n)
+/* A refused list leaves the target as it was: the items it made so far are freed again. */
+static void take_out(sd_unit** loaded, uint32_t n)
 {
-    for (uint32_t k = 0; k < n; ++k) standin_inv_remove(target->inventory, loaded[k]);
+    for (uint32_t k = 0; k < n; ++k) standin_free_unit(loaded[k]);
+}
+
+/* The client's placement of an item the server told it of: where the server has it; a place taken on
+ * the client, the first free one of the page, else the chain without a place. */
+const char* sd_place_item(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
+{
+    void* inv = target->inventory;
+    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return "placed";
+    if (standin_inv_add(inv, item, x, y, page)) return "placed";
+    uint32_t fx, fy;
+    if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) return "moved";
+    sd_lock();
+    sd_chain_item(target, item);
+    item->placed = 0;
+    sd_unlock();
+    return "held";
+}
+
+sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* p, uint32_t left, uint32_t* length)
+{
+    uint32_t n = record_length(p, left);
+    if (length) *length = n;
+    if (!n) return NULL;
+    standin_item fields;
+    memset(&fields, 0, sizeof fields);
+    fields.serial = get32(p + 3);
+    fields.quality = p[11];
+    fields.page = p[12];  /* kept as stored by an item that finds no place */
+    fields.node_page = p[13];
+    fields.has_position = 1;
+    fields.column = p[14];
+    fields.row = p[15];
+    fields.body_location = p[17];
+    const uint8_t* s = p + ITEM_FIXED;
+    if (p[16] & FLAG_UNIQUE) {
+        fields.unique_index = get32(s);
+        s += 4;
+    }
+    sd_unit* item = (sd_unit*)(side == STANDIN_CLIENT ? standin_add_client_item(get32(p + 7), id, &fields)
+                                                      : standin_add_item(get32(p + 7), id, &fields));
+    if (!item) return NULL;
+    for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
+        standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
+    return item;
+}
+
+/* Where an encoded item goes: its page, column, row and whether it was a cursor item. */
+void sd_item_place_of(const uint8_t* p, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor)
+{
+    *page = p[12];
+    *x = p[14];
+    *y = p[15];
+    *cursor = (p[16] & FLAG_CURSOR) != 0;
 }
 
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read)
@@ -136,33 +201,20 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
     at = LIST_HEADER;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* p = data + at;
-        at += get16(p + 1);
-        standin_item fields;
-        memset(&fields, 0, sizeof fields);
-        fields.serial = get32(p + 3);
-        fields.quality = p[11];
-        fields.page = p[12];  /* kept as stored by an item that finds no place */
-        fields.node_page = p[13];
-        fields.has_position = 1;
-        fields.column = p[14];
-        fields.row = p[15];
-        fields.body_location = p[17];
-        const uint8_t* s = p + ITEM_FIXED;
-        if (p[16] & FLAG_UNIQUE) {
-            fields.unique_index = get32(s);
-            s += 4;
-        }
-        sd_unit* item = (sd_unit*)standin_add_item(get32(p + 7), sd_next_item_id(), &fields);
-        if (!item) { /* no memory: take out what this list put in, as for a refused place */
-            take_out(t, loaded, k);
+        uint32_t n = 0;
+        sd_unit* item = sd_decode_item(t->side, sd_next_item_id(), p, size - at, &n);
+        if (!item) { /* no memory: free what this list made, as for a refused place */
+            take_out(loaded, k);
             free(loaded);
             return 1;
         }
-        for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
-            standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
+        at += n;
         loaded[k] = item;
-        if (!place_loaded(t, item, p[12], p[14], p[15], (p[16] & FLAG_CURSOR) != 0)) {
-            take_out(t, loaded, k);
+        uint32_t page, x, y;
+        int cursor;
+        sd_item_place_of(p, &page, &x, &y, &cursor);
+        if (!place_loaded(t, item, page, x, y, cursor)) {
+            take_out(loaded, k + 1);
             free(loaded);
             return 1;
         }

@@ -7,14 +7,18 @@
 #include "control.h"
 
 typedef struct { void* pool; void* memory; uint32_t size; } sd_block;
+enum { POOL_SLACK = 64 };
 static sd_block* g_blocks;
 static size_t g_block_count, g_block_cap;
 static uint32_t g_bad_frees;
 
 STANDIN_API void* standin_pool_alloc(void* pool, uint32_t size)
 {
-    /* The game's pools answer a block even for 0 bytes. */
-    void* memory = calloc(1, size ? size : 1);
+    /* The game's pools answer a block even for 0 bytes. Every block carries zero bytes past its size: a
+     * reader that runs past a block (a player data record made before the plug-in's allocation hook was in
+     * place, then read as the extended record) meets zeros rather than whatever the heap holds next, so such
+     * a run is repeatable. It proves nothing about that read, which is unsound in the game. */
+    void* memory = calloc(1, (size ? size : 1) + POOL_SLACK);
     if (!memory) return NULL;
     sd_lock();
     if (g_block_count == g_block_cap) {

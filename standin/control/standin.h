@@ -144,11 +144,42 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
 STANDIN_API int standin_free_unit(void* unit);
 /* The live units of a type (STANDIN_UNIT_*), or of every type for -1. */
 STANDIN_API size_t standin_live_units(int type);
-/* Which side a unit belongs to: the server's (D2Game's) or the client's (D2Client's); -1 for no unit. */
+/* Which side a unit belongs to: the server's (D2Game's) or the client's (D2Client's); -1 for no unit.
+ * standin_add_unit and standin_add_item make server units; a client unit is made by the client's handling
+ * of the server's messages (or by a test, standin_add_client_unit). A server unit and its client unit
+ * are twins: same type, class and id, each with its own records, stats and inventory. */
 enum { STANDIN_SERVER = 0, STANDIN_CLIENT = 1 };
 STANDIN_API int standin_unit_side(void* unit);
-STANDIN_API void standin_set_player(void* unit);        /* D2Client::ptPlayerClient; NULL for none */
+STANDIN_API void* standin_add_client_unit(uint32_t type, uint32_t class_id, uint32_t id);
+STANDIN_API void* standin_twin(void* unit);  /* the unit's twin on the other side, or NULL */
+STANDIN_API void standin_set_twin(void* server_unit, void* client_unit);
+/* D2Client's lookup by id: the client unit of that type and id, else a server unit without a client unit
+ * (a unit the world made for both sides); NULL for none. */
+STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type);
+
+/* ---- the client's units (client_units.c) ---------------------------------------------------------- */
+/* The server tells the local client of its units with messages of the stand-in's own (standin/README.md,
+ * "Client and server units"): 0x59 a character (its id, class, name), 0x81 its hireling, 0x9C an item
+ * put into an owner's inventory or onto its cursor (its encoding as D2SaveItem writes it), 0x0A a unit
+ * gone. The client's frame applies them to the client units, the only way those change.
+ * standin_send_character: the character and its hireling, once per character, when its client is the
+ * local one (answers the messages sent); standin_tell_client_item:
+ * one item the game has just put somewhere, when its owner's client has been sent the character. */
+STANDIN_API int standin_send_character(void* player);
+/* Then every item of the character's and its hireling's inventories and cursors. */
+STANDIN_API int standin_send_character_items(void* player);
+STANDIN_API int standin_tell_client_item(void* item);
+STANDIN_API int standin_tell_client_hireling(void* player); /* a hireling the character got later */
+STANDIN_API int standin_tell_client_gone(void* player, void* unit); /* the unit left the player's world */
+/* The client's handling of one of those messages: 1 when it was one (applied), 0 otherwise. */
+STANDIN_API int standin_client_apply(const uint8_t* message, uint32_t length);
+/* The world's player: the server's character (the state that is saved). The client's player,
+ * D2Client::ptPlayerClient, is its client unit once the server has told the local client of it
+ * (client_units.c), else the same unit, which then plays both sides as one. NULL for none. */
+STANDIN_API void standin_set_player(void* unit);
 STANDIN_API void* standin_player(void);
+STANDIN_API void* standin_client_player(void);
+STANDIN_API void standin_set_client_player(void* unit);
 STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value);
 STANDIN_API int32_t standin_stat(void* unit, uint32_t stat, int32_t index);
 STANDIN_API void standin_set_state(void* unit, uint32_t state, int on);  /* 2 = poisoned */
@@ -173,6 +204,7 @@ typedef struct standin_item {
 /* D2ITEMS_GetItemType answers types[0], the item's own type (0 when it has none); D2CheckItemType
  * answers non-zero for every type listed. */
 STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item);
+STANDIN_API void* standin_add_client_item(uint32_t class_id, uint32_t id, const standin_item* item);
 STANDIN_API const standin_item* standin_item_of(void* unit);
 /* Every unit has an inventory (UnitAny 0x60: owner at 8, first item at 12, last at 16) whose items are
  * chained through their data records (next item at 100). An item's data record also holds its page
@@ -215,15 +247,18 @@ STANDIN_API int standin_set_cursor_item(void* inventory, void* item);
  * without a place (a loaded item whose place was taken, see D2LoadInventory). */
 STANDIN_API int standin_item_placed(void* item);
 STANDIN_API uint32_t standin_item_serial(void* item);
-STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest item of that serial */
+STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest server item of that serial */
+STANDIN_API void* standin_find_client_item_by_serial(uint32_t serial); /* the latest client item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
  * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
- *  "width":W,"height":H} (the cells its class covers) */
+ *  "width":W,"height":H} (the cells its class covers), and "side":"client" for a client unit's items */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
  * written, 0 when the item is not one or the room is short. */
 STANDIN_API uint32_t standin_encode_item(void* item, uint8_t* buffer, uint32_t room);
+/* The bytes of the well-formed item list ("JM", a count, the records) at data, 0 when there is none. */
+STANDIN_API uint32_t standin_item_list_size(const uint8_t* data, uint32_t size);
 /* Reads "JM", the count and the items into the target's inventory; 0 on success and *read the bytes
  * consumed; 1 for a bad tag or a truncated item (nothing of the list is kept; *read 0). */
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read);

@@ -71,9 +71,11 @@ void sd_free_every_unit(void)
 }
 
 
-STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
+sd_unit* sd_new_unit(uint32_t side, uint32_t type, uint32_t class_id, uint32_t id)
 {
     sd_unit* u = (sd_unit*)calloc(1, sizeof *u);
+    if (!u) return NULL;
+    u->side = side;
     u->serial = id;
     *(uint32_t*)(u->any + 0x00) = type;
     *(uint32_t*)(u->any + 0x04) = class_id;
@@ -93,6 +95,36 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
     count_live(u, 1);
     sd_unlock();
     return u;
+}
+
+STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id)
+{
+    return sd_new_unit(STANDIN_SERVER, type, class_id, id);
+}
+
+STANDIN_API void* standin_add_client_unit(uint32_t type, uint32_t class_id, uint32_t id)
+{
+    return sd_new_unit(STANDIN_CLIENT, type, class_id, id);
+}
+
+STANDIN_API void* standin_twin(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    return u ? u->twin : NULL;
+}
+
+STANDIN_API void standin_set_twin(void* server_unit, void* client_unit)
+{
+    sd_unit* s = unit_of(server_unit);
+    sd_unit* c = unit_of(client_unit);
+    if (!s || !c || s->side != STANDIN_SERVER || c->side != STANDIN_CLIENT) return;
+    sd_lock();
+    if (s->twin) s->twin->twin = NULL;
+    if (c->twin) c->twin->twin = NULL;
+    s->twin = c;
+    c->twin = s;
+    sd_unlock();
+    if (standin_player() == s) standin_set_player(s);
 }
 
 STANDIN_API size_t standin_live_units(int type)
@@ -123,8 +155,10 @@ STANDIN_API int standin_free_unit(void* unit)
     sd_lock();
     if (u->master && u->master->hireling == u) u->master->hireling = NULL;
     if (u->hireling && u->hireling->master == u) u->hireling->master = NULL;
+    if (u->twin && u->twin->twin == u) u->twin->twin = NULL;
     sd_unlock();
     if (standin_player() == u) standin_set_player(NULL);
+    if (standin_client_player() == u) standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, 0);
     sd_index_remove(u);
     sd_lock();
     count_live(u, -1);
@@ -142,7 +176,12 @@ uint32_t sd_next_item_id(void)
     return id;
 }
 
-STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(0, serial); }
+STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(STANDIN_SERVER, serial); }
+
+STANDIN_API void* standin_find_client_item_by_serial(uint32_t serial)
+{
+    return sd_index_latest_serial(STANDIN_CLIENT, serial);
+}
 
 STANDIN_API void* standin_player_of_hireling(void* hireling)
 {
@@ -150,13 +189,27 @@ STANDIN_API void* standin_player_of_hireling(void* hireling)
     return h ? h->master : NULL;
 }
 
-STANDIN_API void standin_set_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
+/* The server's player is the world's; the client's (D2Client::ptPlayerClient) is its client unit once the
+ * client has been told of it, else the same unit, which then plays both sides. */
+static void* g_server_player;
 
-STANDIN_API void* standin_player(void)
+STANDIN_API void standin_set_player(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    g_server_player = unit;
+    void* client = u && u->twin ? (void*)u->twin : unit;
+    standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)client);
+}
+
+STANDIN_API void* standin_player(void) { return g_server_player; }
+
+STANDIN_API void* standin_client_player(void)
 {
     uint32_t value = 0;
     return sd_var_value("D2Client.dll", D2CLIENT_PLAYER, &value) ? (void*)(uintptr_t)value : NULL;
 }
+
+STANDIN_API void standin_set_client_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
 
 STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value)
 {
@@ -224,11 +277,20 @@ STANDIN_API void standin_set_path(void* unit, int present)
     *(uint8_t**)(u->any + 0x2C) = present ? u->path : NULL;
 }
 
-STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type) { return sd_index_find(0, type, id); }
+STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type) { return sd_index_find(STANDIN_SERVER, type, id); }
 
-STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item)
+STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type)
 {
-    sd_unit* u = (sd_unit*)standin_add_unit(STANDIN_UNIT_ITEM, class_id, id);
+    sd_unit* u = sd_index_find(STANDIN_CLIENT, type, id);
+    if (u) return u;
+    /* a unit the world made for both sides (no client unit of its own) */
+    u = sd_index_find(STANDIN_SERVER, type, id);
+    return u && !u->twin ? u : NULL;
+}
+
+static void* add_item(uint32_t side, uint32_t class_id, uint32_t id, const standin_item* item)
+{
+    sd_unit* u = sd_new_unit(side, STANDIN_UNIT_ITEM, class_id, id);
     if (!u) return NULL;
     if (item) u->item = *item;
     *(uint8_t**)(u->any + 0x2C) = u->item.has_position ? u->position : NULL;
@@ -244,6 +306,16 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     sd_index_reserial(u, u->item.serial ? u->item.serial : u->serial);
     u->item.serial = u->serial;
     return u;
+}
+
+STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item)
+{
+    return add_item(STANDIN_SERVER, class_id, id, item);
+}
+
+STANDIN_API void* standin_add_client_item(uint32_t class_id, uint32_t id, const standin_item* item)
+{
+    return add_item(STANDIN_CLIENT, class_id, id, item);
 }
 
 STANDIN_API void standin_give_item(void* owner, void* item)

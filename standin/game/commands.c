@@ -199,8 +199,10 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (strcmp(key, "netclient") == 0 && need(argc, *i, 1, "--set netclient")) {
         /* "local": the game's first NetClient, the local client's */
         const char* value = argv[++*i];
-        standin_set_net_client(player_or_new(), strcmp(value, "local") == 0 ? standin_net_client(0)
-                                                                             : (void*)(uintptr_t)number(value));
+        void* p = player_or_new();
+        standin_set_net_client(p, strcmp(value, "local") == 0 ? standin_net_client(0) : (void*)(uintptr_t)number(value));
+        /* a character of the local client joins it: the client is told of it and what it holds */
+        if (standin_send_character(p)) standin_send_character_items(p);
         return 0;
     }
     if (strcmp(key, "hover") == 0 && need(argc, *i, 1, "--set hover")) {
@@ -284,6 +286,7 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         }
         standin_set_hireling(standin_player(), standin_add_unit(STANDIN_UNIT_MONSTER, number(argv[*i + 1]),
                                                                 number(argv[*i + 2])));
+        standin_tell_client_hireling(standin_player());
         *i += 2;
         return 0;
     }
@@ -304,6 +307,7 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
         int placed = standin_inv_add(standin_inventory_of(owner), g->last_item, number(argv[*i + 5]),
                                      number(argv[*i + 6]), number(argv[*i + 4]));
+        if (placed) standin_tell_client_item(g->last_item);
         printf("inv-item %s: %s\n", argv[*i + 3], placed ? "placed" : "refused");
         *i += 8;
         return 0;
@@ -321,6 +325,7 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         g->last_item = standin_add_item(number(argv[*i + 1]), 100 + (uint32_t)g->item_count, &item);
         if (g->item_count < (int)(sizeof g->items / sizeof g->items[0])) g->items[g->item_count++] = g->last_item;
         int placed = standin_set_cursor_item(standin_inventory_of(standin_player()), g->last_item);
+        if (placed) standin_tell_client_item(g->last_item);
         printf("cursor-item %s: %s\n", argv[*i + 2], placed ? "placed" : "refused");
         *i += 2;
         return 0;
@@ -410,9 +415,13 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
         return r == -1 ? -1 : 0;
     }
     if (strcmp(c, "--end-game") == 0) {
-        /* the client's and the server's release of the player's items, then its player data */
+        /* the client's end of its player (its own unit, or the one unit that plays both sides), then the
+         * server's end of the character: their items released, their player data, then the units freed */
         void* p = standin_player();
-        int r = p ? standin_run("release_client_items", (uintptr_t)p) : 1;
+        void* client = standin_client_player();
+        int r = p ? 0 : 1;
+        if (client && client != p) r = standin_run("end_client_character", (uintptr_t)client);
+        else if (p) r = standin_run("release_client_items", (uintptr_t)p);
         if (p && r == 0) r = standin_run("end_character", (uintptr_t)p);
         printf("ended game: %d\n", r);
         return r == -1 ? -1 : 0;
@@ -440,6 +449,7 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
         if (*i + 1 < argc && strncmp(argv[*i + 1], "--", 2) != 0) {
             const char* a = argv[++*i];
             if (strcmp(a, "player") == 0) arg = (uintptr_t)standin_player();
+            else if (strcmp(a, "client") == 0) arg = (uintptr_t)standin_client_player(); /* the client's player */
             else if (strcmp(a, "item") == 0) arg = (uintptr_t)g->last_item;
             else if (strncmp(a, "item:", 5) == 0) {
                 int n = atoi(a + 5);

@@ -66,12 +66,12 @@ static void load_plugin(game_state* g)
     fflush(stdout);
 }
 
-/* The plug-in a launcher loaded: the one --plugin names, else either build. Everything it changed is
+/* The plug-in a launcher loaded: the one --plugin names, else any build. Everything it changed is
  * already in place before main runs; the modules' load-time code stays the reference. */
 static void find_launched_plugin(game_state* g, int named)
 {
-    static const char* const kBuilds[] = {"Velmora.dll", "VelmoraDormant.dll"};
-    for (int k = 0; k < 2 && !named && !GetModuleHandleA(g->plugin_name); ++k) g->plugin_name = kBuilds[k];
+    static const char* const kBuilds[] = {"Velmora.dll", "VelmoraStash.dll", "VelmoraDormant.dll"};
+    for (int k = 0; k < 3 && !named && !GetModuleHandleA(g->plugin_name); ++k) g->plugin_name = kBuilds[k];
     g->plugin = GetModuleHandleA(g->plugin_name);
     report_launched(g);
 }

@@ -9,6 +9,7 @@
 #include "pe_exports.h"
 #include "pe_image.h"
 #include "pe_version.h"
+#include "plugin_files.h"
 
 using namespace gamecheck;
 
@@ -46,12 +47,20 @@ std::filesystem::path CopyGameFolder(const std::string& name, const std::vector<
     const std::filesystem::path folder = source.parent_path() / "test-games" / ("check-" + std::string(BuildName) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    // The game's files, every plug-in file and the sprite set, as a player's folder holds them.
     std::vector<std::string> files = {"Game.exe", "GameNoVersion.exe"};
     for (const GameModuleInfo& info : GameModules)
         files.emplace_back(info.file);
-    for (const std::string& file : files) {
-        if (std::find(without.begin(), without.end(), file) == without.end())
-            std::filesystem::copy_file(source / file, folder / file);
+    for (PluginBuild build : PluginBuilds)
+        files.emplace_back(PluginFileName(build));
+    for (const SpriteFile& sprite : SpriteFiles)
+        files.emplace_back(sprite.path);
+    for (std::string file : files) {
+        if (std::find(without.begin(), without.end(), file) != without.end())
+            continue;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        std::filesystem::create_directories((folder / file).parent_path());
+        std::filesystem::copy_file(source / file, folder / file);
     }
     return folder;
 }

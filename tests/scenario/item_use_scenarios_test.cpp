@@ -3,6 +3,7 @@
 // (a portal book to another act refused, one to level 3 opening the portal and its partner).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,11 +46,13 @@ TEST(ItemUseScenarios, RunesGoIntoTheirStacksAndComeOut)
 {
     const ScenarioRun run = RunScenario("rune_stacking", ReadFileText(VELMORA_SOURCE_DIR "/scenarios/rune-stacking.json"));
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Four uses; the client's player data (its character made from the server's word) is made once.
+    std::map<std::string, int> sites;
     for (const json& check : run.events("check")) {
-        EXPECT_EQ(check.value("site", ""), "d2game.item_use");
+        ++sites[check.value("site", "")];
         EXPECT_TRUE(check.value("ok", false)) << check.dump();
     }
-    EXPECT_EQ(run.events("check").size(), 4u);
+    EXPECT_EQ(sites, (std::map<std::string, int>{{"d2game.item_use", 4}, {"d2common.new_player_data", 1}}));
     const std::vector<std::vector<std::string>> expected = {
         {"r05s x5", "r12s x1", "r09 "},                 // the rune went into the stack of 4
         {"r05s x4", "r12s x1", "r09 ", "r05 "},         // one came out again

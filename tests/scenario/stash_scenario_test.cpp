@@ -189,7 +189,11 @@ TEST(StashScenario, WithoutThePluginTheSameCommandsAreTheGamesOwn)
     EXPECT_EQ(game.callsTo("D2Game+0xCCA00").size(), 4u);
     EXPECT_TRUE(game.callsTo("D2Gfx::D2DrawImage").empty());
     EXPECT_TRUE(game.callsTo("D2Win::D2PrintString").empty());
-    for (const NetMessage& m : game.messages) EXPECT_NE(m.direction, "to_client") << HexBytes(m.bytes);
+    // The client hears of its character and items from the game, and of no page.
+    for (const NetMessage& m : game.messages)
+        if (m.direction == "to_client") {
+            EXPECT_NE(m.bytes.at(0), 0x9D) << HexBytes(m.bytes);
+        }
 }
 
 TEST(StashScenario, ShiftWithNextIndexGoesToTheHundredthPage)

@@ -26,6 +26,7 @@
 #include "stash/player_data_hooks.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
+#include "stash/upload_receipt.h"
 #include "standin.h"
 #include "verdicts.h"
 
@@ -232,6 +233,41 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
 
 // A character saved without the plug-in keeps its stash in the game's own file; loaded with the plug-in
 // its stash items are on page 0, and they survive the next save and load.
+// A short upload message whose length byte claims a whole chunk, after a whole chunk of another client,
+// through the game's receive path: what lies past the short message in the game's receive buffer is not
+// the earlier message, so no byte of another client's reaches this client's record.
+TEST(PlayerDataSites, AShortChunkReadsNoBytesOfAnEarlierMessage)
+{
+    const std::string folder = BareFolder("player_data_short_chunk");
+    const std::string save = folder + "\\Save\\";
+    CreateDirectoryA(save.c_str(), nullptr);
+    ChildResult child = RunChild("short_chunk", [save] {
+        InstalledWorld(save, 1);
+        const DWORD sizeWord = 600 | 0x80000000u;
+        std::uint8_t whole[262] = {0x6C, 255};
+        std::memcpy(whole + 2, &sizeWord, 4);
+        whole[6] = 0;
+        std::memset(whole + 7, 0xAA, 254);
+        std::uint8_t shortChunk[10] = {0x6C, 255};
+        std::memcpy(shortChunk + 2, &sizeWord, 4);
+        shortChunk[6] = 0;
+        std::memset(shortChunk + 7, 0x11, 3);
+        standin_net_send_to_server(whole, sizeof whole);           // the local client's: client 1
+        standin_net_send_to_server(shortChunk, sizeof shortChunk);
+        const DWORD client = *static_cast<const DWORD*>(standin_net_client(0));
+        const ReceivedSaveFiles* record = FindReceivedSaveFiles(client);
+        if (record == nullptr || record->extendedReceived != 508)
+            FailChild(80, "the two chunks were not stored");
+        unsigned stale = 0;
+        for (DWORD at = 254 + 3; at < record->extendedReceived; ++at)
+            stale += record->extendedData[at] == 0xAA;
+        std::printf("stale bytes %u\n", stale);
+        std::fflush(stdout);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("stale bytes 0"), std::string::npos) << child.output;
+}
+
 TEST(PlayerDataSites, ACharacterSavedWithoutThePluginKeepsItsStash)
 {
     const std::string folder = BareFolder("player_data_migration");

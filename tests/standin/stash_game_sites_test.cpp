@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "child.h"
+#include "d2s_fields.h"
 #include "game_folder.h"
 #include "host/d2common.h"
 #include "host/d2game.h"
@@ -329,9 +330,14 @@ TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     const std::string file = folder + "\\Save\\Tirana.d2s";
     {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(48);  // past the header of version 2
-        f.write("XX", 2);  // the character's list no longer starts with "JM"
+        // The character's list no longer starts with "JM"; the file's checksum made to match again.
+        d2s::Bytes bytes = d2s::Read(file);
+        const std::size_t items = d2s::ItemsAt(bytes);
+        ASSERT_GT(items, 0u);
+        bytes[items] = 'X';
+        bytes[items + 1] = 'X';
+        d2s::Seal(bytes);
+        d2s::Write(file, bytes);
     }
     struct Case { const char* command; const char* check; const char* answer; };
     const Case cases[] = {

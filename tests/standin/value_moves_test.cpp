@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "d2s_fields.h"
 #include "game_folder.h"
 #include "records.h"
 
@@ -131,12 +132,12 @@ TEST(ValueMoves, GoldIsKeptInTheCharactersFileAndASalePaysForTheItem)
     EXPECT_EQ(listed.count(705), 0u) << "sold from the cursor";
     EXPECT_EQ(listed.count(704), 1u) << "the hireling keeps its item";
     EXPECT_EQ(listed.count(703), 1u);
-    // the experience beside the gold in the file's header
-    std::ifstream file(f.file("Tirana", ".d2s"), std::ios::binary);
-    std::vector<char> header(48);
-    ASSERT_TRUE(file.read(header.data(), header.size()));
-    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 38), 1234u);
-    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 42), 717u);
+    // the experience (stat 13) beside the gold (stat 14) in the file's stats
+    std::map<std::uint32_t, std::uint32_t> stats;
+    std::size_t end = 0;
+    ASSERT_TRUE(d2s::Stats(d2s::Read(f.file("Tirana", ".d2s")), stats, end));
+    EXPECT_EQ(stats[13], 1234u);
+    EXPECT_EQ(stats[14], 717u);
 }
 
 TEST(ValueMoves, AnItemMovesBetweenGridsTheHirelingAndTheCursorOnlyToAPlaceThatTakesIt)

@@ -109,6 +109,41 @@ TEST(Launcher, TheStrippedPackageFilesStartTheGameTheSameWay)
     for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
 }
 
+// The package's stash edition, stripped as a player gets it, chosen with --plugin: its start-up installs
+// the stash (the load and save sites of D2Game, the client's save-image and upload sites), the damage
+// capture and the life globe's texts on top of every live site, and draws the same frame; Velmora.dll's
+// start-up changes the live sites alone (the test above).
+TEST(Launcher, TheStrippedStashEditionChosenWithPluginInstallsTheStash)
+{
+    const std::string stripped = DirectoryOf(GameBuildDir()) + "\\stripped";
+    GameFolderOptions options = WithLauncher();
+    options.plugin = false;
+    const std::string folder = MakeGameFolder("launch_stripped_stash", options);
+    for (const char* file : {"VelmoraStash.dll", "velmora-launch.exe"}) {
+        const std::string from = stripped + "\\" + file;
+        ASSERT_TRUE(CopyFileA(from.c_str(), (folder + "\\" + file).c_str(), FALSE)) << from;
+    }
+    std::vector<std::string> commands = {"--plugin", "VelmoraStash.dll"};  // which file Game.exe looks for
+    commands.insert(commands.end(), kFrame.begin(), kFrame.end());
+    GameRun run = RunLauncher(folder, "--plugin VelmoraStash.dll", commands);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Printed(run, "plugin VelmoraStash.dll loaded at 0x")) << run.output;
+    const std::set<Site> changed = SitesOf(run.changes);
+    for (const Site& live : AllSites())
+        EXPECT_EQ(changed.count(live), 1u) << live.first << "+" << std::hex << live.second;
+    const Site stash[] = {
+        {"D2Game.dll", 0x5638D},   {"D2Game.dll", 0x56217},   {"D2Game.dll", 0x543B2},   {"D2Game.dll", 0x53BA3},
+        {"D2Game.dll", 0x79210},   {"D2Game.dll", 0xCAF39},   {"D2Client.dll", 0x43946}, {"D2Client.dll", 0x1457B},
+        {"D2Client.dll", 0x99A55},  // the stash window's buttons
+        {"D2Client.dll", 0x276B5},  // the life globe's texts
+    };
+    for (const Site& site : stash)
+        EXPECT_EQ(changed.count(site), 1u) << site.first << "+" << std::hex << site.second << "\n" << run.output;
+    EXPECT_EQ(run.callsTo("D2Gfx::D2DrawVerticalCropImage").size(), 2u);
+    for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+    EXPECT_TRUE(run.boxes.empty());
+}
+
 TEST(Launcher, PassesTheGamesArgumentsOnAsTyped)
 {
     const std::string folder = MakeGameFolder("launch_arguments", WithLauncher());

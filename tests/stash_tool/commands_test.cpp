@@ -45,17 +45,60 @@ Bytes ReadAll(const fs::path& path)
     return bytes;
 }
 
-// The stand-in's character file (version 2): its header, the character's list (the cursor item the plug-in keeps
-// there) and the hireling's.
+// A character file in the 1.13c layout, from its public description: the 765-byte header (signature,
+// version, size, checksum, name, expansion status, level, the merc's id and type), the stats (level,
+// experience, gold), the skills, the character's list (the cursor item the plug-in keeps there), no
+// corpse, "jf" and the hireling's list, "kf".
 Bytes CharacterBytes(const char* name, bool hireling, const std::vector<Bytes>& items)
+{
+    Bytes b(765, 0);
+    const std::uint32_t head[] = {0xAA55AA55u, 96};
+    std::memcpy(b.data(), head, 8);
+    std::memcpy(b.data() + 20, name, std::strlen(name));
+    b[36] = 0x20;
+    b[41] = 0x10;
+    b[42] = 0x1E;
+    b[43] = 9;
+    if (hireling) {
+        b[179] = 40;
+        b[185] = 0x52;  // 338
+        b[186] = 0x01;
+    }
+    // gf: level (12, 7 bits) 9, experience (13, 32 bits) 0, gold (14, 25 bits) 77, then 0x1FF
+    std::vector<bool> bits;
+    auto put = [&](std::uint32_t v, int width) { for (int k = 0; k < width; ++k) bits.push_back(v >> k & 1); };
+    put(12, 9), put(9, 7), put(13, 9), put(0, 32), put(14, 9), put(77, 25), put(0x1FF, 9);
+    b.insert(b.end(), {'g', 'f'});
+    for (std::size_t k = 0; k < bits.size(); k += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t j = 0; j < 8 && k + j < bits.size(); ++j) byte |= bits[k + j] << j;
+        b.push_back(byte);
+    }
+    b.insert(b.end(), {'i', 'f'});
+    b.resize(b.size() + 30);
+    b.insert(b.end(), {'J', 'M', static_cast<std::uint8_t>(items.size()), 0});
+    for (const Bytes& i : items) b.insert(b.end(), i.begin(), i.end());
+    b.insert(b.end(), {'J', 'M', 0, 0, 'j', 'f'});
+    if (hireling) b.insert(b.end(), {'J', 'M', 0, 0});
+    b.insert(b.end(), {'k', 'f', 0});
+    const std::uint32_t size = static_cast<std::uint32_t>(b.size());
+    std::memcpy(b.data() + 8, &size, 4);
+    std::uint32_t sum = 0;
+    for (std::uint8_t byte : b) sum = (sum << 1 | sum >> 31) + byte;  // bytes 12 to 15 are still 0
+    std::memcpy(b.data() + 12, &sum, 4);
+    return b;
+}
+
+// The stand-in's older layout "SDCH", version 2.
+Bytes OlderCharacterBytes(const char* name, const std::vector<Bytes>& items)
 {
     Bytes b(48, 0);
     std::memcpy(b.data(), "SDCH", 4);
     b[4] = 2;
-    b[42] = 77;  // gold
     std::memcpy(b.data() + 6, name, std::strlen(name));
-    const std::uint32_t pet = hireling ? 338 : 0xFFFFFFFFu;
+    const std::uint32_t pet = 0xFFFFFFFFu;
     std::memcpy(b.data() + 30, &pet, 4);
+    b[42] = 55;  // gold
     b.insert(b.end(), {'J', 'M', static_cast<std::uint8_t>(items.size()), 0});
     for (const Bytes& i : items) b.insert(b.end(), i.begin(), i.end());
     b.insert(b.end(), {'J', 'M', 0, 0});
@@ -124,6 +167,29 @@ TEST_F(ToolTest, CheckAnswersGoodDamagedOrUnreadable)
     // every fault with its offset
     const ToolRun r = Tool({"check", path("cut.d2x")});
     EXPECT_NE(r.out.find("  offset "), std::string::npos) << r.out;
+}
+
+TEST_F(ToolTest, TheCharacterFilesChecksumIsChecked)
+{
+    ToolRun r = Tool(in({"check", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.out;
+    EXPECT_NE(r.out.find("checksum: 0x"), std::string::npos) << r.out;
+    Bytes changed = ReadAll(dir / "Hero.d2s");
+    changed[771] ^= 0x04;  // a bit of the stats
+    Write(dir / "Hero.d2s", changed);
+    r = Tool(in({"check", "Hero"}));
+    EXPECT_EQ(r.exit, ExitDamaged) << r.out;
+    EXPECT_NE(r.out.find("offset 12: checksum"), std::string::npos) << r.out;
+    Write(dir / "Hero.d2s", Bytes(changed.begin(), changed.end() - 2));
+    r = Tool(in({"check", "Hero"}));
+    EXPECT_NE(r.out.find("offset 8: the header gives a file size of"), std::string::npos) << r.out;
+    // the stand-in's older layout reads too, and says it has no checksum
+    Write(dir / "Old.d2s", OlderCharacterBytes("Old", {ItemBytes(400, 1, 2, 0, 0, 0)}));
+    r = Tool({"check", path("Old.d2s")});
+    EXPECT_EQ(r.exit, ExitGood) << r.out;
+    EXPECT_NE(r.out.find("the stand-in's older layout carries none"), std::string::npos) << r.out;
+    r = Tool({"list", path("Old.d2s")});
+    EXPECT_NE(r.out.find("gold 55, no hireling"), std::string::npos) << r.out;
 }
 
 TEST_F(ToolTest, SalvageWritesANewFileWithEveryWholeItemAndNeverTheOld)
@@ -213,7 +279,7 @@ TEST_F(ToolTest, UnpackPutsTheCarriedItemsInTheGamesListsOnce)
     ToolRun r = Tool(in({"unpack", "Hero"}));
     EXPECT_EQ(r.exit, ExitGood) << r.err;
     const CharacterFile c = ReadCharacterFile(ReadAll(paths.character()));
-    EXPECT_TRUE(c.faults.empty());
+    EXPECT_TRUE(c.faults.empty()) << c.faults[0].text << " (its size and checksum written again)";
     std::vector<std::uint32_t> serials;
     for (const ItemRecord& i : c.character.items) serials.push_back(i.serial);
     EXPECT_EQ(serials, (std::vector<std::uint32_t>{111, 107, 108})) << "the cursor item once, then the inventory";

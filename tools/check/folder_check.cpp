@@ -78,13 +78,18 @@ BindingCheck CheckBinding(const GameBinding& row, const ModuleFile& file)
     return check;
 }
 
-ModuleCheck Summarise(const ModuleFile& file, const std::vector<BindingCheck>& bindings)
+ModuleCheck Summarise(const ModuleFile& file, const std::vector<BindingCheck>& bindings, const std::string& gameVersion)
 {
     ModuleCheck check;
     check.module = file.module;
     if (file.present())
         check.file = file.path.filename().string();
     check.error = file.error;
+    check.gameVersion = gameVersion;
+    if (file.readable()) {
+        if (const std::optional<FileVersion> version = ReadFileVersion(*file.image))
+            check.version = version->text();
+    }
     for (const BindingCheck& binding : bindings) {
         if (binding.row->module != file.module)
             continue;
@@ -114,22 +119,43 @@ RecordCheck CheckRecord(const GameRecord& row, const ModuleFile& file, int versi
     return check;
 }
 
-}  // namespace
-
-int GameVersionIndex(const std::string& version)
+std::vector<PluginFileCheck> FindPluginFiles(const std::filesystem::path& folder)
 {
-    if (version == "1.0.13.60")
-        return 0;
-    if (version == "1.0.13.64")
-        return 1;
-    return -1;
+    std::vector<PluginFileCheck> checks;
+    for (PluginBuild build : PluginBuilds) {
+        PluginFileCheck check;
+        check.build = build;
+        if (const std::optional<std::filesystem::path> path = FindFile(folder, PluginFileName(build))) {
+            check.file = path->filename().string();
+            check.error = PluginFileProblem(*path);
+        }
+        checks.push_back(check);
+    }
+    return checks;
 }
 
-FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild build)
+std::vector<SpriteCheck> CheckSprites(const std::filesystem::path& folder, const std::vector<PluginBuild>& builds)
+{
+    std::vector<SpriteCheck> checks;
+    for (const SpriteFile& sprite : SpriteFiles) {
+        SpriteCheck check;
+        check.sprite = &sprite;
+        for (PluginBuild build : builds)
+            check.needed = check.needed || LoadsSprite(sprite, build);
+        check.present = FindRelativeFile(folder, sprite.path).has_value();
+        checks.push_back(check);
+    }
+    return checks;
+}
+
+FolderReport CheckFolderFor(const std::filesystem::path& folder, std::vector<PluginBuild> builds,
+                            std::vector<PluginFileCheck> plugins)
 {
     FolderReport report;
     report.folder = folder;
-    report.build = build;
+    report.build = builds.front();
+    report.builds = builds;
+    report.plugins = std::move(plugins);
     report.folderError = FolderProblem(folder);
     if (!report.folderError.empty())
         return report;
@@ -155,11 +181,47 @@ FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild bu
         }
     }
     for (const ModuleFile& file : files)
-        report.modules.push_back(Summarise(file, report.bindings));
-    report.sites = CheckAllSites(files, build);
+        report.modules.push_back(Summarise(file, report.bindings, report.version.version));
+    report.sites = CheckAllSites(files, report.builds);
     for (const GameRecord& row : GameRecords)
         report.records.push_back(CheckRecord(row, files[static_cast<std::size_t>(row.module)], report.version.index));
+    report.sprites = CheckSprites(folder, report.builds);
     return report;
+}
+
+}  // namespace
+
+int GameVersionIndex(const std::string& version)
+{
+    if (version == "1.0.13.60")
+        return 0;
+    if (version == "1.0.13.64")
+        return 1;
+    return -1;
+}
+
+FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild build)
+{
+    std::vector<PluginFileCheck> plugins = FindPluginFiles(folder);
+    for (PluginFileCheck& plugin : plugins) {
+        plugin.checked = plugin.build == build;
+        plugin.required = plugin.checked;
+    }
+    return CheckFolderFor(folder, {build}, std::move(plugins));
+}
+
+FolderReport CheckGameFolderForItsPlugins(const std::filesystem::path& folder)
+{
+    std::vector<PluginFileCheck> plugins = FindPluginFiles(folder);
+    std::vector<PluginBuild> builds;
+    for (PluginFileCheck& plugin : plugins) {
+        plugin.checked = !plugin.file.empty();
+        if (plugin.checked)
+            builds.push_back(plugin.build);
+    }
+    if (builds.empty())
+        builds.push_back(PluginBuild::Default);
+    return CheckFolderFor(folder, builds, std::move(plugins));
 }
 
 bool IsDifference(const VersionCheck& check)
@@ -181,11 +243,39 @@ bool IsDifference(const BindingCheck& check)
     return check.state == BindingState::NotFound && check.row->status != Unverified;
 }
 
+bool IsMixedVersion(const ModuleCheck& check)
+{
+    return !check.version.empty() && !check.gameVersion.empty() && check.version != check.gameVersion;
+}
+
+bool IsDifference(const PluginFileCheck& check)
+{
+    if (check.file.empty())
+        return check.required;
+    return check.checked && !check.error.empty();
+}
+
+bool IsDifference(const SpriteCheck& check)
+{
+    return check.needed && !check.present;
+}
+
+bool LacksAnyPlugin(const FolderReport& report)
+{
+    return std::none_of(report.plugins.begin(), report.plugins.end(),
+                        [](const PluginFileCheck& check) { return check.required || !check.file.empty(); });
+}
+
 int CountDifferences(const FolderReport& report)
 {
     int count = IsDifference(report.version) ? 1 : 0;
-    for (const ModuleCheck& check : report.modules)
+    count += LacksAnyPlugin(report) ? 1 : 0;
+    for (const PluginFileCheck& check : report.plugins)
         count += IsDifference(check) ? 1 : 0;
+    for (const SpriteCheck& check : report.sprites)
+        count += IsDifference(check) ? 1 : 0;
+    for (const ModuleCheck& check : report.modules)
+        count += IsDifference(check) || IsMixedVersion(check) ? 1 : 0;
     for (const BindingCheck& check : report.bindings)
         count += IsDifference(check) ? 1 : 0;
     for (const SiteResult& result : report.sites)

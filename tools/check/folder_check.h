@@ -8,6 +8,7 @@
 
 #include "binding_rows.h"
 #include "game_modules.h"
+#include "plugin_files.h"
 #include "record_rows.h"
 #include "site_check.h"
 
@@ -28,6 +29,22 @@ struct ModuleCheck {
     int ordinalsFound = 0;
     int offsets = 0;    // bindings by offset and how many lie inside the module's image
     int offsetsInside = 0;
+    std::string version;      // the module's file version; empty when it has none
+    std::string gameVersion;  // Game.exe's, which every module of one installation shares
+};
+
+struct PluginFileCheck {
+    PluginBuild build = PluginBuild::Default;
+    std::string file;   // the file's name as the folder has it; empty when missing
+    std::string error;  // why Game.exe could not load it
+    bool checked = false;  // its start-up is what the sites and sprites below are checked for
+    bool required = false; // named with --plugin: missing, it is a difference
+};
+
+struct SpriteCheck {
+    const SpriteFile* sprite = nullptr;
+    bool needed = false;   // a checked file's start-up loads it
+    bool present = false;  // a loose file of the folder
 };
 
 enum class BindingState : std::uint8_t {
@@ -49,16 +66,22 @@ struct RecordCheck {
 
 struct FolderReport {
     std::filesystem::path folder;
-    PluginBuild build = PluginBuild::Default;  // the plug-in file checked for
+    PluginBuild build = PluginBuild::Default;  // the plug-in file checked for (the first, when several)
+    std::vector<PluginBuild> builds;            // every plug-in file checked for
     std::string folderError;  // not empty: the folder could not be read, nothing else was checked
     VersionCheck version;
     std::vector<ModuleCheck> modules;
     std::vector<BindingCheck> bindings;
     std::vector<SiteResult> sites;
     std::vector<RecordCheck> records;
+    std::vector<PluginFileCheck> plugins;  // every plug-in file the checker knows, in PluginBuilds order
+    std::vector<SpriteCheck> sprites;      // every sprite file of the plug-in
 };
 
+// The check for one plug-in file, named on the command line (--plugin): missing, it is a difference.
 FolderReport CheckGameFolder(const std::filesystem::path& folder, PluginBuild build = PluginBuild::Default);
+// The check for every plug-in file the folder holds (none: a difference, and checked for Velmora.dll).
+FolderReport CheckGameFolderForItsPlugins(const std::filesystem::path& folder);
 
 // The version index the plug-in gives a file version text: 0, 1 or -1.
 int GameVersionIndex(const std::string& version);
@@ -69,6 +92,13 @@ int GameVersionIndex(const std::string& version);
 bool IsDifference(const VersionCheck& check);
 bool IsDifference(const ModuleCheck& check);
 bool IsDifference(const BindingCheck& check);
+// A module whose file version is not Game.exe's: a mixed installation (a 1.13d Game.exe beside 1.13c
+// modules gets 1.13d patch records written into 1.13c code).
+bool IsMixedVersion(const ModuleCheck& check);
+bool IsDifference(const PluginFileCheck& check);
+bool IsDifference(const SpriteCheck& check);
+// No plug-in file at all, when none was named.
+bool LacksAnyPlugin(const FolderReport& report);
 int CountDifferences(const FolderReport& report);
 
 // 0 all good, 1 something differs, 2 the folder could not be read.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "folder_check.h"
@@ -13,10 +14,11 @@
 namespace {
 
 constexpr char Usage[] =
-    "usage: velmora-check [--plugin Velmora.dll|VelmoraDormant.dll] GAME_FOLDER\n"
-    "Checks the Diablo II folder GAME_FOLDER against every site and binding of the Velmora plug-in,\n"
-    "reading the files without loading or running them. By default for Velmora.dll; with --plugin\n"
-    "VelmoraDormant.dll for the variant, whose dormant installers' sites then count like live ones.\n"
+    "usage: velmora-check [--plugin Velmora.dll|VelmoraStash.dll|VelmoraDormant.dll] GAME_FOLDER\n"
+    "Checks the Diablo II folder GAME_FOLDER against every site, binding and sprite file of the Velmora\n"
+    "plug-in, reading the files without loading or running them. By default for every plug-in file the\n"
+    "folder holds (none is a difference); with --plugin for that file, which must be there. The sites of\n"
+    "the dormant installers a file runs count like live ones.\n"
     "Exit code: 0 all good, 1 something differs, 2 the folder could not be read.\n";
 
 bool SameName(const char* a, const char* b)
@@ -40,13 +42,16 @@ int main(int argc, char** argv)
         std::printf("velmora-check %s\n", VELMORA_VERSION);
         return 0;
     }
-    gamecheck::PluginBuild build = gamecheck::PluginBuild::Default;
+    std::optional<gamecheck::PluginBuild> build;
     int at = 1;
     if (argc == 4 && std::strcmp(argv[1], "--plugin") == 0) {
-        if (SameName(argv[2], "VelmoraDormant.dll"))
-            build = gamecheck::PluginBuild::Variant;
-        else if (!SameName(argv[2], "Velmora.dll")) {
-            std::fprintf(stderr, "velmora-check: --plugin knows Velmora.dll and VelmoraDormant.dll, not %s\n", argv[2]);
+        for (gamecheck::PluginBuild known : gamecheck::PluginBuilds) {
+            if (SameName(argv[2], std::string(gamecheck::PluginFileName(known)).c_str()))
+                build = known;
+        }
+        if (!build) {
+            std::fprintf(stderr, "velmora-check: --plugin knows Velmora.dll, VelmoraStash.dll and VelmoraDormant.dll, "
+                                 "not %s\n", argv[2]);
             return 2;
         }
         at = 3;
@@ -61,7 +66,8 @@ int main(int argc, char** argv)
     while (!folder.empty() && folder.back() == '"')
         folder.pop_back();
     try {
-        const gamecheck::FolderReport report = gamecheck::CheckGameFolder(folder, build);
+        const gamecheck::FolderReport report =
+            build ? gamecheck::CheckGameFolder(folder, *build) : gamecheck::CheckGameFolderForItsPlugins(folder);
         const std::string text = "velmora-check " + std::string(VELMORA_VERSION) + "\n" + gamecheck::FormatReport(report);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);

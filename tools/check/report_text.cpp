@@ -1,6 +1,7 @@
 #include "report_text.h"
 
 #include "text_table.h"
+#include "unverified_notes.h"
 
 namespace gamecheck {
 
@@ -59,8 +60,11 @@ std::string ModuleVerdict(const ModuleCheck& check)
     if (!check.error.empty())
         return "NOT READABLE: " + check.error;
     if (check.file.empty())
-        return always ? "MISSING: the game ends at the plug-in's load, with no message"
+        return always ? "MISSING: the game ends at the plug-in's load, with no box (the load log names it)"
                       : "not there: bound only when the game loads it";
+    if (IsMixedVersion(check))
+        return "MIXED VERSIONS: version " + check.version + ", Game.exe " + check.gameVersion +
+               ": install one patch for all the game's files";
     std::string verdict = check.ordinalsFound == check.ordinals && check.offsetsInside == check.offsets
                               ? "ok"
                               : "some bindings not found (below)";
@@ -78,11 +82,12 @@ std::string CountCell(int found, int total, const char* word)
 
 std::string ModulesSection(const FolderReport& report)
 {
-    std::vector<TextRow> rows = {{"module", "file", "ordinals", "offsets", "verdict"}};
+    std::vector<TextRow> rows = {{"module", "file", "version", "ordinals", "offsets", "verdict"}};
     for (const ModuleCheck& check : report.modules) {
         const bool readable = !check.file.empty() && check.error.empty();
         rows.push_back({std::string(InfoOf(check.module).className),
                         check.file.empty() ? std::string(InfoOf(check.module).file) : check.file,
+                        check.version.empty() ? "-" : check.version,
                         readable ? CountCell(check.ordinalsFound, check.ordinals, "exported") : "-",
                         readable ? CountCell(check.offsetsInside, check.offsets, "inside") : "-",
                         ModuleVerdict(check)});
@@ -99,6 +104,14 @@ std::string ModulesSection(const FolderReport& report)
     if (!missing.empty())
         text += "  Bindings the plug-in relies on that the files lack:\n" + FormatTable(missing, 4);
     return text;
+}
+
+std::string CheckedFiles(const FolderReport& report)
+{
+    std::string names;
+    for (PluginBuild build : report.builds)
+        names += (names.empty() ? "" : " or ") + std::string(PluginFileName(build));
+    return names;
 }
 
 std::string ChangeName(SiteChangeKind kind)
@@ -126,22 +139,69 @@ std::string SitesSection(const FolderReport& report)
                         SiteName(result.change.module, result.change.offset), ChangeName(result.change.kind),
                         result.expected, result.found, verdict});
     }
-    return "Sites (live: written at " + std::string(PluginFileName(report.build)) +
+    return "Sites (live: written at " + CheckedFiles(report) +
            "'s start-up, stopping the game with \"Memory Warning\" where it differs;\n"
            "       dormant: written only by installers that file does not run, not counted)\n" +
            FormatTable(rows);
 }
 
-// Which file the check is for, and the dormant installers the variant runs.
-std::string BuildLine(PluginBuild build)
+// Which files the check is for, and the dormant installers each runs.
+std::string BuildLine(const FolderReport& report)
 {
-    std::string line = "Checked for " + std::string(PluginFileName(build));
-    if (build == PluginBuild::Default)
-        return line + " (its live installers; --plugin VelmoraDormant.dll checks the variant)";
-    std::string chosen;
-    for (std::string_view name : VariantInstallers)
-        chosen += (chosen.empty() ? "" : ", ") + std::string(name);
-    return line + " (the live installers and " + (chosen.empty() ? std::string("no dormant one") : chosen) + ")";
+    std::string line;
+    for (PluginBuild build : report.builds) {
+        std::string chosen;
+        for (std::string_view name : DormantInstallersOf(build))
+            chosen += (chosen.empty() ? "" : ", ") + std::string(name);
+        line += std::string(line.empty() ? "Checked for " : "; and for ") + std::string(PluginFileName(build)) +
+                (build == PluginBuild::Default ? " (its live installers)"
+                                               : " (the live installers and " +
+                                                     (chosen.empty() ? std::string("no dormant one") : chosen) + ")");
+    }
+    return line;
+}
+
+std::string PluginsSection(const FolderReport& report)
+{
+    std::vector<TextRow> rows = {{"plug-in file", "what it is", "verdict"}};
+    for (const PluginFileCheck& check : report.plugins) {
+        const std::string name(PluginFileName(check.build));
+        const char* what = check.build == PluginBuild::Default ? "the live features"
+                           : check.build == PluginBuild::Stash ? "the stash edition"
+                                                               : "all chosen modules (tests, mod makers)";
+        std::string verdict;
+        if (check.file.empty())
+            verdict = check.required ? "MISSING: copy it beside Game.exe" : "not there";
+        else if (!check.error.empty())
+            verdict = (check.checked ? "NOT A LIBRARY: " : "not a library: ") + check.error;
+        else
+            verdict = check.checked ? "ok, checked below" : "ok";
+        rows.push_back({check.file.empty() ? name : check.file, what, verdict});
+    }
+    std::string text = "Plug-in files (the file a player installs chooses the edition)\n" + FormatTable(rows);
+    if (LacksAnyPlugin(report))
+        text += "  NO PLUG-IN: the folder holds none of these files; copy Velmora.dll or VelmoraStash.dll beside "
+                "Game.exe\n";
+    return text;
+}
+
+std::string SpritesSection(const FolderReport& report)
+{
+    std::vector<TextRow> rows = {{"sprite file", "loaded by", "verdict"}};
+    for (const SpriteCheck& check : report.sprites) {
+        std::string verdict;
+        if (check.present)
+            verdict = "ok";
+        else if (check.needed)
+            verdict = "MISSING: the game stops at its first interface with \"CellFile asset failed to load.\" "
+                      "unless an MPQ it loads holds it";
+        else
+            verdict = "not there (not needed)";
+        rows.push_back({std::string(check.sprite->path),
+                        check.sprite->neededBy.empty() ? "every plug-in file" : "the stash (VelmoraStash.dll)",
+                        verdict});
+    }
+    return "Sprite files (loose files, read with -direct; make them with velmora-sprites)\n" + FormatTable(rows);
 }
 
 std::string StartupCell(int order)
@@ -189,9 +249,16 @@ std::string UnverifiedSection(const FolderReport& report)
         found += check.state == BindingState::Found ? 1 : 0;
         rows.push_back({QualifiedName(*check.row), BindingValue(*check.row), BindingStateText(check), check.where});
     }
+    std::string doubts;
+    for (const BindingCheck& check : report.bindings)
+        for (const UnverifiedNote& note : UnverifiedNotes)
+            if (check.row->status == Unverified && check.row->module == note.module && check.row->name == note.name)
+                doubts += "  " + QualifiedName(*check.row) + ": " + std::string(note.why) + "\n";
+    if (!doubts.empty())
+        doubts = "  Numbers that look taken from another version's table:\n" + doubts;
     return "Unverified bindings (values chosen without the real game; none is used by a live feature.\n"
            "  Send this part with your report to settle them: " +
-           std::to_string(found) + " of " + std::to_string(rows.size()) + " found)\n" + FormatTable(rows);
+           std::to_string(found) + " of " + std::to_string(rows.size()) + " found)\n" + FormatTable(rows) + doubts;
 }
 
 }  // namespace
@@ -216,9 +283,11 @@ std::string FormatReport(const FolderReport& report)
     std::string text = "Velmora game check of " + report.folder.string() + "\n";
     if (!report.folderError.empty())
         return text + "Cannot check the folder: " + report.folderError + "\n";
-    text += BuildLine(report.build) + "\n";
+    text += BuildLine(report) + "\n";
     text += "\n" + VersionLine(report.version) + "\n\n";
+    text += PluginsSection(report) + "\n";
     text += ModulesSection(report) + "\n";
+    text += SpritesSection(report) + "\n";
     text += SitesSection(report) + "\n";
     text += RecordsSection(report) + "\n";
     text += UnverifiedSection(report) + "\n";

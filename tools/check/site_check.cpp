@@ -276,34 +276,65 @@ SiteResult CheckSiteChange(const SiteTable& table, std::size_t index, const Modu
 
 std::string_view PluginFileName(PluginBuild build)
 {
-    return build == PluginBuild::Variant ? "VelmoraDormant.dll" : "Velmora.dll";
+    switch (build) {
+    case PluginBuild::Stash: return "VelmoraStash.dll";
+    case PluginBuild::Variant: return "VelmoraDormant.dll";
+    case PluginBuild::Default: break;
+    }
+    return "Velmora.dll";
 }
 
-bool RunsAtStartup(const SiteInstaller& installer, PluginBuild build)
+std::span<const std::string_view> DormantInstallersOf(PluginBuild build)
 {
-    if (installer.live)
-        return true;
-    if (build != PluginBuild::Variant)
-        return false;
-    for (std::string_view chosen : VariantInstallers) {
-        if (chosen == installer.name)
+    switch (build) {
+    case PluginBuild::Stash: return StashEditionInstallers;
+    case PluginBuild::Variant: return VariantInstallers;
+    case PluginBuild::Default: break;
+    }
+    return {};
+}
+
+bool RunsAtStartup(std::string_view installer, PluginBuild build)
+{
+    for (std::string_view chosen : DormantInstallersOf(build)) {
+        if (chosen == installer)
             return true;
     }
     return false;
 }
 
-std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build)
+bool RunsAtStartup(const SiteInstaller& installer, PluginBuild build)
+{
+    return installer.live || RunsAtStartup(installer.name, build);
+}
+
+bool RunsAtStartup(const SiteInstaller& installer, std::span<const PluginBuild> builds)
+{
+    for (PluginBuild build : builds) {
+        if (RunsAtStartup(installer, build))
+            return true;
+    }
+    return installer.live;
+}
+
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, std::span<const PluginBuild> builds)
 {
     std::vector<SiteResult> results;
     for (const SiteInstaller& installer : SiteInstallers) {
         for (std::size_t i = 0; i < installer.table.changes.size(); ++i) {
             SiteResult result = CheckSiteChange(installer.table, i, files);
             result.installer = installer.name;
-            result.live = RunsAtStartup(installer, build);
+            result.live = RunsAtStartup(installer, builds);
             results.push_back(std::move(result));
         }
     }
     return results;
+}
+
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build)
+{
+    const PluginBuild builds[] = {build};
+    return CheckAllSites(files, builds);
 }
 
 bool IsDifference(const SiteResult& result)

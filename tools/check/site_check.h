@@ -58,13 +58,21 @@ inline constexpr SiteInstaller SiteInstallers[] = {
     {"InstallMultiPageStash", carry_one_sites::Table, false},
 };
 
-// Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also
-// the dormant installers its build chose (VariantInstallers), whose sites then count like live ones.
-enum class PluginBuild : std::uint8_t { Default, Variant };
+// Which plug-in file the check is for: Velmora.dll runs the live installers only, the stash edition
+// VelmoraStash.dll also its stash installers (StashEditionInstallers), and VelmoraDormant.dll the dormant
+// installers its build chose (VariantInstallers); their sites then count like live ones.
+enum class PluginBuild : std::uint8_t { Default, Stash, Variant };
+
+// Every plug-in file the checker knows, in the order it lists them.
+inline constexpr PluginBuild PluginBuilds[] = {PluginBuild::Default, PluginBuild::Stash, PluginBuild::Variant};
 
 std::string_view PluginFileName(PluginBuild build);
-// True when the file's start-up runs the installer.
+// The dormant installers the file's start-up runs after the live ones.
+std::span<const std::string_view> DormantInstallersOf(PluginBuild build);
+// True when the file's start-up runs the installer (when any of the files' does).
 bool RunsAtStartup(const SiteInstaller& installer, PluginBuild build);
+bool RunsAtStartup(const SiteInstaller& installer, std::span<const PluginBuild> builds);
+bool RunsAtStartup(std::string_view installer, PluginBuild build);
 
 enum class SiteVerdict : std::uint8_t {
     Expected,          // the game's bytes: the installer changes them
@@ -92,6 +100,7 @@ struct SiteResult {
 SiteResult CheckSiteChange(const SiteTable& table, std::size_t index, const ModuleFiles& files);
 
 // Every change of every installer, in table order; `live` where the build's start-up runs the installer.
+std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, std::span<const PluginBuild> builds);
 std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build = PluginBuild::Default);
 
 // True for a live site the plug-in would stop at.

@@ -1,6 +1,9 @@
-# Builds the player package and checks what a player unpacks: exactly its files, the programs those of
-# build/stripped byte for byte (the files the tests run), the readme with Windows line ends and the version.
-# cmake -DBUILD=<build dir> -DZIP=<zip> -DNAME=<folder in the zip> -DVERSION=<version> -DWORK=<scratch dir> -P
+# Builds the player package and checks what a player unpacks: exactly its files (FILES, the list the build
+# made), among them both editions and both readmes; the programs those of build/stripped byte for byte (the
+# files the tests run); the readmes with Windows line ends and the version; the stash window's picture a PNG.
+# cmake -DBUILD=<build dir> -DZIP=<zip> -DNAME=<folder in the zip> -DVERSION=<version> -DFILES=a,b,...
+#       -DWORK=<scratch dir> -P check_package.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD} --target package
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(rc)
@@ -13,9 +16,17 @@ if(rc)
   message(FATAL_ERROR "${ZIP} does not unpack")
 endif()
 
-set(programs Velmora.dll VelmoraDormant.dll velmora-launch.exe velmora-check.exe velmora-stash.exe velmora-sprites.exe
-             velmora-png2dc6.exe)
-set(expected ${programs} sprites.md README-player.txt)
+string(REPLACE "," ";" expected "${FILES}")
+foreach(required Velmora.dll VelmoraStash.dll velmora-launch.exe velmora-check.exe README-player.md
+                 README-server.md)
+  if(NOT required IN_LIST expected)
+    message(FATAL_ERROR "the package's list lacks ${required}: ${expected}")
+  endif()
+endforeach()
+if(VelmoraDormant.dll IN_LIST expected)
+  message(FATAL_ERROR "VelmoraDormant.dll is for tests and mod makers, not for the player package")
+endif()
+
 file(GLOB found RELATIVE ${WORK} ${WORK}/* ${WORK}/*/*)
 set(wanted ${NAME})
 foreach(name IN LISTS expected)
@@ -26,18 +37,58 @@ list(SORT wanted)
 if(NOT found STREQUAL wanted)
   message(FATAL_ERROR "the package holds\n  ${found}\nnot\n  ${wanted}")
 endif()
-foreach(program IN LISTS programs)
+foreach(program IN LISTS expected)
+  if(NOT program MATCHES "\\.(dll|exe)$")
+    continue()
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${NAME}/${program} ${BUILD}/stripped/${program}
                   RESULT_VARIABLE differs)
   if(differs)
     message(FATAL_ERROR "${program} in the package is not build/stripped/${program}")
   endif()
 endforeach()
-file(READ ${WORK}/${NAME}/README-player.txt readme HEX)
-string(HEX "Velmora ${VERSION} - " title)
-string(FIND "${readme}" "${title}" at)
-string(FIND "${readme}" "0d0a" crlf)
-if(NOT at EQUAL 0 OR crlf LESS 0)
-  message(FATAL_ERROR "README-player.txt lacks the version or Windows line ends")
+foreach(readme README-player.md README-server.md)
+  file(READ ${WORK}/${NAME}/${readme} text HEX)
+  string(HEX "# Velmora ${VERSION} " title)
+  string(FIND "${text}" "${title}" at)
+  string(FIND "${text}" "0d0a" crlf)
+  if(NOT at EQUAL 0 OR crlf LESS 0)
+    message(FATAL_ERROR "${readme} lacks the version in its title or Windows line ends")
+  endif()
+endforeach()
+if(stash-window.png IN_LIST expected)
+  file(READ ${WORK}/${NAME}/stash-window.png signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "stash-window.png is not a PNG picture")
+  endif()
 endif()
-message(STATUS "the package holds its ${NAME}/ files")
+
+# What a new player gets from the zip alone, in the stand-in game: the stash edition's start-up installs
+# the stash (its load and save sites of D2Game changed), Velmora.dll's changes the live sites only.
+if(DEFINED GAME)
+  set(folder ${WORK}/game)
+  file(MAKE_DIRECTORY ${folder})
+  foreach(file Game.exe standin.dll D2Client.dll D2Common.dll D2Game.dll D2gfx.dll D2Win.dll D2Lang.dll D2Net.dll
+               Fog.dll Storm.dll D2Cmp.dll D2Launch.dll D2DDraw.dll D2Direct3D.dll)
+    file(COPY ${GAME}/${file} DESTINATION ${folder})
+  endforeach()
+  foreach(edition Velmora.dll VelmoraStash.dll)
+    file(COPY ${WORK}/${NAME}/${edition} DESTINATION ${folder})
+    execute_process(COMMAND ${WINE} ${folder}/Game.exe --plugin ${edition} --report-changes
+                    WORKING_DIRECTORY ${folder} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    string(REGEX MATCH "changed sites: [0-9]+" sites "${out}")
+    string(FIND "${out}" "changed D2Game.dll+0x5638D d2game.open_result" stash_load)
+    string(FIND "${out}" "changed D2Game.dll+0x543B2 d2game.save_player_call" stash_save)
+    if(NOT rc EQUAL 0 OR NOT out MATCHES "plugin ${edition} loaded at 0x")
+      message(FATAL_ERROR "the package's ${edition} did not start in the stand-in game (exit ${rc}):\n${out}${err}")
+    endif()
+    if(edition STREQUAL "Velmora.dll" AND (NOT sites STREQUAL "changed sites: 14" OR stash_load GREATER -1))
+      message(FATAL_ERROR "the package's Velmora.dll does not change the live sites alone (${sites}):\n${out}")
+    endif()
+    if(edition STREQUAL "VelmoraStash.dll" AND (stash_load EQUAL -1 OR stash_save EQUAL -1))
+      message(FATAL_ERROR "the package's VelmoraStash.dll does not install the stash (${sites}):\n${out}")
+    endif()
+    message(STATUS "${edition} from the package in the stand-in game: ${sites}")
+  endforeach()
+endif()
+message(STATUS "the package holds its ${NAME}/ files: ${FILES}")

@@ -1,11 +1,15 @@
 // velmora-stash-hostile-uploads: the server's receipt of save-file uploads against a stream of chunks from
-// eight clients: whole uploads, uploads cut short or interleaved, chunks mutated from real ones, random
-// chunks and other messages. Every chunk lies at the very end of a readable page with an unreadable page
+// eight steady clients and thousands of others (client ids by the thousand, each sending a few chunks and
+// never finishing, so the records stay within their number, the one fed longest ago giving way): whole
+// uploads, uploads cut short or interleaved, chunks mutated from real ones, random chunks and other
+// messages. Every chunk lies at the very end of a readable page with an unreadable page
 // after it, so a read past what a chunk may hold faults and ends the run. After every chunk the receipt
 // must agree with a reference of its rules (what it answers, which record each client holds, how far it
 // got, what a completed upload delivers) and the memory it holds must stay within the caps.
 //
-//   velmora-stash-hostile-uploads [--short] [--chunks N]
+// Prints the memory the records held at most and the time per chunk.
+//
+//   velmora-stash-hostile-uploads [--short] [--chunks N] [--clients N]
 #include <windows.h>
 
 #include <algorithm>
@@ -15,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "stash/upload_receipt.h"
 #include "stash_proof.h"
 
@@ -25,7 +30,8 @@ using Bytes = std::vector<BYTE>;
 
 namespace {
 
-constexpr DWORD Clients = 8;
+constexpr DWORD SteadyClients = 8;  // ids 0 to 7, half the chunks; the others from the rest of the ids
+DWORD Clients = 4096;
 constexpr DWORD ChunkRoom = SaveChunkHeader + 255 + 1;  // the most a chunk of any length byte may hold
 
 enum Kind { Whole, Mutated, Random, Foreign, KindCount };
@@ -41,6 +47,28 @@ struct Expected {
     Bytes data[2];
 };
 std::map<DWORD, Expected> Reference;
+std::map<DWORD, std::uint64_t> FedAt;  // when each record of the reference was last fed: the oldest gives way
+std::uint64_t Feeds = 0;
+std::uint64_t Evicted = 0;
+
+void Forget(DWORD clientId)
+{
+    Reference.erase(clientId);
+    FedAt.erase(clientId);
+}
+
+// A new record: at the cap of records, the one fed longest ago goes first.
+Expected& NewExpected(DWORD clientId)
+{
+    if (Reference.size() >= SaveUploadRecordsCap) {
+        auto oldest = std::min_element(FedAt.begin(), FedAt.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+        Forget(oldest->first);
+        ++Evicted;
+    }
+    FedAt[clientId] = ++Feeds;
+    return Reference[clientId];
+}
 std::vector<std::pair<DWORD, Bytes>> Delivered;
 
 void Deliver(DWORD clientId, const BYTE* data, DWORD size) { Delivered.emplace_back(clientId, Bytes(data, data + size)); }
@@ -69,28 +97,33 @@ DWORD Predict(DWORD clientId, const BYTE* m, Bytes* done, bool& refused)
     const DWORD n = static_cast<DWORD>(m[1]) - 1;
     const DWORD announced = word & ~SaveChunkSizeFlag;
     if (n < 1 || n > SaveChunkMost || announced == 0 || announced > SaveUploadSizeCap) {
-        Reference.erase(clientId);
+        Forget(clientId);
         refused = true;
         return SaveFileUploadDispatchId;
     }
     auto at = Reference.find(clientId);
     if (at != Reference.end() && at->second.size[kind] != 0 && at->second.size[kind] != announced) {
-        Reference.erase(at);
+        Forget(clientId);
         ++Restarts;
         at = Reference.end();
     }
-    Expected& e = at != Reference.end() ? at->second : Reference[clientId];
+    if (at == Reference.end() && n > announced) {
+        refused = true;  // refused before any record is made: no other client's record gives way
+        return SaveFileUploadDispatchId;
+    }
+    Expected& e = at != Reference.end() ? at->second : NewExpected(clientId);
     if (e.size[kind] == 0)
         e.size[kind] = announced;
     if (n > e.size[kind] - e.data[kind].size()) {
-        Reference.erase(clientId);
+        Forget(clientId);
         refused = true;
         return SaveFileUploadDispatchId;
     }
+    FedAt[clientId] = ++Feeds;
     e.data[kind].insert(e.data[kind].end(), m + SaveChunkHeader, m + SaveChunkHeader + n);
     if (e.size[0] != 0 && e.data[0].size() == e.size[0]) {
         *done = e.data[0];
-        Reference.erase(clientId);
+        Forget(clientId);
     }
     return SaveFileUploadDispatchId;
 }
@@ -159,7 +192,7 @@ void CheckMemory()
     DWORD total = 0;
     long blocks = 0;
     DWORD records = 0;
-    for (DWORD client = 0; client < Clients; ++client) {
+    for (const auto& [client, expected] : Reference) {
         ReceivedSaveFiles* r = FindReceivedSaveFiles(client);
         if (!r)
             continue;
@@ -173,10 +206,12 @@ void CheckMemory()
             Fail("more received than held, client " + std::to_string(client));
     }
     if (records != ReceivedSaveFilesCount())
-        Fail("a record of a client that never sent");
+        Fail("records the rules do not keep");
+    if (records > SaveUploadRecordsCap)
+        Fail("more records than their cap");
     if (total != ReceivedSaveFilesMemory())
         Fail("memory held is not the records and their buffers");
-    if (blocks != model::LiveFogBlocks())
+    if (blocks != world::LiveFogBlocks())
         Fail("Fog's live blocks are not the records and their buffers");
     PeakMemory = std::max(PeakMemory, total);
 }
@@ -191,15 +226,20 @@ int main(int argc, char** argv)
             chunks = 50000;
         else if (std::strcmp(argv[i], "--chunks") == 0 && i + 1 < argc)
             chunks = std::strtoull(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--clients") == 0 && i + 1 < argc)
+            Clients = std::max<DWORD>(SteadyClients + 1, std::strtoul(argv[++i], nullptr, 10));
     }
-    model::Bind();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
     OnSaveFileUploaded = Deliver;
     Rng rng{0x5A7E0ADull};
     GuardedChunk guarded;
-    Upload uploads[Clients];
+    std::map<DWORD, Upload> uploads;
+    double receiving = 0;
 
     for (std::uint64_t i = 0; i < chunks; ++i) {
-        const DWORD client = rng.Below(Clients);
+        const DWORD client = rng.Chance(50) ? rng.Below(SteadyClients)
+                                            : SteadyClients + rng.Below(Clients - SteadyClients);
         Upload& u = uploads[client];
         if (u.position >= u.file.size()) {
             u.file.resize(FileSize(rng));
@@ -239,7 +279,9 @@ int main(int argc, char** argv)
         bool refused = false;
         const DWORD want = Predict(client, guarded.at, &done, refused);
         Delivered.clear();
+        const double start = stashproof::Now();
         const DWORD got = ReceiveSaveFileChunk(client, guarded.at);
+        receiving += stashproof::Now() - start;
         if (got != want)
             Fail("chunk " + std::to_string(i) + ": answered " + std::to_string(got) + ", not " + std::to_string(want));
         if (want == SaveFileUploadDispatchId)
@@ -263,13 +305,15 @@ int main(int argc, char** argv)
             Fail("chunk " + std::to_string(i) + ": the client's record differs from the rules");
         if ((i & 0xFF) == 0 || !done.empty())
             CheckMemory();
+        if ((i & 0xFFF) == 0)
+            Delivered.shrink_to_fit();
     }
     CheckMemory();
     FreeAllReceivedSaveFiles();
-    if (ReceivedSaveFilesMemory() != 0 || model::LiveFogBlocks() != 0)
+    if (ReceivedSaveFilesMemory() != 0 || world::LiveFogBlocks() != 0)
         Fail("memory left after every record was freed");
 
-    std::printf("velmora-stash-hostile-uploads: %llu chunks from %lu clients\n", static_cast<unsigned long long>(chunks),
+    std::printf("velmora-stash-hostile-uploads: %llu chunks from %lu client ids\n", static_cast<unsigned long long>(chunks),
                 static_cast<unsigned long>(Clients));
     for (int k = 0; k < KindCount; ++k)
         std::printf("  %-32s %llu\n", KindNames[k], static_cast<unsigned long long>(Sent[k]));
@@ -279,8 +323,12 @@ int main(int argc, char** argv)
     std::printf("  unknown kind (answered 0)        %llu\n", static_cast<unsigned long long>(UnknownKinds));
     std::printf("  not an upload (the game's)       %llu\n", static_cast<unsigned long long>(NotUploads));
     std::printf("  uploads completed and freed      %llu\n", static_cast<unsigned long long>(Completed));
-    std::printf("  peak memory of all records       %lu bytes (cap %lu per client and kind)\n",
-                static_cast<unsigned long>(PeakMemory), static_cast<unsigned long>(SaveUploadSizeCap));
+    std::printf("  records given way at their cap   %llu (at most %lu records)\n",
+                static_cast<unsigned long long>(Evicted), static_cast<unsigned long>(SaveUploadRecordsCap));
+    std::printf("  peak memory of all records       %lu bytes (cap %lu per client and kind, %lu in all)\n",
+                static_cast<unsigned long>(PeakMemory), static_cast<unsigned long>(SaveUploadSizeCap),
+                static_cast<unsigned long>(SaveUploadsHeldCap));
+    std::printf("  time per chunk                   %.3f us\n", receiving * 1e6 / static_cast<double>(chunks));
     std::printf("  failures                         %llu\n", static_cast<unsigned long long>(stashproof::Failures));
     return stashproof::Failures == 0 ? 0 : 1;
 }

@@ -51,10 +51,16 @@ The extended save file NAME.d2x (all numbers little-endian):
     a 16-bit count and the items
   when the shared row holds something or the hireling block holds items: "SR", a 32-bit page count and
     the shared pages, then a 20-byte trailer: the offsets of "NN", "MM", "JJ" and "SR" (0: none), "CSTE"
-The character file NAME.d2s: "SDCH", version 2, the name (16 bytes from offset 6), the class (22), the
-  unit id (26), the hireling's class (30, 0xFFFFFFFF: none) and id (34), the experience (38), the gold
-  (42), the hireling's flags (46, bit 0 dead); at 48 (38 in a file of version 1) the character's item
-  list and then the hireling's, each "JM", a 16-bit count and the items.
+The character file NAME.d2s, the 1.13c layout: 55 AA 55 AA, version 96 (4), the file's size (8), its
+  checksum (12: every byte in order, s = ROL32(s, 1) + byte, these four as 0), the name (20, 16 bytes),
+  the status (36, bit 5 expansion), the class (40), the level (43), the hireling's dead flag (177), id
+  (179, 0: none) and type (185); at 765 the stats "gf" (9-bit ids and values, least significant bit
+  first, ended by 0x1FF: 13 experience, 14 gold), the skills "if" and 30 bytes, the character's item
+  list ("JM", a 16-bit count, the items), the corpse ("JM" and 0, or 1, 12 bytes and its items), "jf"
+  and, with a hireling, its item list, then "kf" and 0.
+  The stand-in's older layout: "SDCH", version 1 or 2, the name (6), the class (22), the hireling's class
+  (30, 0xFFFFFFFF: none), experience (38), gold (42), the hireling's flags (46); at 48 (38 in version 1)
+  the character's item list and then the hireling's; no checksum.
 An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page
   (0 inventory, 3 cube, 4 stash, 255 body or belt), node page, column, row, flags (bit 0 a unique index
   follows, bit 1 the cursor item), body location, the unique index (32, unique items), a stat count and
@@ -97,6 +103,12 @@ std::string JsonText(const std::string& text)
         }
     }
     return out + "\"";
+}
+
+// "1 item", "2 items"
+std::string Counted(std::size_t n, const char* what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
 std::string Lower(std::string text)
@@ -236,7 +248,8 @@ bool Targets(const Options& o, const std::string& word, std::vector<Target>& tar
             err << ReadFailureText(r, word, StashFileMaxSize) << "\n";
             return false;
         }
-        const bool character = EndsWith(word, ".d2s") || (head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "SDCH"));
+        const bool character = EndsWith(word, ".d2s") || (head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "SDCH")) ||
+                               (head.size() >= 4 && head[0] == 0x55 && head[1] == 0xAA && head[2] == 0x55 && head[3] == 0xAA);
         targets.push_back({word, character ? FileKind::Character : FileKind::Stash});
         return true;
     }
@@ -280,6 +293,13 @@ ReadFile Read(const Target& t)
     return r;
 }
 
+std::vector<std::uint8_t> ReadAllBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, CharacterFileMaxSize, bytes);
+    return bytes;
+}
+
 // ---- the commands ----
 
 int List(const Options& o, std::ostream& out, std::ostream& err)
@@ -313,8 +333,8 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
         }
         if (t.kind == FileKind::Stash) {
             const StashFile& f = r.stash;
-            out << t.path << ": stash file, " << f.pages.size() + f.sharedPages.size() << " pages, " << f.itemCount()
-                << " items\n";
+            out << t.path << ": stash file, " << Counted(f.pages.size() + f.sharedPages.size(), "page") << ", "
+                << Counted(f.itemCount(), "item") << "\n";
             PrintRow(out, "personal row", f.pages);
             if (f.hasSharedRow)
                 PrintRow(out, "shared row", f.sharedPages);
@@ -382,15 +402,20 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
         }
         out << t.path << ": " << verdict;
         if (verdict == "good")
-            out << " (" << (t.kind == FileKind::Stash ? r.stash.itemCount()
-                                                        : r.character.character.items.size() + r.character.hireling.items.size())
-                << " items)";
+            out << " (" << Counted(t.kind == FileKind::Stash ? r.stash.itemCount()
+                                                               : r.character.character.items.size() + r.character.hireling.items.size(),
+                                     "item")
+                << ")";
         out << "\n";
         if (!r.failure.empty())
             out << "  " << r.failure << "\n";
         PrintFaults(out, faults);
-        if (t.kind == FileKind::Character && r.failure.empty())
-            out << "  checksum: this game's character file carries none\n";
+        if (t.kind == FileKind::Character && r.failure.empty()) {
+            if (!r.character.publicLayout)
+                out << "  checksum: the stand-in's older layout carries none\n";
+            else if (r.character.checksum == CharacterFileChecksum(ReadAllBytes(t.path)))
+                out << "  checksum: " << Hex(r.character.checksum) << ", right\n";
+        }
     }
     if (o.json) {
         out << "[";
@@ -420,7 +445,8 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         err << to << " exists already: salvage writes a new file and never over another one.\n";
         return ExitUnreadable;
     }
-    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "SDCH")) {
+    if (bytes.size() >= 4 && (std::equal(bytes.begin(), bytes.begin() + 4, "SDCH") ||
+                              (bytes[0] == 0x55 && bytes[1] == 0xAA && bytes[2] == 0x55 && bytes[3] == 0xAA))) {
         err << from << " is a character file (.d2s); salvage reads a stash file (.d2x).\n";
         return ExitUnreadable;
     }
@@ -461,7 +487,7 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         return ExitUnreadable;
     }
     const std::size_t kept = f.itemCount();
-    out << "Wrote " << to << ": " << kept << " whole items from " << from << " (" << from << " is unchanged).\n";
+    out << "Wrote " << to << ": " << Counted(kept, "whole item") << " from " << from << " (" << from << " is unchanged).\n";
     out << "  pages: " << f.pages.size() << " read";
     if (onPages)
         out << ", " << onPages << " items found past a fault on new pages \"Salvaged\"";

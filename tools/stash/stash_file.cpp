@@ -248,8 +248,8 @@ Stage Parser::recover(std::size_t& pos, std::size_t limit, Stage stage)
         }
     }
     if (p > from)
-        fault(from, std::to_string(p - from) + " bytes up to offset " + std::to_string(p) +
-                        " could not be read as the file's structure; " +
+        fault(from, std::to_string(p - from) + (p - from == 1 ? " byte" : " bytes") + " up to offset " +
+                        std::to_string(p) + " could not be read as the file's structure; " +
                         std::to_string(f_.found.items.size() - foundBefore) + " whole items found in them");
     pos = p;
     return next;

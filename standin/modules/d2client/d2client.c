@@ -63,7 +63,8 @@ void __cdecl d2client_own_message(const uint8_t* copy)
 
 void __cdecl d2client_save_message(const uint8_t* message, uint32_t length) SD_SYMBOL(d2client_save_message);
 
-/* The client's handling of its queue, once a frame: each message by its id, oldest first. A 0x9D message
+/* The client's handling of its queue, once a frame: each message by its id, oldest first. The server's
+ * messages on its units (client_units.c) make and move the client's units; a 0x9D message
  * goes through the game's handler of that id (its copy is exactly 36 bytes: a shorter one is zero-filled,
  * a longer one cut); a 0xB3 message (the save image's download) goes through +0x43900; the others are
  * the game's own business and leave only the network's record. */
@@ -74,6 +75,8 @@ static int run_receive_messages(uintptr_t arg)
     uint32_t length;
     uint8_t* message;
     while ((message = standin_net_receive(&length)) != NULL) {
+        /* the server's word on its units: the client's own units follow it */
+        standin_client_apply(message, length);
         if (length > 0 && message[0] == SAVE_DOWNLOAD_ID) d2client_save_message(message, length);
         if (length > 0 && message[0] == CUSTOM_MESSAGE_ID) {
             uint8_t copy[CUSTOM_MESSAGE_SIZE] = {0};
@@ -112,7 +115,7 @@ static int character_file(const char* name)
 static int run_character_file(uintptr_t arg)
 {
     (void)arg;
-    const uint8_t* player = (const uint8_t*)standin_player();
+    const uint8_t* player = (const uint8_t*)standin_client_player();
     return character_file(player ? *(const char* const*)(player + 0x14) : NULL);
 }
 
@@ -127,10 +130,31 @@ void __stdcall d2client_free_item(void* item)
     if (standin_unit_side(item) == STANDIN_CLIENT) standin_free_unit(item);
 }
 
+/* The client's end of its character (the client's player when arg is 0), once the game is over: its items
+ * and its hireling's released (+0xA5C40), its player data released through D2Common (+0x308C0), then the
+ * client frees its hireling and the character. A unit that is no client unit (one that plays both sides)
+ * is only released. */
+static int run_end_client_character(uintptr_t arg)
+{
+    void* unit = arg ? (void*)arg : standin_client_player();
+    if (!unit) return 1;
+    void* hireling = standin_hireling(unit);
+    d2client_release_items(unit);
+    if (hireling) d2client_release_items(hireling);
+    if (standin_unit_side(unit) != STANDIN_CLIENT) return 0;
+    HMODULE d2common = GetModuleHandleA("D2Common.dll");
+    void (__stdcall* free_data)(void* unit) =
+        d2common ? (void (__stdcall*)(void*))((uint8_t*)d2common + 0x308C0) : NULL;
+    if (free_data && !standin_player_data_inline(unit)) free_data(unit);
+    if (hireling) standin_free_unit(hireling);
+    standin_free_unit(unit);
+    return 0;
+}
+
 /* arg: the unit whose items the client releases (the player when 0). */
 static int run_release_items(uintptr_t arg)
 {
-    void* unit = arg ? (void*)arg : standin_player();
+    void* unit = arg ? (void*)arg : standin_client_player();
     if (unit) d2client_release_items(unit);
     return 0;
 }
@@ -166,7 +190,7 @@ void __cdecl d2client_item_text_end(const char* name, const wchar_t* buffer)
 void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type) SD_SYMBOL(d2client_D2GetClientUnitFromGUID);
 void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
 {
-    void* unit = standin_find_unit(id, (uint32_t)type);
+    void* unit = standin_find_client_unit(id, (uint32_t)type);
     standin_record_call("D2Client::D2GetClientUnitFromGUID", "ui=p", id, type, unit);
     return unit;
 }
@@ -174,7 +198,7 @@ void* __fastcall d2client_D2GetClientUnitFromGUID(uint32_t id, int type)
 void* __stdcall d2client_GetPlayerUnit(void) SD_SYMBOL(d2client_GetPlayerUnit);
 void* __stdcall d2client_GetPlayerUnit(void)
 {
-    void* player = standin_player();
+    void* player = standin_client_player();
     standin_record_call("D2Client::GetPlayerUnit", "=p", player);
     return player;
 }
@@ -223,7 +247,7 @@ static int run_control_panel(uintptr_t arg) { (void)arg; d2client_draw_control_p
 static int run_draw_client(uintptr_t arg) { (void)arg; d2client_draw_client(); return 0; }
 static int run_load_interface(uintptr_t arg) { (void)arg; d2client_init_interface(); return 0; }
 static int run_release_interface(uintptr_t arg) { (void)arg; d2client_release_interface(); return 0; }
-static int run_level_text(uintptr_t arg) { d2client_draw_level_text(arg ? (void*)arg : standin_player(), 100); return 0; }
+static int run_level_text(uintptr_t arg) { d2client_draw_level_text(arg ? (void*)arg : standin_client_player(), 100); return 0; }
 
 /* arg: a game record (its 16-bit value at offset 32); 0 takes one holding 1234. */
 static int run_value_text(uintptr_t arg)
@@ -242,7 +266,7 @@ static int run_floor_value(uintptr_t arg) { d2client_floor_value((int)arg); retu
 /* The globes' values in points, from the world's player (stats 6 to 9, in 1/256 of a point); 0 without. */
 static int run_globe_text(uintptr_t arg)
 {
-    void* p = arg ? (void*)arg : standin_player();
+    void* p = arg ? (void*)arg : standin_client_player();
     d2client_draw_globe_text(standin_stat(p, 6, 0) >> 8, standin_stat(p, 7, 0) >> 8, standin_stat(p, 8, 0) >> 8,
                              standin_stat(p, 9, 0) >> 8);
     return 0;
@@ -293,7 +317,7 @@ static int run_stash_window(uintptr_t arg) { (void)arg; d2client_run_stash_windo
 /* arg: the unit whose inventory is walked (0: the player). */
 static int run_walk_items(uintptr_t arg)
 {
-    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_player();
+    uint8_t* unit = arg ? (uint8_t*)arg : (uint8_t*)standin_client_player();
     if (unit) d2client_walk_items(*(void**)(unit + 0x60));
     return 0;
 }
@@ -320,6 +344,7 @@ static const standin_entry kEntries[] = {
     {"character_file", run_character_file},       /* +0x1457B: the client's character file, its upload point */
     {"character_file_named", run_character_file_named}, /* the same; arg: the name */
     {"release_client_items", run_release_items},  /* +0xA5C93; arg: the unit (0: the player) */
+    {"end_client_character", run_end_client_character}, /* the client's end of its character, +0xA5C93 */
     {"draw_stash", run_draw_stash},               /* the stash window's call at +0x99A55 */
     {"stash_press", run_stash_press},             /* a press at the world's mouse, the call at +0x9B8A5 */
     {"stash_release", run_stash_release},         /* a release at the world's mouse, the call at +0x9B6D8 */

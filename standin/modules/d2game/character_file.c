@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "character_file.h"
+#include "d2s_layout.h"
 #include "value_moves.h"
 
 extern int (__stdcall* imp_D2SaveItem)(void* item, uint8_t* buffer, uint32_t room, uint32_t, uint32_t, uint32_t)
@@ -127,19 +128,48 @@ uint32_t d2game_write_one_item(const uint32_t* regs, const uint32_t* stack)
     return n > 0 ? (uint32_t)n : 0xFFFFFFFFu;
 }
 
-/* +0x53C80 after the save path: "<folder><name>.d2s" gets the image; a failed image writes nothing. */
+/* The file from the game's image (its header of the frame, the character's list, the hireling's) in the
+ * 1.13c layout (d2s_layout.c): its size, 0 when the image is not whole. */
+static uint32_t character_file_of(void* character, const uint8_t* image, uint32_t size, uint8_t* out, uint32_t room)
+{
+    if (size < HEADER_SIZE || memcmp(image, kTag, 4) != 0 || image[4] != FILE_VERSION) return 0;
+    d2s_character c;
+    memset(&c, 0, sizeof c);
+    memcpy(c.name, image + 6, 15);
+    c.class_id = (uint8_t)get32(image + 22);
+    c.unit_id = get32(image + 26);
+    for (uint32_t id = 0; id < D2S_STAT_COUNT; ++id) c.stats[id] = standin_stat(character, id, 0);
+    c.stats[STAT_EXPERIENCE] = (int32_t)get32(image + 38);
+    c.stats[STAT_GOLD] = (int32_t)get32(image + 42);
+    c.has_hireling = get32(image + 30) != NO_HIRELING;
+    c.hireling_class = get32(image + 30);
+    c.hireling_id = get32(image + 34);
+    c.hireling_dead = (image[46] & HIRELING_DEAD) != 0;
+    const uint8_t* items = image + HEADER_SIZE;
+    const uint32_t items_size = standin_item_list_size(items, size - HEADER_SIZE);
+    if (!items_size) return 0;
+    const uint8_t* pet = items + items_size;
+    const uint32_t pet_size = standin_item_list_size(pet, size - HEADER_SIZE - items_size);
+    if (!pet_size || HEADER_SIZE + items_size + pet_size != size) return 0;
+    return d2s_write(&c, items, items_size, pet, pet_size, out, room);
+}
+
+/* +0x53C80 after the save path: "<folder><name>.d2s" gets the file; a failed image writes nothing. */
 void __cdecl d2game_write_character_file(void* character, char* path, uint32_t folder_length, const uint8_t* image,
                                          int32_t size) SD_SYMBOL(d2game_write_character_file);
 void __cdecl d2game_write_character_file(void* character, char* path, uint32_t folder_length, const uint8_t* image,
                                          int32_t size)
 {
     uint32_t written = 0;
+    enum { FILE_ROOM = 0x2000 + 0x400 };  /* the frame's image and the layout's sections */
+    static uint8_t file[FILE_ROOM];
     if (folder_length < PATH_SIZE) {
         snprintf(path + folder_length, PATH_SIZE - folder_length, "%s.d2s", name_of(character));
-        if (size > 0) {
+        const uint32_t n = size > 0 ? character_file_of(character, image, (uint32_t)size, file, sizeof file) : 0;
+        if (n) {
             FILE* f = fopen(path, "wb");
             if (f) {
-                written = fwrite(image, 1, (size_t)size, f) == (size_t)size;
+                written = fwrite(file, 1, n, f) == n;
                 written = fclose(f) == 0 && written;
             }
         }
@@ -204,30 +234,62 @@ static int load_character(const char* name, int join)
         }
     }
     uint32_t result = 2;
-    uint32_t header = image && size >= 5 ? (image[4] == FILE_VERSION ? HEADER_SIZE : image[4] == 1 ? HEADER_SIZE_1 : 0) : 0;
-    if (image && header && (uint32_t)size >= header && memcmp(image, kTag, 4) == 0) {
-        void* character = standin_add_unit(STANDIN_UNIT_PLAYER, get32(image + 22), get32(image + 26));
+    /* what the file says, in either layout: the 1.13c one, or the stand-in's older "SDCH" */
+    d2s_character c;
+    memset(&c, 0, sizeof c);
+    uint8_t* lists = NULL;
+    uint32_t lists_size = 0;
+    int stats_all = 0;
+    if (image && d2s_is_file(image, (uint32_t)size)) {
+        const uint8_t *items, *pet;
+        uint32_t items_size, pet_size;
+        result = d2s_read(image, (uint32_t)size, &c, &items, &items_size, &pet, &pet_size);
+        if (result == 0 && (lists = (uint8_t*)malloc(items_size + (pet ? pet_size : 4))) != NULL) {
+            memcpy(lists, items, items_size);
+            /* without a hireling its list is empty: "JM" and a count of 0 */
+            memcpy(lists + items_size, pet ? pet : (const uint8_t*)"JM\0\0", pet ? pet_size : 4);
+            lists_size = items_size + (pet ? pet_size : 4);
+            stats_all = 1;
+        }
+    } else {
+        uint32_t header = image && size >= 5 ? (image[4] == FILE_VERSION ? HEADER_SIZE : image[4] == 1 ? HEADER_SIZE_1 : 0) : 0;
+        if (image && header && (uint32_t)size >= header && memcmp(image, kTag, 4) == 0 &&
+            (lists = (uint8_t*)malloc((size_t)size - header + 1)) != NULL) {
+            memcpy(c.name, image + 6, 15);
+            c.class_id = (uint8_t)get32(image + 22);
+            c.unit_id = get32(image + 26);
+            c.has_hireling = get32(image + 30) != NO_HIRELING;
+            c.hireling_class = get32(image + 30);
+            c.hireling_id = get32(image + 34);
+            if (header == HEADER_SIZE) {
+                c.stats[STAT_EXPERIENCE] = (int32_t)get32(image + 38);
+                c.stats[STAT_GOLD] = (int32_t)get32(image + 42);
+                c.hireling_dead = (image[46] & HIRELING_DEAD) != 0;
+            }
+            memcpy(lists, image + header, (size_t)size - header);
+            lists_size = (uint32_t)size - header;
+        }
+    }
+    if (lists) {
+        void* character = standin_add_unit(STANDIN_UNIT_PLAYER, c.class_id, c.unit_id);
         void* (__stdcall* new_data)(void* pool) = (void* (__stdcall*)(void*))d2common_routine(D2COMMON_NEW_PLAYER_DATA);
         void* game = game_of(character);
         void* data = new_data && game ? new_data(*(void**)((uint8_t*)game + GAME_POOL)) : NULL;
         if (data) *(void**)((uint8_t*)character + UNIT_DATA) = data;
-        char stored[16] = {0};
-        memcpy(stored, image + 6, 15);
-        standin_set_player_name(character, stored);
+        standin_set_player_name(character, c.name);
         standin_set_net_client(character, standin_net_client(0));
-        if (header == HEADER_SIZE) {
-            standin_set_stat(character, STAT_EXPERIENCE, 0, (int32_t)get32(image + 38));
-            standin_set_stat(character, STAT_GOLD, 0, (int32_t)get32(image + 42));
-        }
-        if (get32(image + 30) != NO_HIRELING) {
-            void* hireling = standin_add_unit(STANDIN_UNIT_MONSTER, get32(image + 30), get32(image + 34));
-            standin_set_hireling_dead(hireling, header == HEADER_SIZE && (image[46] & HIRELING_DEAD));
+        for (uint32_t id = 0; id < D2S_STAT_COUNT; ++id)
+            if (id == STAT_EXPERIENCE || id == STAT_GOLD || (stats_all && c.stats[id]))
+                standin_set_stat(character, id, 0, c.stats[id]);
+        if (c.has_hireling) {
+            void* hireling = standin_add_unit(STANDIN_UNIT_MONSTER, c.hireling_class, c.hireling_id);
+            standin_set_hireling_dead(hireling, c.hireling_dead);
             standin_set_hireling(character, hireling);
         }
         void* slot = character;
-        result = join ? d2game_join_character(&slot, image + header, (uint32_t)size - header)
-                      : d2game_open_character(character, image + header, (uint32_t)size - header);
+        result = join ? d2game_join_character(&slot, lists, lists_size) : d2game_open_character(character, lists, lists_size);
         if (result == 0) standin_set_player(character);
+        free(lists);
     }
     free(image);
     standin_record_call(join ? "D2Game+0x56180" : "D2Game+0x56300", "a=u", name ? name : "", result);

@@ -102,14 +102,19 @@ uint32_t __stdcall d2game_dispatch_message(const uint8_t* record) SD_SYMBOL(d2ga
 #define SAVE_UPLOAD_ID 0x6C
 #define DISPATCH_RECORD_MOST 0x10000
 
-/* The game's receive buffer: one, on the server's thread; a message is never a heap allocation. */
+/* The game's receive buffer: one, on the server's thread; a message is never a heap allocation. It holds
+ * one message at a time: what an earlier, longer message left past the end of this one is cleared, so a
+ * receiver reading past a message's end reads zeros, never another client's bytes. */
 static uint8_t g_dispatch_record[4 + DISPATCH_RECORD_MOST + 8];
+static uint32_t g_dispatch_filled; /* bytes of the buffer the previous message wrote */
 
 static void dispatch_upload(void* client, const uint8_t* bytes, uint32_t length)
 {
     uint32_t n = length < DISPATCH_RECORD_MOST ? length : DISPATCH_RECORD_MOST;
     uint8_t* record = g_dispatch_record;
-    memset(record, 0, 4 + n + 8);
+    uint32_t used = 4 + n + 8;
+    memset(record, 0, used > g_dispatch_filled ? used : g_dispatch_filled);
+    g_dispatch_filled = used;
     uint32_t number = client ? *(const uint32_t*)client : 0;
     memcpy(record, &number, 4);
     memcpy(record + 4, bytes, n);
@@ -182,7 +187,16 @@ static int run_walk_items_alone(uintptr_t arg) { d2game_walk_items(NULL, player_
 static int run_act_on_item(uintptr_t arg) { d2game_act_on_item(standin_player(), (void*)arg, 1); return 0; }
 static int run_act_on_item_b(uintptr_t arg) { d2game_act_on_item_b(standin_player(), (void*)arg, 1); return 0; }
 /* arg: the character entering the game (the player when 0). */
-static int run_enter_game(uintptr_t arg) { d2game_character_enters(player_or(arg)); return 0; }
+static int run_enter_game(uintptr_t arg)
+{
+    void* character = player_or(arg);
+    /* the character joins its client: the client is told of it and its hireling first, of their items
+     * once the entry is done */
+    standin_send_character(character);
+    d2game_character_enters(character);
+    standin_send_character_items(character);
+    return 0;
+}
 /* arg: the unit whose items the game releases (the player when 0). */
 static int run_release_items(uintptr_t arg) { d2game_release_items(player_or(arg)); return 0; }
 static int run_service_clients(uintptr_t arg) { (void)arg; d2game_service_clients(standin_game()); return 0; }

@@ -61,6 +61,7 @@ int d2game_run_sell(uintptr_t arg)
         record_move("sell", serial, "\"sold\":0");
         return 1;
     }
+    standin_tell_client_gone(player, item); /* the client's item goes with it */
     int64_t gold = (int64_t)standin_stat(player, STAT_GOLD, 0) + SALE_PRICE_BASE + item_class(item);
     if (gold > INT32_MAX) gold = INT32_MAX;
     standin_set_stat(player, STAT_GOLD, 0, (int32_t)gold);
@@ -131,6 +132,7 @@ int d2game_run_move_item(uintptr_t arg)
         }
     }
     move->placed = ok;
+    if (ok) standin_tell_client_item(item); /* the client's item follows */
     char detail[96];
     snprintf(detail, sizeof detail, "\"to\":\"%s\",\"page\":%u,\"x\":%u,\"y\":%u,\"placed\":%d", owner_name(move->owner),
              move->page, move->x, move->y, ok);

@@ -43,7 +43,7 @@ TEST(Program, TheVariantsOptionCountsItsDormantSites)
 {
     const std::filesystem::path changed = CopyGameFolder("program-variant");
     WriteAt(changed / "D2Client.dll", 0xBD929, {0x84});  // cmp esi, imm8 is 83 in the game
-    ProcessResult run = RunChecker(changed.string());
+    ProcessResult run = RunChecker(changed.string(), "--plugin Velmora.dll");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     run = RunChecker(changed.string(), "--plugin VelmoraDormant.dll");
     if (run.output.find("InstallValueFloorPatch)") == std::string::npos &&
