@@ -106,6 +106,13 @@ STANDIN_API int standin_send_character(void* player)
     return 1 + (c->hireling ? send_hireling(client, c, c->hireling) : 0);
 }
 
+STANDIN_API int standin_tell_client_hireling(void* player)
+{
+    sd_unit* c = sd_unit_of(player);
+    void* client = c && c->told_client && c->hireling ? net_client_of(c) : NULL;
+    return client ? send_hireling(client, c, c->hireling) : 0;
+}
+
 STANDIN_API int standin_send_character_items(void* player)
 {
     sd_unit* c = sd_unit_of(player);

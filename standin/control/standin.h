@@ -169,6 +169,7 @@ STANDIN_API int standin_send_character(void* player);
 /* Then every item of the character's and its hireling's inventories and cursors. */
 STANDIN_API int standin_send_character_items(void* player);
 STANDIN_API int standin_tell_client_item(void* item);
+STANDIN_API int standin_tell_client_hireling(void* player); /* a hireling the character got later */
 STANDIN_API int standin_tell_client_gone(void* player, void* unit); /* the unit left the player's world */
 /* The client's handling of one of those messages: 1 when it was one (applied), 0 otherwise. */
 STANDIN_API int standin_client_apply(const uint8_t* message, uint32_t length);
@@ -250,7 +251,7 @@ STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest se
 STANDIN_API void* standin_find_client_item_by_serial(uint32_t serial); /* the latest client item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
  * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
- *  "width":W,"height":H} (the cells its class covers) */
+ *  "width":W,"height":H} (the cells its class covers), and "side":"client" for a client unit's items */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes

@@ -301,6 +301,7 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         }
         standin_set_hireling(standin_player(), standin_add_unit(STANDIN_UNIT_MONSTER, number(argv[*i + 1]),
                                                                 number(argv[*i + 2])));
+        standin_tell_client_hireling(standin_player());
         *i += 2;
         return 0;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,17 @@ TEST(ClientServerUnits, TheClientsUpdatesLeaveTheSavedPagesAsTheServerMadeThem)
         EXPECT_EQ(characters, 1u) << "as the loaded character entered its game";
         EXPECT_EQ(items, 2u) << "901 at the entry, 902 when the game placed it";
         EXPECT_EQ(swaps, 1u);
+        // Both sides show page 0 with 902: the client's mirror swapped once, on its own units.
+        std::vector<std::string> server, client;
+        std::ifstream records(folder + "\\records.jsonl");
+        for (std::string line; std::getline(records, line);) {
+            if (line.rfind("{\"items\":", 0) != 0) continue;
+            const std::size_t at = line.find("\"serial\":") + 9;
+            (line.find("\"side\":\"client\"") != std::string::npos ? client : server)
+                .push_back(line.substr(at, line.find(',', at) - at));
+        }
+        EXPECT_EQ(server, std::vector<std::string>{"902"});
+        EXPECT_EQ(client, std::vector<std::string>{"902"});
     }
     EXPECT_EQ(SavedPages(folder, "saved"), "page 0 flags 2 name Dos: 902\npage 1 flags 0 name -: 901\n");
 }
