@@ -37,7 +37,7 @@ const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, CrashNeither = 0, Sessions = 0,
-              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0;
+              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0, SessionsByRule[3] = {};
 
 using Args = std::vector<std::string>;
 
@@ -521,7 +521,10 @@ void RandomSessions(int count)
         const std::string at = "session " + std::to_string(s);
         Model working = saved;
         working.current = 0;  // a load shows the personal row from its first page
-        Args args = f.plugin() + Args{"--load-character", Name} + Listing;
+        // The item loader's rule for a taken place, each in turn (the sessions keep to free places).
+        static const char* const rules[] = {"keep", "elsewhere", "refuse"};
+        ++SessionsByRule[s % 3];
+        Args args = f.plugin() + Args{"--set", "load-place", rules[s % 3], "--load-character", Name} + Listing;
         const int steps = 1 + static_cast<int>(rng.Below(pageCommands ? 8 : 4));
         for (int k = 0; k < steps; ++k) {
             const std::uint32_t what = rng.Below(pageCommands ? 10 : 3);
@@ -602,6 +605,9 @@ void RandomSessions(int count)
                 static_cast<unsigned long long>(moves), static_cast<unsigned long long>(pageOps),
                 pageCommands ? "" : " (this build's stash answers no page command: none sent)", mostPages,
                 saved.items.size());
+    std::printf("sessions by the loader's rule for a taken place: keep %llu, elsewhere %llu, refuse %llu\n",
+                static_cast<unsigned long long>(SessionsByRule[0]), static_cast<unsigned long long>(SessionsByRule[1]),
+                static_cast<unsigned long long>(SessionsByRule[2]));
 }
 
 // ---- figures ---------------------------------------------------------------------------------------------

@@ -27,12 +27,18 @@ bool KeepCurrentAsGeneration(const CharacterPaths& paths, std::string& reason)
         const std::string from = extended ? paths.extended() : paths.character();
         const std::string to = extended ? paths.extendedGeneration(0) : paths.characterGeneration(0);
         fs::remove(to, error);
-        if (fs::exists(from, error) && !fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
+        if (!fs::exists(from, error))
+            continue;
+        if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, error)) {
             reason = "cannot copy " + from + " to " + to + ": " + error.message();
             fs::remove(paths.characterGeneration(0), error);
             fs::remove(paths.extendedGeneration(0), error);
             return false;
         }
+        // the generation's time is its save's, as history shows it
+        const fs::file_time_type saved = fs::last_write_time(from, error);
+        if (!error)
+            fs::last_write_time(to, saved, error);
     }
     for (int n = SaveGenerations; n >= 1; --n) {
         for (bool extended : {false, true}) {
