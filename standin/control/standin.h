@@ -355,6 +355,14 @@ STANDIN_API size_t standin_data_folder(char* buf, size_t cap); /* returns the le
 
 /* The player's NetClient (offset 156 of its player data, the record at UnitAny 0x14). */
 STANDIN_API void standin_set_net_client(void* player, void* client);
+/* The character's status, the .d2s status byte (0x04 hardcore, 0x20 expansion), as the game keeps it with
+ * the character's client: the 16-bit word at NetClient 0x0A (character_status.c). Setting it on a player
+ * without a client makes the game's first client its own. Every client starts as an expansion softcore
+ * character's (STANDIN_STATUS_EXPANSION), which a player without a client is taken for. */
+#define STANDIN_STATUS_HARDCORE 0x04u
+#define STANDIN_STATUS_EXPANSION 0x20u
+STANDIN_API void standin_set_character_status(void* player, uint32_t status);
+STANDIN_API uint32_t standin_character_status(void* player);
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id);  /* UnitAny offset 4 */
 /* D2GetItemTxt(class): the item text record (the game's ItemBIN, 0x1A8 bytes, zero but for byte 306) of
  * an item class; classes without one answer null. Answers the record, which a test may fill further. */
