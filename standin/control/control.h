@@ -44,6 +44,12 @@ void sd_unlock(void);
 void sd_code_changes(sd_text* t);
 /* World values written into a module that has just been registered. */
 void sd_apply_vars(const char* file_name, void* base);
+/* A module variable's value as last set: 0 when none was. */
+int sd_var_value(const char* file_name, uint32_t offset, uint32_t* value);
+void sd_vars_reset(void);      /* modules.c */
+void sd_cell_rules_reset(void); /* cell_rules.c */
+void sd_world_tables_reset(void); /* world.c: panels and item text records */
+void sd_free_every_unit(void);    /* world.c */
 
 /* ---- the world's units (world.c) and their inventories (inventory.c) ---- */
 enum {

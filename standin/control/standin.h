@@ -170,6 +170,9 @@ STANDIN_API int standin_send_character(void* player);
 STANDIN_API int standin_send_character_items(void* player);
 STANDIN_API int standin_tell_client_item(void* item);
 STANDIN_API int standin_tell_client_hireling(void* player); /* a hireling the character got later */
+/* A stat or state the game has just set on a character (or its hireling or item) already sent. */
+STANDIN_API int standin_tell_client_stat(void* unit, uint32_t stat, int32_t index);
+STANDIN_API int standin_tell_client_state(void* unit, uint32_t state);
 STANDIN_API int standin_tell_client_gone(void* player, void* unit); /* the unit left the player's world */
 /* The client's handling of one of those messages: 1 when it was one (applied), 0 otherwise. */
 STANDIN_API int standin_client_apply(const uint8_t* message, uint32_t length);

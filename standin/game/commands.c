@@ -136,11 +136,13 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (strcmp(key, "no-player") == 0) { standin_set_player(NULL); return 0; }
     if (strcmp(key, "stat") == 0 && need(argc, *i, 2, "--set stat")) {
         standin_set_stat(player_or_new(), number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));
+        standin_tell_client_stat(standin_player(), number(argv[*i + 1]), 0);
         *i += 2;
         return 0;
     }
     if (strcmp(key, "state") == 0 && need(argc, *i, 2, "--set state")) {
         standin_set_state(player_or_new(), number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        standin_tell_client_state(standin_player(), number(argv[*i + 1]));
         *i += 2;
         return 0;
     }
