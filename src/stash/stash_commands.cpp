@@ -12,6 +12,7 @@
 #include "stash/page_cap.h"
 #include "stash/page_updates.h"
 #include "stash/pages.h"
+#include "stash/shared_row_state.h"
 
 namespace {
 
@@ -196,6 +197,9 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         state.pending = 0;
         ForgetIfIdle(ptChar);
     }
+    // A shared row that another game holds stays out of reach: nothing may land on pages no save writes.
+    if (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared) && !SharedRowReachable(ptChar))
+        return 1;
     if (WouldPassCap(data, code, swapNumber)) {
         LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),

@@ -180,7 +180,9 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), b, 3, 2, 0));
 
-    ASSERT_EQ(standin_send_character(player), 2);  // the character, its hireling
+    standin_set_stat(player, 6, 0, 0x2800);
+    standin_set_state(player, 2, 1);
+    ASSERT_EQ(standin_send_character(player), 4);  // the character, its life, its poison, its hireling
     ASSERT_EQ(standin_send_character_items(player), 2);
     EXPECT_EQ(standin_client_player(), nullptr) << "no client player before the client's frame";
     standin_run("receive_messages", 0);
@@ -200,6 +202,8 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     EXPECT_EQ(standin_find_unit(0x801, STANDIN_UNIT_ITEM), a);
     EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
     EXPECT_EQ(standin_item_of(clientB)->column, 3u);
+    EXPECT_EQ(standin_stat(client, 6, 0), 0x2800);
+    EXPECT_EQ(standin_state(client, 2), 1);
 
     // The server's own change through D2Common: the client's units stay as they were.
     ASSERT_EQ(D2Common::D2InvRemoveItem(static_cast<Inventory*>(standin_inventory_of(player)), static_cast<UnitAny*>(a)), a);
@@ -207,6 +211,9 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     standin_run("receive_messages", 0);
     EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
     EXPECT_EQ(standin_stat(client, 14, 0), 0);
+    ASSERT_EQ(standin_tell_client_stat(player, 14, 0), 1);  // the game's word on it
+    standin_run("receive_messages", 0);
+    EXPECT_EQ(standin_stat(client, 14, 0), 500);
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
 
     // The game's move of 802 to the hireling, then its sale of 801: the client's units follow.
