@@ -70,7 +70,6 @@ void sd_free_every_unit(void)
     free(all);
 }
 
-
 sd_unit* sd_new_unit(uint32_t side, uint32_t type, uint32_t class_id, uint32_t id)
 {
     sd_unit* u = (sd_unit*)calloc(1, sizeof *u);
@@ -278,6 +277,7 @@ STANDIN_API void standin_set_path(void* unit, int present)
 }
 
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type) { return sd_index_find(STANDIN_SERVER, type, id); }
+
 
 static void* add_item(uint32_t side, uint32_t class_id, uint32_t id, const standin_item* item)
 {
