@@ -247,8 +247,8 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     case CmdSwapByte3: StateOf(ptChar).pending = static_cast<DWORD>(argument) << 24; ForgetIfIdle(ptChar); break;
     case CmdSwapByte2: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 16; ForgetIfIdle(ptChar); break;
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;
-    case CmdSwapSameRow: SwapWithPageNumber(ptChar, swapNumber, 0); break;
-    case CmdSwapOtherRow: SwapWithPageNumber(ptChar, swapNumber, 1); break;
+    case CmdSwapSameRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Same); break;
+    case CmdSwapOtherRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Other); break;
     default: break;  // 27, 28, 37, 38, 39: the stash's, without an action
     }
     return 1;

@@ -52,6 +52,29 @@ static sd_unit* character_of(sd_unit* u)
     return u && u->side == STANDIN_SERVER && type_of(u) == STANDIN_UNIT_PLAYER ? u : NULL;
 }
 
+/* Once the client has a character of its own, it has its own players and items: a server's player or
+ * item is none of its business, wherever it lies (a stash page's list, a vendor). */
+static int g_client_has_character;
+
+void sd_client_units_reset(void) { g_client_has_character = 0; }
+
+int sd_known_to_client(sd_unit* u)
+{
+    if (!u || u->side != STANDIN_SERVER) return 0;
+    uint32_t type = type_of(u);
+    if (type == STANDIN_UNIT_PLAYER || type == STANDIN_UNIT_ITEM) return g_client_has_character;
+    return u->master && u->master->told_client;
+}
+
+STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type)
+{
+    sd_unit* u = sd_index_find(STANDIN_CLIENT, type, id);
+    if (u) return u;
+    /* a unit the world made for both sides (no client unit of its own, none the client stands apart from) */
+    u = sd_index_find(STANDIN_SERVER, type, id);
+    return u && !u->twin && !sd_known_to_client(u) ? u : NULL;
+}
+
 static int send_item(void* client, sd_unit* owner, sd_unit* item)
 {
     uint8_t message[ITEM_HEADER + ITEM_ENCODING_MOST];
@@ -242,6 +265,7 @@ static void apply_character(const uint8_t* m)
     standin_set_player_name(c, name);
     twin_with_server(c, STANDIN_UNIT_PLAYER, id);
     standin_set_client_player(c);
+    g_client_has_character = 1;
 }
 
 static void apply_hireling(const uint8_t* m)

@@ -154,7 +154,9 @@ STANDIN_API void* standin_add_client_unit(uint32_t type, uint32_t class_id, uint
 STANDIN_API void* standin_twin(void* unit);  /* the unit's twin on the other side, or NULL */
 STANDIN_API void standin_set_twin(void* server_unit, void* client_unit);
 /* D2Client's lookup by id: the client unit of that type and id, else a server unit without a client unit
- * (a unit the world made for both sides); NULL for none. */
+ * that the client does not stand apart from (a unit the world made for both sides: any player or item
+ * until the client has a character of its own, monsters and objects but a told character's hireling);
+ * NULL for none. */
 STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type);
 
 /* ---- the client's units (client_units.c) ---------------------------------------------------------- */

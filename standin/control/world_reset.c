@@ -6,6 +6,7 @@ STANDIN_API void standin_reset_world(void)
 {
     standin_set_player(NULL);
     sd_free_every_unit();
+    sd_client_units_reset();
     sd_world_tables_reset();
     sd_cell_rules_reset();
     sd_vars_reset();

@@ -202,6 +202,16 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     EXPECT_EQ(standin_find_unit(0x801, STANDIN_UNIT_ITEM), a);
     EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
     EXPECT_EQ(standin_item_of(clientB)->column, 3u);
+    // An item of the character the client was never sent: the client's lookup does not see the server's.
+    fields.serial = 803;
+    void* unsent = standin_add_item(0, 0x803, &fields);
+    standin_give_item(player, unsent);
+    EXPECT_EQ(standin_find_client_unit(0x803, STANDIN_UNIT_ITEM), nullptr);
+    standin_free_unit(unsent);
+    fields.serial = 804;
+    void* loose = standin_add_item(0, 0x804, &fields);  // in no inventory, as on a stash page's list
+    EXPECT_EQ(standin_find_client_unit(0x804, STANDIN_UNIT_ITEM), nullptr);
+    standin_free_unit(loose);
     EXPECT_EQ(standin_stat(client, 6, 0), 0x2800);
     EXPECT_EQ(standin_state(client, 2), 1);
 

@@ -199,7 +199,7 @@ TEST_F(PagesTest, SwapWithPageNumberExtendsTheRowAndTellsTheClient)
     UnitAny* hero = Loaded("Hero");
     Give(hero, 7);
     world::SentMessages().clear();
-    SwapWithPageNumber(hero, 0x105, 0);
+    SwapWithPageNumber(hero, 0x105, SwapRow::Same);
     Stash* distant = FindStash(hero, 0, 0x105);
     ASSERT_NE(distant, nullptr);
     EXPECT_EQ(CurrentId(hero), 0u);
@@ -209,7 +209,7 @@ TEST_F(PagesTest, SwapWithPageNumberExtendsTheRowAndTellsTheClient)
     EXPECT_EQ(world::SentMessages()[0].w1C, StashSwapped);
     EXPECT_EQ(distant->flags & StashSwapped, 0u);
 
-    SwapWithPageNumber(hero, 2, 1);  // the other row
+    SwapWithPageNumber(hero, 2, SwapRow::Other);
     EXPECT_NE(FindStash(hero, 1, 2), nullptr);
     EXPECT_EQ(CurrentId(hero), 0u);
 }

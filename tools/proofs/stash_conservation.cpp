@@ -212,7 +212,7 @@ void Step(World& w, Rng& rng, Op op)
         const DWORD targetRow = (current->flags & StashShared) ^ otherRow;
         const DWORD currentId = current->id, currentRow = current->flags & StashShared;
         // The page reached is the row's number-th (rows are numbered without gaps).
-        SwapWithPageNumber(w.hero, number, otherRow);
+        SwapWithPageNumber(w.hero, number, otherRow ? SwapRow::Other : SwapRow::Same);
         Stash* target = FindStash(w.hero, targetRow, number);
         if (!target || (target->id == currentId && targetRow == currentRow))
             break;
