@@ -100,19 +100,43 @@ struct Reader {
             item.serial = Bits(bit, 32);
             Bits(bit, 7);
             item.quality = static_cast<std::uint8_t>(Bits(bit, 4));
-            const std::uint32_t pictureAndClassBits = Bits(bit, 2), realm = Bits(bit, 1);
-            // the proof's items are normal, superior or rare (quality fields of 0, 3 or 22 bits)
-            if (location > 4 || blank != ' ' || sockets || pictureAndClassBits || realm ||
-                (item.quality != 2 && item.quality != 3 && item.quality != 6)) {
+            if (Bits(bit, 1)) Bits(bit, 3);   // picture
+            if (Bits(bit, 1)) Bits(bit, 11);  // class-specific bits
+            if (location > 4 || blank != ' ' || sockets) {
                 bad = true;
-                why = "an item the proof does not write at " + std::to_string(at);
+                why = "an item the stand-in does not write at " + std::to_string(at);
                 break;
             }
-            Bits(bit, item.quality == 3 ? 3 : item.quality == 6 ? 22 : 0);
-            // properties: this proof's (ids of 100 and over, a 16-bit index and a 32-bit value) to 0x1FF
-            for (std::uint32_t stat = Bits(bit, 9); !bad && stat != 0x1FF; stat = Bits(bit, 9)) {
+            // the quality's own fields: low and superior 3, magic 22, set and unique 12, rare and crafted
+            // 16 and six affix flags (each with 11 bits when set)
+            const std::uint8_t q = item.quality;
+            if (q == 1 || q == 3) Bits(bit, 3);
+            if (q == 4) Bits(bit, 22);
+            if (q == 5 || q == 7) Bits(bit, 12);
+            if (q == 6 || q == 8) {
                 Bits(bit, 16);
-                Bits(bit, 32);
+                for (int a = 0; a < 6; ++a)
+                    if (Bits(bit, 1)) Bits(bit, 11);
+            }
+            if (Bits(bit, 1)) {
+                bad = true;
+                why = "realm data at " + std::to_string(at);
+                break;
+            }
+            if (q == 5 && Bits(bit, 5)) {
+                bad = true;
+                why = "set lists at " + std::to_string(at);
+                break;
+            }
+            // properties to 0x1FF: the public 1.13c widths of strength, energy, dexterity, vitality, maxhp,
+            // maxmana and the four resists; every other id a 16-bit index and a 32-bit value
+            for (std::uint32_t stat = Bits(bit, 9); !bad && stat != 0x1FF; stat = Bits(bit, 9)) {
+                switch (stat) {
+                case 0: case 9: case 39: case 41: case 43: case 45: Bits(bit, 8); break;
+                case 1: case 2: case 3: Bits(bit, 7); break;
+                case 7: Bits(bit, 9); break;
+                default: Bits(bit, 16); Bits(bit, 32); break;
+                }
                 ++item.stats;
             }
             if (bad) break;

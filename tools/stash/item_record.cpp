@@ -12,6 +12,10 @@ constexpr std::uint32_t Ear = 1u << 16;
 constexpr std::uint32_t Simple = 1u << 21;
 constexpr std::uint32_t Personalized = 1u << 24;
 constexpr std::uint32_t Runeword = 1u << 26;
+constexpr std::uint32_t AlwaysSet = 1u << 23;  // on every item of a 1.13c save
+
+constexpr unsigned Version = 101;
+constexpr unsigned QualityMost = 8;
 
 constexpr unsigned LocationInSocket = 6;
 constexpr unsigned StatEnd = 0x1FF;
@@ -57,6 +61,13 @@ StatWidth WidthOf(unsigned stat)
     }
 }
 
+// The saver pads a record with zero bits to its last byte.
+bool ZeroPadding(BitReader& r)
+{
+    const unsigned left = static_cast<unsigned>(r.Bytes() * 8 - r.bit);
+    return r.Get(left) == 0 && !r.over;
+}
+
 // A 7-bit character name ended by a 0 character, as an ear's or a personalized item's.
 bool SkipName(BitReader& r)
 {
@@ -88,8 +99,11 @@ bool ReadOne(BitReader& r, ItemRecord& item, unsigned& filled)
     if (r.Get(8) != 'J' || r.Get(8) != 'M')
         return false;
     const std::uint32_t flags = r.Get(32);
-    r.Get(10);  // item version
+    if (!(flags & AlwaysSet) || r.Get(10) != Version)
+        return false;
     item.location = static_cast<std::uint8_t>(r.Get(3));
+    if (item.location == 3 || item.location == 5 || item.location == 7)
+        return false;
     item.bodyLocation = static_cast<std::uint8_t>(r.Get(4));
     item.column = static_cast<std::uint8_t>(r.Get(4));
     item.row = static_cast<std::uint8_t>(r.Get(4));
@@ -101,12 +115,13 @@ bool ReadOne(BitReader& r, ItemRecord& item, unsigned& filled)
         r.Get(7);  // level
         item.code = "ear";
         filled = 0;
-        return SkipName(r);
+        return SkipName(r) && ZeroPadding(r);
     }
     std::string code;
     for (int k = 0; k < 4; ++k) {
         const char c = static_cast<char>(r.Get(8));
-        if (c != ' ' && c != '\0' && (c < '0' || c > 'z'))
+        const bool letterOrDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letterOrDigit && c != ' ' && c != '\0')
             return false;
         code += c;
     }
@@ -118,10 +133,12 @@ bool ReadOne(BitReader& r, ItemRecord& item, unsigned& filled)
     if (filled > SocketsMost || (filled && !(flags & Socketed)))
         return false;
     if (item.simple)
-        return !r.over;
+        return !r.over && ZeroPadding(r);
     item.serial = r.Get(32);
     r.Get(7);  // item level
     item.quality = static_cast<std::uint8_t>(r.Get(4));
+    if (item.quality > QualityMost)
+        return false;
     if (r.Get(1))
         r.Get(3);  // picture
     if (r.Get(1))
@@ -161,7 +178,7 @@ bool ReadOne(BitReader& r, ItemRecord& item, unsigned& filled)
     if ((flags & Runeword) && !SkipProperties(r, count))
         return false;
     item.statCount = static_cast<std::uint8_t>(count);
-    return !r.over;
+    return !r.over && ZeroPadding(r);
 }
 
 }  // namespace
