@@ -1,6 +1,5 @@
-// velmora-stash-bench: the multi-page stash's costs, measured in one run in the model of the game's
-// inventories (tests/stash_model; the stand-in keeps at most 4096 units per process, fewer than a full row
-// and its decoded copy need).
+// velmora-stash-bench: the multi-page stash's costs, measured in one run in the stand-in game's own
+// inventories, item records and item coder (tests/stash_world), its records off.
 //
 //  - Encoding and decoding of a character with a personal row of 100 pages x 40 items, in MB/s of the
 //    image, next to a memcpy of the same bytes; the game's item coder (D2SaveItem, D2LoadInventory) is
@@ -16,7 +15,8 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
@@ -40,11 +40,11 @@ const BYTE EmptyImage[14] = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 
 
 UnitAny* FullRow(DWORD pages, DWORD itemsPerPage, std::uint32_t& serial)
 {
-    UnitAny* hero = model::NewCharacter("Bench");
+    UnitAny* hero = world::NewCharacter("Bench");
     LoadExtendedSaveFile(hero, EmptyImage, sizeof EmptyImage);
     for (DWORD page = 0; page < pages; ++page) {
         for (DWORD n = 0; n < itemsPerPage; ++n)
-            model::Put(hero, model::NewItem(serial++), {model::StashPage, static_cast<BYTE>(n % 6), static_cast<BYTE>(n / 6)});
+            world::Put(hero, world::NewItem(serial++), {world::StashPage, static_cast<BYTE>(n % 6), static_cast<BYTE>(n / 6)});
         if (page + 1 < pages)
             NextPage(hero);
     }
@@ -68,8 +68,9 @@ double MegabytesPerSecond(std::size_t bytes, double seconds) { return static_cas
 
 int main()
 {
-    model::Bind();
-    model::SetSaveFolder(".\\");
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
+    world::SetSaveFolder(".\\");
     std::uint32_t serial = 1;
     UnitAny* hero = FullRow(100, 40, serial);
     const std::vector<BYTE> image = Build(hero);
@@ -100,11 +101,11 @@ int main()
     {
         std::vector<double> times;
         for (int i = 0; i < repetitions; ++i) {
-            UnitAny* fresh = model::NewCharacter("Fresh");
+            UnitAny* fresh = world::NewCharacter("Fresh");
             const double start = Now();
             LoadExtendedSaveFile(fresh, image.data(), static_cast<DWORD>(image.size()));
             times.push_back(Now() - start);
-            model::FreeCharacter(fresh);
+            world::FreeCharacter(fresh);
         }
         std::sort(times.begin(), times.end());
         decode = times[times.size() / 2];
@@ -124,23 +125,23 @@ int main()
     {
         std::vector<double> times;
         for (int i = 0; i < repetitions; ++i) {
-            UnitAny* fresh = model::NewCharacter("Loader");
+            UnitAny* fresh = world::NewCharacter("Loader");
             const double start = Now();
             for (const auto& list : lists) {
                 DWORD read = 0;
-                D2Game::D2LoadInventory(model::Game(), fresh, list.data(), 0x60, static_cast<DWORD>(list.size()), 0, &read);
+                D2Game::D2LoadInventory(world::Game(), fresh, list.data(), 0x60, static_cast<DWORD>(list.size()), 0, &read);
                 // Each list into an empty grid, as each page is: take the stash items out again, untimed.
                 const double pause = Now();
                 UnitAny* taken = TakeStashItems(fresh);
                 while (taken) {
                     UnitAny* next = NextLinked(taken);
-                    model::FreeItem(taken);
+                    world::FreeItem(taken);
                     taken = next;
                 }
                 times.push_back(-(Now() - pause));
             }
             times.push_back(Now() - start);
-            model::FreeCharacter(fresh);
+            world::FreeCharacter(fresh);
         }
         // The pauses were pushed as negative times: sum each repetition's entries.
         std::vector<double> sums;
@@ -156,7 +157,7 @@ int main()
         coderIn = sums[sums.size() / 2];
     }
 
-    std::printf("velmora-stash-bench (model of the game's inventories, median of %d)\n", repetitions);
+    std::printf("velmora-stash-bench (the stand-in game's inventories, median of %d)\n", repetitions);
     std::printf("row of 100 pages x 40 items: image %zu bytes, %zu items\n", image.size(), items.size());
     std::printf("  encode  %8.1f MB/s  (%.3f ms); item coder alone %8.1f MB/s (%.3f ms); plug-in share %.3f ms\n",
                 MegabytesPerSecond(image.size(), encode), encode * 1e3, MegabytesPerSecond(image.size(), coderOut),
@@ -165,7 +166,7 @@ int main()
                 MegabytesPerSecond(image.size(), decode), decode * 1e3, MegabytesPerSecond(image.size(), coderIn),
                 coderIn * 1e3, (decode - coderIn) * 1e3);
     std::printf("  memcpy  %8.1f MB/s  (%.4f ms)\n", MegabytesPerSecond(image.size(), copying), copying * 1e3);
-    model::FreeCharacter(hero);
+    world::FreeCharacter(hero);
 
     // Page switch against the items on the two pages: n on the current page, n on the target.
     std::printf("page switch (SelectStash there and back, per switch):\n");
@@ -183,7 +184,7 @@ int main()
         const double each = time / switches;
         std::printf("  %2lu + %2lu items: %8.2f us  (%.3f us per item moved)\n", static_cast<unsigned long>(n),
                     static_cast<unsigned long>(n), each * 1e6, n ? each * 1e6 / (2.0 * n) : 0.0);
-        model::FreeCharacter(two);
+        world::FreeCharacter(two);
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// velmora-transfer-bench: the save images between client and server, in the model of the game's
-// inventories. A character's image (100 pages of 40 items, about 80 KB in the model) goes to its client (service calls it takes, time per
+// velmora-transfer-bench: the save images between client and server, in the stand-in game's own
+// inventories. A character's image (100 pages of 40 items, about 77 KB with the stand-in's item records) goes to its client (service calls it takes, time per
 // call, the client's receipt), a 100 KB file comes up from the client (chunks, time), and what the server
 // holds per connected client: idle, during each transfer and after it; then the cost of a refused chunk
 // with no upload record against its cost with 24,000 hostile clients' records (goal: a ratio of at most 2).
@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "bench_clock.h"
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
@@ -52,13 +53,13 @@ const BYTE EmptyImage[14] = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 
 // Pages of 40 items until the character's image reaches bytes, or its 100 personal pages are full.
 UnitAny* CharacterOfAbout(DWORD bytes, DWORD& size)
 {
-    UnitAny* hero = model::NewCharacter("Bench");
+    UnitAny* hero = world::NewCharacter("Bench");
     LoadExtendedSaveFile(hero, EmptyImage, sizeof EmptyImage);
     std::uint32_t serial = 1;
     for (DWORD page = 0;; ++page) {
         for (DWORD n = 0; n < 40; ++n)
-            model::Put(hero, model::NewItem(serial++), {model::StashPage, static_cast<BYTE>(n % 6), static_cast<BYTE>(n / 6)});
-        void* pool = RecordField<void*>(model::Game(), 0x1C);
+            world::Put(hero, world::NewItem(serial++), {world::StashPage, static_cast<BYTE>(n % 6), static_cast<BYTE>(n / 6)});
+        void* pool = RecordField<void*>(world::Game(), 0x1C);
         DWORD room = ExtendedBuildBufferSize, position = 0;
         BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, room, __FILE__, __LINE__, 0));
         BuildExtendedSaveFile(hero, &buffer, &room, &position);
@@ -74,12 +75,13 @@ UnitAny* CharacterOfAbout(DWORD bytes, DWORD& size)
 
 int main()
 {
-    model::Bind();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
     D2Net::D2NetSendPacketToClient = ToClient;
     D2Net::D2SendToServer = ToServer;
     OnSaveFileUploaded = Completed;
     SaveFileDownloadId = 0xB3;
-    void* client = RecordField<void*>(RecordField<BYTE*>(model::NewCharacter("Idle"), 0x14), 0x9C);
+    void* client = RecordField<void*>(RecordField<BYTE*>(world::NewCharacter("Idle"), 0x14), 0x9C);
 
     std::printf("velmora-transfer-bench\n");
     std::printf("  server memory, a connected client with no transfer: %lu bytes\n",
@@ -155,6 +157,6 @@ int main()
                 "(goal: at most 2)\n", none, many, many / none);
     FreeAllReceivedSaveFiles();
     FreeClientSaveFiles();
-    model::FreeCharacters();
+    world::FreeCharacters();
     return 0;
 }

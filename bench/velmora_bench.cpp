@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/sprite_assets.h"
 #include "features/custom_packets.h"
 #include "features/damage_capture.h"
 #include "features/damage_list.h"
@@ -444,8 +445,11 @@ int main()
             Fail("a sprite did not load");
         ++sprites;
     }
-    if (sprites != 6)
-        Fail("the interface load did not load the plug-in's six sprites");
+    // The globes' five sprite files; the stash buttons' only once the stash is installed, which
+    // Velmora.dll's start-up does not do.
+    const int expectedSprites = StashButtonsInUse ? 6 : 5;
+    if (sprites != expectedSprites)
+        Fail("the interface load did not load the plug-in's sprites");
     FillDamageList();
     standin_set_recording(0);
 

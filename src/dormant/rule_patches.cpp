@@ -42,7 +42,8 @@ std::uint32_t WrittenValue(const RuleSite& row)
 void ApplyGameRulePatches()
 {
     for (const RuleSite& row : rule_sites::GameRuleRows) {
-        if (row.group < 1 || row.group > 23 || !RulePatchGroups[row.group - 1])
+        const int number = GroupNumber(row.group);
+        if (number < 1 || number > 23 || !RulePatchGroups[number - 1])
             continue;
         SiteChange change = row.change;
         change.written = WrittenValue(row);

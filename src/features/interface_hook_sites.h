@@ -16,7 +16,8 @@ inline constexpr std::string_view TargetNames[] = {INTERFACE_HOOK_SITE_TARGETS(S
 enum Routine : std::uint8_t { INTERFACE_HOOK_SITE_ROUTINES(SITE_ROUTINE_ENUMERATOR) };
 inline constexpr std::string_view RoutineNames[] = {INTERFACE_HOOK_SITE_ROUTINES(SITE_ROUTINE_NAME)};
 
-// InstallInterfaceHooks.
+// InstallInterfaceHooks: the frame routine's call, the interface load's return (a jump, with the filler
+// behind it as its displacement), the interface release's "mov ecx, 12" (a call) and D2Win's fill call.
 inline constexpr SiteChange Changes[] = {
     {D2Client, 0x29295, Call,       0xFFFFDFF7, 0,    DrawDamageHook},  // call of D2Client+0x27290
     {D2Client, 0x27EE2, Byte,       0xC3,       0xE9},  // return -> jump

@@ -11,7 +11,8 @@ using enum SiteChangeKind;
 enum Target : std::uint8_t { ITEM_RESTRICTION_SITE_TARGETS(SITE_TARGET_ENUMERATOR) };
 inline constexpr std::string_view TargetNames[] = {ITEM_RESTRICTION_SITE_TARGETS(SITE_TARGET_NAME)};
 
-// InstallItemRestrictionText: rows 11 and 12, each a push 0x100 (68 00 01 00 00) turned into a call.
+// InstallItemRestrictionText: the two item-description sites, each a push 0x100 (68 00 01 00 00) turned into
+// a call.
 inline constexpr SiteChange Changes[] = {
     {D2Client, 0x941C0, Byte, 0x68,       0xE8},
     {D2Client, 0x941C1, Call, 0x00000100, 0,    ItemTextStubB},

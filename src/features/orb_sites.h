@@ -11,9 +11,9 @@ using enum SiteChangeKind;
 enum Target : std::uint8_t { ORB_SITE_TARGETS(SITE_TARGET_ENUMERATOR) };
 inline constexpr std::string_view TargetNames[] = {ORB_SITE_TARGETS(SITE_TARGET_NAME)};
 
-// InstallOrbs. The first four changes turn a call of D2Client+0xD096 with six 32-bit arguments into
-// 83 C4 18 90 90 (add esp, 24; two no-operations): the game's globe sprite draw is skipped and its
-// arguments are taken off the stack.
+// InstallOrbs. The first eight changes turn four calls of D2Client+0xD096 with six 32-bit arguments into
+// 83 C4 18 90 90 (add esp, 24; two no-operations): the game's globe sprite draws are skipped and their
+// arguments are taken off the stack. The last two lead the globe calls to the plug-in's globes.
 inline constexpr SiteChange Changes[] = {
     {D2Client, 0x27340, Byte,  0xE8,       0x83},
     {D2Client, 0x27341, Dword, 0xFFFE5D51, 0x909018C4},

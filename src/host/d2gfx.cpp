@@ -8,7 +8,7 @@ decltype(D2Gfx::D2DrawLine) D2Gfx::D2DrawLine = nullptr;
 decltype(D2Gfx::D2FillArea) D2Gfx::D2FillArea = nullptr;
 decltype(D2Gfx::D2DrawImage) D2Gfx::D2DrawImage = nullptr;
 decltype(D2Gfx::D2DrawVerticalCropImage) D2Gfx::D2DrawVerticalCropImage = nullptr;
-decltype(D2Gfx::D2GetRenderMode) D2Gfx::D2GetRenderMode = nullptr;
+decltype(D2Gfx::RenderMode) D2Gfx::RenderMode = nullptr;
 decltype(D2Gfx::WindowWidth) D2Gfx::WindowWidth = nullptr;
 decltype(D2Gfx::WindowHeight) D2Gfx::WindowHeight = nullptr;
 
@@ -28,7 +28,7 @@ void D2Gfx::SetFunctions()
         &D2FillArea,
         &D2DrawImage,
         &D2DrawVerticalCropImage,
-        &D2GetRenderMode,
+        &RenderMode,
         &WindowWidth,
         &WindowHeight,
     };

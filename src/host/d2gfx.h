@@ -14,7 +14,7 @@ public:
     static void (__stdcall* D2DrawImage)(sDrawImageInfo* info, DWORD x, DWORD y, DWORD colour, DWORD mode,
             BYTE* palette);
     static void (__stdcall* D2DrawVerticalCropImage)(sDrawImageInfo* info, int x, int y, DWORD, int, int);
-    static DWORD (__stdcall* D2GetRenderMode)();
+    static DWORD* RenderMode;  // the video mode the game runs in (the public tables' VideoMode)
     static DWORD* WindowWidth;
     static DWORD* WindowHeight;
 

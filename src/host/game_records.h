@@ -83,6 +83,9 @@ constexpr std::size_t FirstClient = 0x88;     // NetClient*: the first client of
 // NetClient: a server-side client.
 namespace net_client {
 constexpr std::size_t Number = 0x00;  // DWORD: the client's number
+// WORD: the character's status, its low byte the .d2s status byte (0x04 hardcore, 0x20 expansion). From public
+// descriptions of the server's client record; unverified on the game's modules.
+constexpr std::size_t CharacterStatus = 0x0A;
 constexpr std::size_t Next = 0x4A8;   // NetClient*: the game's next client
 }  // namespace net_client
 

@@ -256,7 +256,7 @@ DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& positi
             MakeCurrent(ptChar, stash, page);
     }
     if (held) {
-        Stash* holder = NewStashPastCap(ptChar, 0);
+        Stash* holder = NewStashPastCap(ptChar, PersonalRow);
         if (holder)
             holder->ptListItem = held;
     }

@@ -22,7 +22,7 @@ void SwapPages(UnitAny* ptChar, Stash* current, Stash* target)
 {
     TellClient(ptChar, SwapPageContents(ptChar, current, target));
 }
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
+void SwapWithPageNumber(UnitAny* ptChar, DWORD number, SwapRow row)
 {
-    TellClient(ptChar, SwapContentsWithPageNumber(ptChar, number, otherRow));
+    TellClient(ptChar, SwapContentsWithPageNumber(ptChar, number, row));
 }

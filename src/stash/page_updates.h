@@ -11,4 +11,4 @@ void GoToStash(UnitAny* ptChar, Stash* target);                             // S
 void UpdateClient(UnitAny* ptChar);                                         // CurrentPageShown
 void SetPageFlags(UnitAny* ptChar, DWORD level);                            // MarkPage
 void SwapPages(UnitAny* ptChar, Stash* current, Stash* target);             // SwapPageContents
-void SwapWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);     // SwapContentsWithPageNumber
+void SwapWithPageNumber(UnitAny* ptChar, DWORD number, SwapRow row);        // SwapContentsWithPageNumber

@@ -172,7 +172,7 @@ DWORD SelectStash(UnitAny* ptChar, Stash* target, PageChange change, StashSide s
             current->ptListItem = offPage;
         } else if (offPage) {
             // Stash items that were on no page: a page of their own at the personal row's end.
-            Stash* holder = NewStashPastCap(ptChar, 0);
+            Stash* holder = NewStashPastCap(ptChar, PersonalRow);
             if (holder)
                 holder->ptListItem = offPage;
         }
@@ -294,12 +294,12 @@ PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target)
     return {target, true};
 }
 
-PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow)
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, SwapRow row)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !data->currentStash)
         return {};
-    const DWORD shared = (data->currentStash->flags & StashShared) ^ (otherRow ? StashShared : 0);
+    const DWORD shared = (data->currentStash->flags & StashShared) ^ (row == SwapRow::Other ? StashShared : 0);
     Stash* page = shared ? data->sharedStash : data->selfStash;
     if (!page)
         page = NewStash(ptChar, shared);

@@ -44,7 +44,9 @@ Stash* InsertPage(UnitAny* ptChar);
 bool DeletePage(UnitAny* ptChar, StashSide side);
 void RenamePage(UnitAny* ptChar, const char* text);
 // The current page's contents and the page's of that number in the same row or the other one.
-PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, DWORD otherRow);
+// Which row a swap by number reaches: the current page's own, or the other one.
+enum class SwapRow : DWORD { Same = 0, Other = 1 };
+PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, SwapRow row);
 PageShown SwapPageContents(UnitAny* ptChar, Stash* current, Stash* target);
 
 UnitAny* FirstStashItem(UnitAny* ptChar);

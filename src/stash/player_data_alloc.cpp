@@ -5,6 +5,7 @@
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
+#include "stash/shared_row_state.h"
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
@@ -36,6 +37,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
+        CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
         ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);

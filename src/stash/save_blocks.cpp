@@ -9,6 +9,7 @@
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/shared_row.h"
 
 namespace {
 
@@ -327,8 +328,10 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
     if (!SaveCursorBlock(ptChar, buffer, bufferSize, position))
         return false;
 
-    // Without shared content or hireling items the file is exactly the one an older reader knows.
-    const bool sharedContent = data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash);
+    // Without shared content or hireling items the file is exactly the one an older reader knows. A shared
+    // row that is the folder's goes to the folder's file.
+    const bool sharedContent =
+        SharedRowInExtendedFile(ptChar) && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash);
     if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0)
         return true;
     if (sharedContent) {

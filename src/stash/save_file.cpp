@@ -6,6 +6,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/save_paths.h"
+#include "stash/shared_row.h"
 #include "stash/stash_types.h"
 
 BOOL (WINAPI* SaveFileWrite)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;
@@ -118,7 +119,9 @@ bool SaveExtendedData(UnitAny* ptChar)
     }
     DWORD position = 0;
     bool saved = BuildExtendedSaveFile(ptChar, &buffer, &size, &position);
-    if (saved)
+    if (saved && SharedRowPlaceOf(ptChar) == SharedRowPlace::FolderFile)
+        saved = SaveWithSharedRow(ptChar, buffer, position);  // both files, one save
+    else if (saved)
         saved = WriteExtendedSaveFile(CharName(ptChar), buffer, position);
     else
         D2String::LogMsg("Extended save file of %.15s not written; the old file stays", CharName(ptChar));
@@ -133,12 +136,23 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return ExtendedFilePathTooLong;  // its saves could not be written
+    // The shared row first: its lock taken and a save it committed finished, before the character's own
+    // file (which that save may have written) is read.
+    DWORD result = OpenSharedRow(ptChar);
+    if (result)
+        return result;
     DWORD size = 0;
     BYTE* image = ReadExtendedSaveFile(name, &size);
-    if (!image)
+    if (!image) {
+        CloseSharedRow(ptChar);
         return ExtendedFileUnreadable;
-    const DWORD result = LoadExtendedSaveFile(ptChar, image, size);
+    }
+    result = LoadExtendedSaveFile(ptChar, image, size);
     Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    if (!result)
+        result = LoadSharedRow(ptChar);
+    if (result)
+        CloseSharedRow(ptChar);
     if (result)
         D2String::LogMsg("Extended save file %s not loaded (result %lu): the character's load fails", path,
                          static_cast<unsigned long>(result));

@@ -12,6 +12,7 @@
 #include "stash/page_cap.h"
 #include "stash/page_updates.h"
 #include "stash/pages.h"
+#include "stash/shared_row_state.h"
 
 namespace {
 
@@ -196,6 +197,9 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         state.pending = 0;
         ForgetIfIdle(ptChar);
     }
+    // A shared row that another game holds stays out of reach: nothing may land on pages no save writes.
+    if (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared) && !SharedRowReachable(ptChar))
+        return 1;
     if (WouldPassCap(data, code, swapNumber)) {
         LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),
@@ -243,8 +247,8 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     case CmdSwapByte3: StateOf(ptChar).pending = static_cast<DWORD>(argument) << 24; ForgetIfIdle(ptChar); break;
     case CmdSwapByte2: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 16; ForgetIfIdle(ptChar); break;
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;
-    case CmdSwapSameRow: SwapWithPageNumber(ptChar, swapNumber, 0); break;
-    case CmdSwapOtherRow: SwapWithPageNumber(ptChar, swapNumber, 1); break;
+    case CmdSwapSameRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Same); break;
+    case CmdSwapOtherRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Other); break;
     default: break;  // 27, 28, 37, 38, 39: the stash's, without an action
     }
     return 1;

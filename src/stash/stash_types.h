@@ -30,6 +30,7 @@ struct StashPlayerData {
 static_assert(sizeof(StashPlayerData) == 28);
 
 constexpr DWORD StashShared = 1;       // flags bit 0: the page belongs to the shared row
+constexpr DWORD PersonalRow = 0;       // a row named as its flag bit: the personal row, or StashShared
 constexpr DWORD StashIndex = 2;        // flags bit 1: an index page
 constexpr DWORD StashMainIndex = 4;    // flags bit 2: a main index page (only with bit 1)
 constexpr DWORD StashSwapped = 8;      // flags bit 3: only in update messages

@@ -220,7 +220,7 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     if (!record && n > announced)
         return Refuse(clientId, "Save file upload refused: chunk past the announced size");  // before any record
     if (!record && !(record = NewRecord(clientId))) {
-        D2String::LogMsg("Save file upload of client %lu: no memory for its record", static_cast<unsigned long>(clientId));
+        LogRefusal("Save file upload refused: no memory for its record", clientId);
         return SaveFileUploadDispatchId;
     }
 

@@ -13,11 +13,15 @@ enum {
     MSG_HIRELING = 0x81,   /* owner id 4, class 4, id 4 */
     MSG_ITEM = 0x9C,       /* where 1, length 2, owner type 1, owner id 4, item id 4, the item's encoding */
     MSG_GONE = 0x0A,       /* type 1, id 4 */
+    MSG_STAT = 0x1F,       /* type 1, id 4, stat 2, index 2, value 4 */
+    MSG_STATE = 0xA8,      /* type 1, id 4, state 2, on 1 */
     MSG_MARK = 0xD2,
     CHARACTER_SIZE = 26,
     HIRELING_SIZE = 14,
     ITEM_HEADER = 14,
     GONE_SIZE = 7,
+    STAT_SIZE = 15,
+    STATE_SIZE = 10,
     ITEM_IN_INVENTORY = 0,
     ITEM_ON_CURSOR = 1,
     PLAYER_DATA_NET_CLIENT = 0x9C,
@@ -48,6 +52,20 @@ static sd_unit* character_of(sd_unit* u)
     return u && u->side == STANDIN_SERVER && type_of(u) == STANDIN_UNIT_PLAYER ? u : NULL;
 }
 
+/* Once the client has a character of its own, it has its own players and items: a server's player or
+ * item is none of its business, wherever it lies (a stash page's list, a vendor). */
+static int g_client_has_character;
+
+void sd_client_units_reset(void) { g_client_has_character = 0; }
+
+int sd_known_to_client(sd_unit* u)
+{
+    if (!u || u->side != STANDIN_SERVER) return 0;
+    uint32_t type = type_of(u);
+    if (type == STANDIN_UNIT_PLAYER || type == STANDIN_UNIT_ITEM) return g_client_has_character;
+    return u->master && u->master->told_client;
+}
+
 static int send_item(void* client, sd_unit* owner, sd_unit* item)
 {
     uint8_t message[ITEM_HEADER + ITEM_ENCODING_MOST];
@@ -63,6 +81,47 @@ static int send_item(void* client, sd_unit* owner, sd_unit* item)
     put32(message + 10, id_of(item));
     standin_net_send_to_client(client, message, ITEM_HEADER + n);
     return 1;
+}
+
+static void send_stat(void* client, sd_unit* u, uint32_t stat, int32_t index, int32_t value)
+{
+    uint8_t message[STAT_SIZE];
+    message[0] = MSG_STAT;
+    message[1] = MSG_MARK;
+    message[2] = (uint8_t)type_of(u);
+    put32(message + 3, id_of(u));
+    message[7] = (uint8_t)stat;
+    message[8] = (uint8_t)(stat >> 8);
+    message[9] = (uint8_t)index;
+    message[10] = (uint8_t)((uint32_t)index >> 8);
+    put32(message + 11, (uint32_t)value);
+    standin_net_send_to_client(client, message, sizeof message);
+}
+
+static void send_state(void* client, sd_unit* u, uint32_t state)
+{
+    uint8_t message[STATE_SIZE];
+    message[0] = MSG_STATE;
+    message[1] = MSG_MARK;
+    message[2] = (uint8_t)type_of(u);
+    put32(message + 3, id_of(u));
+    message[7] = (uint8_t)state;
+    message[8] = (uint8_t)(state >> 8);
+    message[9] = (uint8_t)standin_state(u, state);
+    standin_net_send_to_client(client, message, sizeof message);
+}
+
+/* A unit's stats and the states it is in. */
+static int send_stats_of(void* client, sd_unit* u)
+{
+    int sent = 0;
+    for (int k = 0; k < u->nstats; ++k, ++sent) send_stat(client, u, u->stats[k].stat, u->stats[k].index, u->stats[k].value);
+    for (uint32_t state = 0; state < 256; ++state)
+        if (standin_state(u, state)) {
+            send_state(client, u, state);
+            ++sent;
+        }
+    return sent;
 }
 
 static int send_items_of(void* client, sd_unit* owner)
@@ -103,7 +162,34 @@ STANDIN_API int standin_send_character(void* player)
     standin_net_send_to_client(client, message, sizeof message);
     /* the client has its own player from its next frame on; until then none */
     if (standin_client_player() == (void*)c) standin_set_client_player(NULL);
-    return 1 + (c->hireling ? send_hireling(client, c, c->hireling) : 0);
+    return 1 + send_stats_of(client, c) + (c->hireling ? send_hireling(client, c, c->hireling) : 0);
+}
+
+STANDIN_API int standin_tell_client_stat(void* unit, uint32_t stat, int32_t index)
+{
+    sd_unit* u = sd_unit_of(unit);
+    sd_unit* character = character_of(u);
+    void* client = character && character->told_client ? net_client_of(character) : NULL;
+    if (!client) return 0;
+    send_stat(client, u, stat, index, standin_stat(u, stat, index));
+    return 1;
+}
+
+STANDIN_API int standin_tell_client_state(void* unit, uint32_t state)
+{
+    sd_unit* u = sd_unit_of(unit);
+    sd_unit* character = character_of(u);
+    void* client = character && character->told_client && state < 256 ? net_client_of(character) : NULL;
+    if (!client) return 0;
+    send_state(client, u, state);
+    return 1;
+}
+
+STANDIN_API int standin_tell_client_hireling(void* player)
+{
+    sd_unit* c = sd_unit_of(player);
+    void* client = c && c->told_client && c->hireling ? net_client_of(c) : NULL;
+    return client ? send_hireling(client, c, c->hireling) : 0;
 }
 
 STANDIN_API int standin_send_character_items(void* player)
@@ -170,6 +256,7 @@ static void apply_character(const uint8_t* m)
     standin_set_player_name(c, name);
     twin_with_server(c, STANDIN_UNIT_PLAYER, id);
     standin_set_client_player(c);
+    g_client_has_character = 1;
 }
 
 static void apply_hireling(const uint8_t* m)
@@ -222,6 +309,18 @@ STANDIN_API int standin_client_apply(const uint8_t* m, uint32_t length)
         if (length <= ITEM_HEADER || (uint32_t)(m[3] | m[4] << 8) != length) return 0;
         apply_item(m, length);
         return 1;
+    case MSG_STAT: {
+        if (length != STAT_SIZE) return 0;
+        sd_unit* u = client_unit(m[2], get32(m + 3));
+        if (u) standin_set_stat(u, (uint32_t)(m[7] | m[8] << 8), (int16_t)(m[9] | m[10] << 8), (int32_t)get32(m + 11));
+        return 1;
+    }
+    case MSG_STATE: {
+        if (length != STATE_SIZE) return 0;
+        sd_unit* u = client_unit(m[2], get32(m + 3));
+        if (u) standin_set_state(u, (uint32_t)(m[7] | m[8] << 8), m[9] != 0);
+        return 1;
+    }
     case MSG_GONE: {
         if (length != GONE_SIZE) return 0;
         sd_unit* u = client_unit(m[2], get32(m + 3));

@@ -44,6 +44,12 @@ void sd_unlock(void);
 void sd_code_changes(sd_text* t);
 /* World values written into a module that has just been registered. */
 void sd_apply_vars(const char* file_name, void* base);
+/* A module variable's value as last set: 0 when none was. */
+int sd_var_value(const char* file_name, uint32_t offset, uint32_t* value);
+void sd_vars_reset(void);      /* modules.c */
+void sd_cell_rules_reset(void); /* cell_rules.c */
+void sd_world_tables_reset(void); /* world.c: panels and item text records */
+void sd_free_every_unit(void);    /* world.c */
 
 /* ---- the world's units (world.c) and their inventories (inventory.c) ---- */
 enum {
@@ -123,6 +129,10 @@ sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* record, uint3
  * the page, else the chain without a place); answers "placed", "moved" or "held". */
 const char* sd_place_item(sd_unit* owner, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor);
 void sd_item_place_of(const uint8_t* record, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor);
+/* A server unit of a character the local client has been told of (client_units.c): the client sees only
+ * its own unit of it, if any. */
+int sd_known_to_client(sd_unit* u);
+void sd_client_units_reset(void);
 
 void sd_records_init(void);
 void sd_world_init(void);

@@ -1,6 +1,7 @@
 /* The steps of the stash's file writes, made visible and breakable: once a test asks for it, the process's
  * CreateFileA, WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA and DeleteFileA are hooked at their
- * entries, and every call on an extended save file (a name ending in ".d2x" or ".d2~") counts steps:
+ * entries, and every call on a stash file (a name ending in ".d2x" or ".d2~": the extended save files and
+ * the shared stash file; ".d2j" or ".d2j~": the shared stash's journal) counts steps:
  * one before the call, one in the middle of a write (half of its bytes on disk), one after it. Other
  * files go straight through. The modes:
  *   count      each step is recorded ({"file_step":N,"call":...,"when":...,"path":...});
@@ -34,7 +35,9 @@ static int is_stash_file(const char* path)
 {
     if (!path) return 0;
     size_t n = strlen(path);
-    return n >= 4 && (_stricmp(path + n - 4, ".d2x") == 0 || _stricmp(path + n - 4, ".d2~") == 0);
+    return (n >= 4 && (_stricmp(path + n - 4, ".d2x") == 0 || _stricmp(path + n - 4, ".d2~") == 0 ||
+                       _stricmp(path + n - 4, ".d2j") == 0)) ||
+           (n >= 5 && _stricmp(path + n - 5, ".d2j~") == 0);
 }
 
 static int tracked(HANDLE h)

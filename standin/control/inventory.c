@@ -246,9 +246,10 @@ static void trace_item(sd_unit* owner, sd_unit* i, const char* where)
     standin_item_size(class_of(i), &w, &h);
     sd_text_printf(&t,
                    "{\"items\":%u,\"serial\":%u,\"class\":%u,\"quality\":%u,\"page\":%u,\"node\":%u,\"x\":%u,"
-                   "\"y\":%u,\"placed\":%d,\"where\":\"%s\",\"width\":%u,\"height\":%u}",
+                   "\"y\":%u,\"placed\":%d,\"where\":\"%s\",\"width\":%u,\"height\":%u%s}",
                    *(uint32_t*)(owner->any + 0x0C), i->serial, class_of(i), *(uint32_t*)(i->data + ITEM_QUALITY),
-                   i->data[ITEM_LOCATION], i->data[ITEM_NODE], column_of(i), row_of(i), i->placed, where, w, h);
+                   i->data[ITEM_LOCATION], i->data[ITEM_NODE], column_of(i), row_of(i), i->placed, where, w, h,
+                   owner->side == STANDIN_CLIENT ? ",\"side\":\"client\"" : "");
     sd_record_line(&t);
 }
 

@@ -246,3 +246,70 @@ STANDIN_API const standin_site* standin_find_site(const char* name, void** modul
     sd_unlock();
     return found;
 }
+
+STANDIN_API void standin_record_code_changes(void)
+{
+    if (!sd_recording()) return;
+    sd_text t = {0};
+    sd_text_put(&t, "{\"changes\":");
+    sd_code_changes(&t);
+    sd_text_put(&t, "}");
+    sd_record_line(&t);
+}
+
+/* Module variables set before or after their module loads: written now when it is loaded, and again by
+ * sd_apply_vars when it is. */
+typedef struct { char module[64]; uint32_t offset, value; } sd_var;
+static sd_var g_vars[128];
+static size_t g_var_count;
+
+static void write_var(void* base, uint32_t offset, uint32_t value)
+{
+    uint32_t* p = (uint32_t*)((uint8_t*)base + offset);
+    if (!IsBadWritePtr(p, 4)) *p = value;
+}
+
+STANDIN_API void standin_set_var32(const char* file_name, uint32_t offset, uint32_t value)
+{
+    sd_lock();
+    size_t i;
+    for (i = 0; i < g_var_count; ++i)
+        if (g_vars[i].offset == offset && _stricmp(g_vars[i].module, file_name) == 0) break;
+    if (i < sizeof g_vars / sizeof g_vars[0]) {
+        strncpy(g_vars[i].module, file_name, sizeof g_vars[i].module - 1);
+        g_vars[i].offset = offset;
+        g_vars[i].value = value;
+        if (i == g_var_count) ++g_var_count;
+    }
+    sd_unlock();
+    void* base = standin_module(file_name);
+    if (base) write_var(base, offset, value);
+}
+
+void sd_apply_vars(const char* file_name, void* base)
+{
+    sd_lock();
+    for (size_t i = 0; i < g_var_count; ++i)
+        if (_stricmp(g_vars[i].module, file_name) == 0) write_var(base, g_vars[i].offset, g_vars[i].value);
+    sd_unlock();
+}
+
+int sd_var_value(const char* file_name, uint32_t offset, uint32_t* value)
+{
+    int found = 0;
+    sd_lock();
+    for (size_t i = 0; i < g_var_count; ++i)
+        if (g_vars[i].offset == offset && _stricmp(g_vars[i].module, file_name) == 0) {
+            *value = g_vars[i].value;
+            found = 1;
+        }
+    sd_unlock();
+    return found;
+}
+
+void sd_vars_reset(void)
+{
+    sd_lock();
+    g_var_count = 0;
+    sd_unlock();
+}

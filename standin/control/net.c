@@ -82,6 +82,8 @@ STANDIN_API void standin_set_net_clients(size_t count)
         if (!g_clients[i].record) g_clients[i].record = (uint8_t*)calloc(1, CLIENT_SIZE);
         memset(g_clients[i].record, 0, CLIENT_SIZE);
         *(uint32_t*)g_clients[i].record = (uint32_t)(i + 1); /* the client's id, its first word */
+        /* the character's status (NetClient 0x0A): an expansion softcore character until told otherwise */
+        *(uint16_t*)(g_clients[i].record + 0x0A) = 0x20;
         *(uint8_t**)(g_clients[i].record + CLIENT_GAME) = g_game; /* the game the client plays in */
     }
     for (size_t i = 0; i < count; ++i)

@@ -256,12 +256,3 @@ STANDIN_API void standin_record_observation(const char* name, const uint16_t* wi
     sd_record_line(&t);
 }
 
-STANDIN_API void standin_record_code_changes(void)
-{
-    if (!sd_recording()) return;
-    sd_text t = {0};
-    sd_text_put(&t, "{\"changes\":");
-    sd_code_changes(&t);
-    sd_text_put(&t, "}");
-    sd_record_line(&t);
-}

@@ -154,7 +154,9 @@ STANDIN_API void* standin_add_client_unit(uint32_t type, uint32_t class_id, uint
 STANDIN_API void* standin_twin(void* unit);  /* the unit's twin on the other side, or NULL */
 STANDIN_API void standin_set_twin(void* server_unit, void* client_unit);
 /* D2Client's lookup by id: the client unit of that type and id, else a server unit without a client unit
- * (a unit the world made for both sides); NULL for none. */
+ * that the client does not stand apart from (a unit the world made for both sides: any player or item
+ * until the client has a character of its own, monsters and objects but a told character's hireling);
+ * NULL for none. */
 STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type);
 
 /* ---- the client's units (client_units.c) ---------------------------------------------------------- */
@@ -169,6 +171,10 @@ STANDIN_API int standin_send_character(void* player);
 /* Then every item of the character's and its hireling's inventories and cursors. */
 STANDIN_API int standin_send_character_items(void* player);
 STANDIN_API int standin_tell_client_item(void* item);
+STANDIN_API int standin_tell_client_hireling(void* player); /* a hireling the character got later */
+/* A stat or state the game has just set on a character (or its hireling or item) already sent. */
+STANDIN_API int standin_tell_client_stat(void* unit, uint32_t stat, int32_t index);
+STANDIN_API int standin_tell_client_state(void* unit, uint32_t state);
 STANDIN_API int standin_tell_client_gone(void* player, void* unit); /* the unit left the player's world */
 /* The client's handling of one of those messages: 1 when it was one (applied), 0 otherwise. */
 STANDIN_API int standin_client_apply(const uint8_t* message, uint32_t length);
@@ -250,7 +256,7 @@ STANDIN_API void* standin_find_item_by_serial(uint32_t serial); /* the latest se
 STANDIN_API void* standin_find_client_item_by_serial(uint32_t serial); /* the latest client item of that serial */
 /* Writes one line per item of the unit's chain, then the cursor's, into the records:
  * {"items":UNIT_ID,"serial":S,"class":C,"quality":Q,"page":P,"node":N,"x":X,"y":Y,"placed":1,"where":"chain",
- *  "width":W,"height":H} (the cells its class covers) */
+ *  "width":W,"height":H} (the cells its class covers), and "side":"client" for a client unit's items */
 STANDIN_API size_t standin_trace_items(void* unit);
 
 /* The item encoding of D2Common::D2SaveItem and D2Game::D2LoadInventory (standin/README.md): the bytes
@@ -349,6 +355,14 @@ STANDIN_API size_t standin_data_folder(char* buf, size_t cap); /* returns the le
 
 /* The player's NetClient (offset 156 of its player data, the record at UnitAny 0x14). */
 STANDIN_API void standin_set_net_client(void* player, void* client);
+/* The character's status, the .d2s status byte (0x04 hardcore, 0x20 expansion), as the game keeps it with
+ * the character's client: the 16-bit word at NetClient 0x0A (character_status.c). Setting it on a player
+ * without a client makes the game's first client its own. Every client starts as an expansion softcore
+ * character's (STANDIN_STATUS_EXPANSION), which a player without a client is taken for. */
+#define STANDIN_STATUS_HARDCORE 0x04u
+#define STANDIN_STATUS_EXPANSION 0x20u
+STANDIN_API void standin_set_character_status(void* player, uint32_t status);
+STANDIN_API uint32_t standin_character_status(void* player);
 STANDIN_API void standin_set_unit_class(void* unit, uint32_t class_id);  /* UnitAny offset 4 */
 /* D2GetItemTxt(class): the item text record (the game's ItemBIN, 0x1A8 bytes, zero but for byte 306) of
  * an item class; classes without one answer null. Answers the record, which a test may fill further. */

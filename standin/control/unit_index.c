@@ -167,3 +167,20 @@ size_t sd_index_units(sd_unit** out, size_t cap)
     sd_unlock();
     return n;
 }
+
+sd_unit* sd_unit_of(void* p) { return sd_index_unit(p); }
+
+uint8_t* sd_player_data(sd_unit* u)
+{
+    if (!u) return NULL;
+    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
+    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
+}
+
+/* An inventory record is a unit's own: the unit is found from its address. */
+sd_unit* sd_unit_of_inventory(void* inventory)
+{
+    if (!inventory) return NULL;
+    sd_unit* u = sd_index_unit((uint8_t*)inventory - offsetof(sd_unit, inventory));
+    return u && (void*)u->inventory == inventory ? u : NULL;
+}

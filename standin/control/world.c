@@ -1,6 +1,7 @@
 /* The world the stand-in routines answer from: units with stats, states and positions, items with the
- * fields the item rules read, open panels, cell-file load results and module variables. A unit lives until
- * the game frees it; the indexes of unit_index.c find it. */
+ * fields the item rules read, open panels. A unit lives until the game frees it; the indexes of
+ * unit_index.c find it. Cell-file load results are cell_rules.c's, module variables modules.c's, and the
+ * reset of it all world_reset.c's. */
 #include <stdlib.h>
 #include <string.h>
 
@@ -8,10 +9,6 @@
 
 static int g_panels[256];
 static size_t g_live_by_type[8];
-
-typedef struct { char match[260]; int any; int result; } sd_cell_rule;
-static sd_cell_rule g_cell_rules[32];
-static size_t g_cell_rule_count;
 
 /* Item text records (the game's ItemBIN) by item class, answered by D2GetItemTxt. */
 #define SD_ITEM_TXT_SIZE 0x1A8
@@ -24,10 +21,6 @@ static size_t g_item_txt_count;
 static const uint16_t kDefaultHoverText[] = {'O', 'b', 'j', 'e', 't', 'o', '\n', 0};
 static uint16_t g_hover[SD_HOVER_CAPACITY];
 
-typedef struct { char module[64]; uint32_t offset, value; } sd_var;
-static sd_var g_vars[128];
-static size_t g_var_count;
-
 enum {
     D2CLIENT_PLAYER = 0x11BBFC,
     D2CLIENT_SCREEN_W = 0xDBC48,
@@ -39,14 +32,6 @@ enum {
 
 static sd_unit* unit_of(void* p) { return sd_index_unit(p); }
 
-sd_unit* sd_unit_of(void* p) { return sd_index_unit(p); }
-
-uint8_t* sd_player_data(sd_unit* u)
-{
-    if (!u) return NULL;
-    uint8_t* data = *(uint8_t**)(u->any + UNIT_DATA);
-    return data && !IsBadWritePtr(data, PLAYER_DATA_SIZE) ? data : NULL;
-}
 
 STANDIN_API int standin_player_data_inline(void* unit)
 {
@@ -54,15 +39,7 @@ STANDIN_API int standin_player_data_inline(void* unit)
     return u && *(uint8_t**)(u->any + UNIT_DATA) == u->data;
 }
 
-/* An inventory record is a unit's own: the unit is found from its address. */
-sd_unit* sd_unit_of_inventory(void* inventory)
-{
-    if (!inventory) return NULL;
-    sd_unit* u = sd_index_unit((uint8_t*)inventory - offsetof(sd_unit, inventory));
-    return u && (void*)u->inventory == inventory ? u : NULL;
-}
 
-void sd_world_init(void) { standin_reset_world(); }
 
 static void count_live(const sd_unit* u, int delta)
 {
@@ -71,7 +48,16 @@ static void count_live(const sd_unit* u, int delta)
 }
 
 /* Every unit goes, whatever it holds: a fresh world has none. */
-static void free_every_unit(void)
+/* Open panels and item text records back as at load. */
+void sd_world_tables_reset(void)
+{
+    sd_lock();
+    memset(g_panels, 0, sizeof g_panels);
+    for (size_t i = 0; i < g_item_txt_count; ++i) g_item_txts[i].listed = 0;
+    sd_unlock();
+}
+
+void sd_free_every_unit(void)
 {
     size_t n = sd_index_units(NULL, 0);
     sd_unit** all = n ? (sd_unit**)malloc(n * sizeof *all) : NULL;
@@ -84,29 +70,6 @@ static void free_every_unit(void)
     free(all);
 }
 
-STANDIN_API void standin_reset_world(void)
-{
-    standin_set_player(NULL);
-    free_every_unit();
-    sd_lock();
-    memset(g_panels, 0, sizeof g_panels);
-    g_cell_rule_count = 0;
-    g_var_count = 0;
-    for (size_t i = 0; i < g_item_txt_count; ++i) g_item_txts[i].listed = 0;
-    sd_unlock();
-    standin_pools_reset();
-    standin_set_save_folder(NULL);
-    standin_set_game_flag(0);
-    standin_set_player(NULL);
-    standin_set_screen(800, 600);
-    standin_set_animated_image(0, 1);
-    standin_set_stack_value(1);
-    standin_set_hover_text(NULL);
-    sd_places_reset();
-    sd_skills_reset();
-    sd_value_moves_reset();
-    standin_release_keys();
-}
 
 sd_unit* sd_new_unit(uint32_t side, uint32_t type, uint32_t class_id, uint32_t id)
 {
@@ -242,13 +205,8 @@ STANDIN_API void* standin_player(void) { return g_server_player; }
 
 STANDIN_API void* standin_client_player(void)
 {
-    void* p = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_var_count; ++i)
-        if (g_vars[i].offset == D2CLIENT_PLAYER && _stricmp(g_vars[i].module, "D2Client.dll") == 0)
-            p = (void*)(uintptr_t)g_vars[i].value;
-    sd_unlock();
-    return p;
+    uint32_t value = 0;
+    return sd_var_value("D2Client.dll", D2CLIENT_PLAYER, &value) ? (void*)(uintptr_t)value : NULL;
 }
 
 STANDIN_API void standin_set_client_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
@@ -325,9 +283,9 @@ STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type)
 {
     sd_unit* u = sd_index_find(STANDIN_CLIENT, type, id);
     if (u) return u;
-    /* a unit the world made for both sides (no client unit of its own) */
+    /* a unit the world made for both sides (no client unit of its own, of no character the client knows) */
     u = sd_index_find(STANDIN_SERVER, type, id);
-    return u && !u->twin ? u : NULL;
+    return u && !u->twin && !sd_known_to_client(u) ? u : NULL;
 }
 
 static void* add_item(uint32_t side, uint32_t class_id, uint32_t id, const standin_item* item)
@@ -402,59 +360,7 @@ STANDIN_API void standin_set_screen(uint32_t width, uint32_t height)
     standin_set_var32("D2Client.dll", D2CLIENT_SCREEN_H, height);
 }
 
-STANDIN_API void standin_set_cellfile_result(const char* match, int result)
-{
-    sd_lock();
-    if (g_cell_rule_count < sizeof g_cell_rules / sizeof g_cell_rules[0]) {
-        sd_cell_rule* r = &g_cell_rules[g_cell_rule_count++];
-        r->any = match == NULL;
-        strncpy(r->match, match ? match : "", sizeof r->match - 1);
-        r->match[sizeof r->match - 1] = 0;
-        r->result = result;
-    }
-    sd_unlock();
-}
 
-STANDIN_API int standin_cellfile_result(const char* path)
-{
-    int result = STANDIN_CELL_OK;
-    sd_lock();
-    for (size_t i = 0; i < g_cell_rule_count; ++i)
-        if (g_cell_rules[i].any || (path && strstr(path, g_cell_rules[i].match))) result = g_cell_rules[i].result;
-    sd_unlock();
-    return result;
-}
-
-static void write_var(void* base, uint32_t offset, uint32_t value)
-{
-    uint32_t* p = (uint32_t*)((uint8_t*)base + offset);
-    if (!IsBadWritePtr(p, 4)) *p = value;
-}
-
-STANDIN_API void standin_set_var32(const char* file_name, uint32_t offset, uint32_t value)
-{
-    sd_lock();
-    size_t i;
-    for (i = 0; i < g_var_count; ++i)
-        if (g_vars[i].offset == offset && _stricmp(g_vars[i].module, file_name) == 0) break;
-    if (i < sizeof g_vars / sizeof g_vars[0]) {
-        strncpy(g_vars[i].module, file_name, sizeof g_vars[i].module - 1);
-        g_vars[i].offset = offset;
-        g_vars[i].value = value;
-        if (i == g_var_count) ++g_var_count;
-    }
-    sd_unlock();
-    void* base = standin_module(file_name);
-    if (base) write_var(base, offset, value);
-}
-
-void sd_apply_vars(const char* file_name, void* base)
-{
-    sd_lock();
-    for (size_t i = 0; i < g_var_count; ++i)
-        if (_stricmp(g_vars[i].module, file_name) == 0) write_var(base, g_vars[i].offset, g_vars[i].value);
-    sd_unlock();
-}
 
 STANDIN_API void standin_set_net_client(void* player, void* client)
 {

@@ -136,11 +136,13 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     if (strcmp(key, "no-player") == 0) { standin_set_player(NULL); return 0; }
     if (strcmp(key, "stat") == 0 && need(argc, *i, 2, "--set stat")) {
         standin_set_stat(player_or_new(), number(argv[*i + 1]), 0, (int32_t)number(argv[*i + 2]));
+        standin_tell_client_stat(standin_player(), number(argv[*i + 1]), 0);
         *i += 2;
         return 0;
     }
     if (strcmp(key, "state") == 0 && need(argc, *i, 2, "--set state")) {
         standin_set_state(player_or_new(), number(argv[*i + 1]), (int)number(argv[*i + 2]));
+        standin_tell_client_state(standin_player(), number(argv[*i + 1]));
         *i += 2;
         return 0;
     }
@@ -254,6 +256,21 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         standin_set_player_name(standin_player(), argv[++*i]);
         return 0;
     }
+    if (strcmp(key, "character-status") == 0 && need(argc, *i, 2, "--set character-status")) {
+        /* hardcore|softcore expansion|classic: the player's status bits, saved in its character file */
+        const char* core = argv[*i + 1];
+        const char* edition = argv[*i + 2];
+        int hardcore = strcmp(core, "hardcore") == 0, expansion = strcmp(edition, "expansion") == 0;
+        if ((!hardcore && strcmp(core, "softcore") != 0) || (!expansion && strcmp(edition, "classic") != 0)) {
+            fprintf(stderr, "--set character-status: %s %s is not hardcore|softcore expansion|classic\n", core,
+                    edition);
+            return -1;
+        }
+        standin_set_character_status(player_or_new(), (hardcore ? STANDIN_STATUS_HARDCORE : 0) |
+                                                          (expansion ? STANDIN_STATUS_EXPANSION : 0));
+        *i += 2;
+        return 0;
+    }
     if (strcmp(key, "save-folder") == 0 && need(argc, *i, 1, "--set save-folder")) {
         standin_set_save_folder(argv[++*i]);
         return 0;
@@ -286,6 +303,7 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
         }
         standin_set_hireling(standin_player(), standin_add_unit(STANDIN_UNIT_MONSTER, number(argv[*i + 1]),
                                                                 number(argv[*i + 2])));
+        standin_tell_client_hireling(standin_player());
         *i += 2;
         return 0;
     }
@@ -380,6 +398,25 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
     if (strcmp(c, "--mark") == 0 && need(argc, *i, 1, c)) {
         record_mark(argv[++*i]);
         printf("mark %s\n", argv[*i]);
+        return 0;
+    }
+    /* Two games on one save folder taking turns: one writes a file when it reaches a point, the other waits
+     * for it (at most 60 s; then the run goes on and says so). */
+    if (strcmp(c, "--touch") == 0 && need(argc, *i, 1, c)) {
+        FILE* f = fopen(argv[++*i], "wb");
+        if (f) fclose(f);
+        printf("touched %s: %s\n", argv[*i], f ? "yes" : "no");
+        fflush(stdout);
+        return 0;
+    }
+    if (strcmp(c, "--wait-file") == 0 && need(argc, *i, 1, c)) {
+        const char* path = argv[++*i];
+        int waited = 0;
+        while (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && waited < 60000) {
+            Sleep(20);
+            waited += 20;
+        }
+        printf("waited for %s: %s\n", path, waited < 60000 ? "there" : "not there after 60 s");
         return 0;
     }
     if (strcmp(c, "--load") == 0 && need(argc, *i, 1, c)) {

@@ -98,6 +98,29 @@ TEST(StandInFolder, EverythingTheInstallersAndBindingsExpectIsThere)
     EXPECT_EQ(Occurrences(text, "  not checked  "), GameRecords.size()) << "each patch record listed as not checked";
 }
 
+// The render mode is D2gfx's variable, inside its image; the launch panel's two D2Win numbers are listed
+// among the unverified bindings with why they are doubted.
+TEST(StandInFolder, TheRenderModeIsAVariableAndTheLaunchPanelsNumbersAreDoubted)
+{
+    const FolderReport report = CheckGameFolder(StandInFolder());
+    const BindingCheck* renderMode = nullptr;
+    for (const BindingCheck& check : report.bindings)
+        if (check.row->module == GameModule::D2Gfx && check.row->name == "RenderMode") renderMode = &check;
+    ASSERT_NE(renderMode, nullptr);
+    EXPECT_EQ(renderMode->row->kind, ByOffset);
+    EXPECT_EQ(renderMode->row->value, 0x11258u);
+    EXPECT_EQ(renderMode->state, BindingState::Found);
+    const std::string text = FormatReport(report);
+    const std::size_t unverified = text.find("Unverified bindings");
+    ASSERT_NE(unverified, std::string::npos);
+    for (const char* name : {"D2Win::D2CreateTextBox: 10017 looks a 1.10f number", "D2Win::D2PrintLineOnTextBox: 10098 looks a 1.10f number"})
+    {
+        const std::size_t at = text.find(name);
+        EXPECT_TRUE(at != std::string::npos && at > unverified) << name << "\n" << text;
+    }
+    EXPECT_EQ(text.find("D2GetRenderMode"), std::string::npos);
+}
+
 TEST(StandInFolder, TheFillAreaCallIsFollowedToItsImportOfD2gfx10014)
 {
     const FolderReport report = CheckGameFolder(StandInFolder());

@@ -72,7 +72,7 @@ const std::vector<ClassNames> Variables = {
     }},
     {"D2Gfx", {
         "D2GetResolution", "D2DrawLine", "D2FillArea", "D2DrawImage", "D2DrawVerticalCropImage",
-        "D2GetRenderMode", "WindowWidth", "WindowHeight",
+        "RenderMode", "WindowWidth", "WindowHeight",
     }},
     {"D2Win", {
         "D2GetPixelLen", "D2PrintPopup", "D2LoadCellFile", "D2PrintString", "D2DisplayBlendedText",

@@ -170,6 +170,7 @@ TEST(StashScenario, WithoutThePluginTheSameCommandsAreTheGamesOwn)
     ASSERT_EQ(replaced, 1);
     const std::string folder = run.outDir + "\\game";
     for (const char* file : {"Tirana.d2s", "Tirana.d2x"}) DeleteFileA((folder + "\\Save\\" + file).c_str());
+    RemoveSharedStashFiles(folder + "\\Save");
     std::ofstream(folder + "\\bare-commands.txt", std::ios::binary) << bare.str();
     GameRun game = RunGame(folder, {"--commands", folder + "\\bare-commands.txt"});
     ASSERT_EQ(game.exitCode, 0) << game.output;

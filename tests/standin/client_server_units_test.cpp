@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,17 @@ TEST(ClientServerUnits, TheClientsUpdatesLeaveTheSavedPagesAsTheServerMadeThem)
         EXPECT_EQ(characters, 1u) << "as the loaded character entered its game";
         EXPECT_EQ(items, 2u) << "901 at the entry, 902 when the game placed it";
         EXPECT_EQ(swaps, 1u);
+        // Both sides show page 0 with 902: the client's mirror swapped once, on its own units.
+        std::vector<std::string> server, client;
+        std::ifstream records(folder + "\\records.jsonl");
+        for (std::string line; std::getline(records, line);) {
+            if (line.rfind("{\"items\":", 0) != 0) continue;
+            const std::size_t at = line.find("\"serial\":") + 9;
+            (line.find("\"side\":\"client\"") != std::string::npos ? client : server)
+                .push_back(line.substr(at, line.find(',', at) - at));
+        }
+        EXPECT_EQ(server, std::vector<std::string>{"902"});
+        EXPECT_EQ(client, std::vector<std::string>{"902"});
     }
     EXPECT_EQ(SavedPages(folder, "saved"), "page 0 flags 2 name Dos: 902\npage 1 flags 0 name -: 901\n");
 }
@@ -168,7 +180,9 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), b, 3, 2, 0));
 
-    ASSERT_EQ(standin_send_character(player), 2);  // the character, its hireling
+    standin_set_stat(player, 6, 0, 0x2800);
+    standin_set_state(player, 2, 1);
+    ASSERT_EQ(standin_send_character(player), 4);  // the character, its life, its poison, its hireling
     ASSERT_EQ(standin_send_character_items(player), 2);
     EXPECT_EQ(standin_client_player(), nullptr) << "no client player before the client's frame";
     standin_run("receive_messages", 0);
@@ -188,6 +202,18 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     EXPECT_EQ(standin_find_unit(0x801, STANDIN_UNIT_ITEM), a);
     EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
     EXPECT_EQ(standin_item_of(clientB)->column, 3u);
+    // An item of the character the client was never sent: the client's lookup does not see the server's.
+    fields.serial = 803;
+    void* unsent = standin_add_item(0, 0x803, &fields);
+    standin_give_item(player, unsent);
+    EXPECT_EQ(standin_find_client_unit(0x803, STANDIN_UNIT_ITEM), nullptr);
+    standin_free_unit(unsent);
+    fields.serial = 804;
+    void* loose = standin_add_item(0, 0x804, &fields);  // in no inventory, as on a stash page's list
+    EXPECT_EQ(standin_find_client_unit(0x804, STANDIN_UNIT_ITEM), nullptr);
+    standin_free_unit(loose);
+    EXPECT_EQ(standin_stat(client, 6, 0), 0x2800);
+    EXPECT_EQ(standin_state(client, 2), 1);
 
     // The server's own change through D2Common: the client's units stay as they were.
     ASSERT_EQ(D2Common::D2InvRemoveItem(static_cast<Inventory*>(standin_inventory_of(player)), static_cast<UnitAny*>(a)), a);
@@ -195,6 +221,9 @@ TEST(ClientServerUnits, TheClientsUnitsFollowTheServersMessagesOnly)
     standin_run("receive_messages", 0);
     EXPECT_EQ(standin_inventory_first(standin_inventory_of(client)), clientA);
     EXPECT_EQ(standin_stat(client, 14, 0), 0);
+    ASSERT_EQ(standin_tell_client_stat(player, 14, 0), 1);  // the game's word on it
+    standin_run("receive_messages", 0);
+    EXPECT_EQ(standin_stat(client, 14, 0), 500);
     ASSERT_TRUE(standin_inv_add(standin_inventory_of(player), a, 0, 0, 4));
 
     // The game's move of 802 to the hireling, then its sale of 801: the client's units follow.

@@ -38,9 +38,11 @@ using Bytes = std::vector<std::uint8_t>;
 std::string BareFolder(const char* name)
 {
     const std::string folder = BareGameFolder(name);
-    if (!InChildProcess())  // a child runs the test again up to its own part, on the files made so far
+    if (!InChildProcess()) {  // a child runs the test again up to its own part, on the files made so far
         for (const char* file : {"Tirana.d2s", "Tirana.d2x", "Tirana.d2~"})
             DeleteFileA((folder + "\\Save\\" + file).c_str());
+        RemoveSharedStashFiles(folder + "\\Save");
+    }
     return folder;
 }
 

@@ -143,7 +143,8 @@ void ExpectEveryCheckPassed(const ChildResult& child, bool clientWalk)
 
 // Everything around the sites: the walk, the two actions on an item, the item moves (the unique off the
 // stash page, onto it, by its id; the plain item; a place asked for the loose unique and the loose plain
-// item), the entry into the game, the bound, then the release walks and the end of the game.
+// item), the entry into the game (which tells the local client of the character), the bound, the client's
+// frame (its own character and items, listed), then the release walks and the end of the game on both sides.
 void Session(const Hero& hero, void* actedOn)
 {
     const auto at = [](void* item) { return reinterpret_cast<std::uintptr_t>(item); };
@@ -163,8 +164,14 @@ void Session(const Hero& hero, void* actedOn)
     standin_run("enter_game", 0);
     for (std::uint32_t value : {6u, 7u, 12u, 13u})
         std::printf("below %u: %d\n", value, standin_run("below_bound", value));
+    standin_run("receive_messages", 0);
+    void* client = standin_client_player();
+    std::printf("client %s\n", client && client != hero.unit ? "apart" : "shared");
+    for (void* item = client ? standin_inventory_first(standin_inventory_of(client)) : nullptr; item;
+         item = standin_next_item(item))
+        std::printf("item %u at %u\n", standin_item_serial(item), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(item)));
     standin_run("release_items", 0);
-    standin_run("release_client_items", 0);
+    standin_run("end_client_character", 0);
     standin_run("end_character", 0);
     std::fflush(stdout);
 }
@@ -186,7 +193,7 @@ TEST(StashHooks, WithoutThePluginTheGameMovesWalksAndReleasesOnlyItsInventory)
         Session(hero, hero.plain);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child, false);
+    ExpectEveryCheckPassed(child, true);
     EXPECT_TRUE(child.changes.empty());
     auto made = child.callsTo("Fog::D2AllocMem");
     ASSERT_FALSE(made.empty());
@@ -196,9 +203,11 @@ TEST(StashHooks, WithoutThePluginTheGameMovesWalksAndReleasesOnlyItsInventory)
     EXPECT_EQ(Answers(child), (std::vector<std::uint32_t>{1, 1, 1, 1, 1, 1, 1})) << "the game allows every move";
     for (const char* line : {"below 6: 1", "below 7: 1", "below 12: 1", "below 13: 0"})
         EXPECT_NE(child.output.find(line), std::string::npos) << line;
-    // The server's release frees the items: the client's walk and the end's find none of them.
+    // Each side releases and frees its own items; the end's walk finds none left.
+    EXPECT_NE(child.output.find("client apart"), std::string::npos) << child.output;
     EXPECT_EQ(Serials(child, "D2Game+0xE1300"), (std::vector<std::uint32_t>{701, 702, 703}));
-    EXPECT_TRUE(Serials(child, "D2Client+0xA5D00").empty());
+    const std::vector<std::uint32_t> clientReleased = Serials(child, "D2Client+0xA5D00");
+    EXPECT_EQ(std::set<std::uint32_t>(clientReleased.begin(), clientReleased.end()), (std::set<std::uint32_t>{701, 702, 703}));
     EXPECT_TRUE(SubtypesToClient(child).empty());
 }
 
@@ -216,7 +225,7 @@ TEST(StashHooks, WithTheHooksThePagesFollowTheGameAndGoWithThePlayerData)
         std::fflush(stdout);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child, false);
+    ExpectEveryCheckPassed(child, true);
     std::set<std::string> changed;
     for (const CodeChange& c : child.changes) changed.insert(c.site);
     EXPECT_EQ(changed, (std::set<std::string>{"d2common.new_player_data_call", "d2common.free_player_data_call",
@@ -243,14 +252,16 @@ TEST(StashHooks, WithTheHooksThePagesFollowTheGameAndGoWithThePlayerData)
         EXPECT_NE(child.output.find(line), std::string::npos) << line;
 
     // The server's release walk goes on after the inventory through page 1, page 3 and the shared page,
-    // taking their lists and freeing every item; the client's and the end's walks then find none.
+    // taking their lists and freeing every item; the client's walk frees the client's three (its pages hold
+    // none: it was told of the inventory only), the end's walk finds none.
     std::vector<std::uint32_t> released = Serials(child, "D2Game+0xE1300");
     ASSERT_EQ(released.size(), 7u);
     EXPECT_EQ(std::set<std::uint32_t>(released.begin(), released.begin() + 3), (std::set<std::uint32_t>{701, 702, 703}));
     EXPECT_EQ(std::set<std::uint32_t>(released.begin() + 3, released.begin() + 5), (std::set<std::uint32_t>{711, 712}));
     EXPECT_EQ(released[5], 731u);
     EXPECT_EQ(released[6], 741u);
-    EXPECT_TRUE(Serials(child, "D2Client+0xA5D00").empty());
+    const std::vector<std::uint32_t> clientReleased = Serials(child, "D2Client+0xA5D00");
+    EXPECT_EQ(std::set<std::uint32_t>(clientReleased.begin(), clientReleased.end()), (std::set<std::uint32_t>{701, 702, 703}));
     unsigned before = 1, after = 0, badFrees = 1;
     const std::size_t at = child.output.find("pool ");
     ASSERT_NE(at, std::string::npos) << child.output;

@@ -22,7 +22,7 @@ protected:
         StashTest::SetUp();
         SetMultiPageStashInstalled(true);
         ForgetAllHalfSentCommands();
-        model::SentMessages().clear();
+        world::SentMessages().clear();
     }
     void TearDown() override
     {
@@ -49,7 +49,7 @@ protected:
             NewStash(character, 1);
         Data(character)->extFlags |= ExtShowShared;
         GoToStash(character, FindStash(character, 1, at));
-        model::SentMessages().clear();
+        world::SentMessages().clear();
     }
 };
 
@@ -60,7 +60,7 @@ TEST_F(CommandsTest, NextPageMovesTheSendersPageAndTellsItsClient)
     EXPECT_EQ(HandleStashCommand(hero, 0x001A), 1u);
     EXPECT_EQ(CurrentId(hero), 1u);
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)), std::vector<std::uint32_t>{1});
-    const auto& sent = model::SentMessages();
+    const auto& sent = world::SentMessages();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].subtype, 24);
     EXPECT_EQ(sent[0].w18, 1u);
@@ -81,11 +81,11 @@ TEST_F(CommandsTest, APageNameOf20CharactersOrMoreIsNotSent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name ? c.name : "null");
-        model::SentMessages().clear();
+        world::SentMessages().clear();
         SendStashName(hero, 26, c.name);
-        ASSERT_EQ(model::SentMessages().size(), c.sent ? 1u : 0u);
+        ASSERT_EQ(world::SentMessages().size(), c.sent ? 1u : 0u);
         if (c.sent) {
-            EXPECT_EQ(model::SentMessages()[0].text, c.name ? c.name : "");
+            EXPECT_EQ(world::SentMessages()[0].text, c.name ? c.name : "");
         }
     }
 }
@@ -118,7 +118,7 @@ TEST_F(CommandsTest, TheTablesActions)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
-        model::Reset();
+        world::Reset();
         UnitAny* hero = Loaded("Hero");
         GrowRow(hero, 12);
         GoToStash(hero, FindStash(hero, 0, c.from));
@@ -255,9 +255,9 @@ TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
     EXPECT_EQ(RowSize(hero, 0), 262u);
     EXPECT_EQ(CurrentId(hero), 0u);
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 261)), std::vector<std::uint32_t>{3});
-    ASSERT_EQ(model::SentMessages().size(), 1u);
-    EXPECT_EQ(model::SentMessages()[0].w18, 261u);
-    EXPECT_EQ(model::SentMessages()[0].w1C, StashSwapped);
+    ASSERT_EQ(world::SentMessages().size(), 1u);
+    EXPECT_EQ(world::SentMessages()[0].w18, 261u);
+    EXPECT_EQ(world::SentMessages()[0].w1C, StashSwapped);
 
     // Four bytes, high first; 51 swaps with the other row.
     HandleStashCommand(hero, 0x002F);
@@ -293,7 +293,7 @@ TEST_F(CommandsTest, NothingPassesThePageCap)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model::Reset();
+        world::Reset();
         ForgetAllHalfSentCommands();
         UnitAny* hero = Loaded("Hero");
         SharedRowAt(hero, c.rowSize, c.at);
@@ -306,7 +306,7 @@ TEST_F(CommandsTest, NothingPassesThePageCap)
         EXPECT_EQ(CurrentId(hero), c.currentAfter);
         if (c.refused) {
             EXPECT_EQ(RowSize(hero, 1), sizeBefore);
-            EXPECT_TRUE(model::SentMessages().empty());
+            EXPECT_TRUE(world::SentMessages().empty());
         }
     }
 }
@@ -331,7 +331,7 @@ TEST_F(CommandsTest, RenamingTheCharacterChangesNothing)
     EXPECT_STREQ(CharName(hero), "Hero");
     EXPECT_EQ(Current(hero)->name, nullptr);
     EXPECT_EQ(StashRefusalCount() - refusals, 1u) << "logged once, at the end of the text";
-    EXPECT_TRUE(model::SentMessages().empty());
+    EXPECT_TRUE(world::SentMessages().empty());
 }
 
 TEST_F(CommandsTest, WithoutTheStashHooksEveryWordIsTheGames)
@@ -346,8 +346,8 @@ TEST_F(CommandsTest, WithoutTheStashHooksEveryWordIsTheGames)
 
 TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
 {
-    UnitAny* unloaded = model::NewCharacter("Nadie");  // no extended data decoded: no current page
-    UnitAny* hireling = model::NewHireling(Loaded("Hero"));
+    UnitAny* unloaded = world::NewCharacter("Nadie");  // no extended data decoded: no current page
+    UnitAny* hireling = world::NewHireling(Loaded("Hero"));
     for (UnitAny* unit : {unloaded, hireling, static_cast<UnitAny*>(nullptr)}) {
         for (DWORD code = 25; code <= 51; ++code) {
             if (code == 35)
@@ -360,7 +360,7 @@ TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
     EXPECT_EQ(Data(unloaded)->selfStash, nullptr);
     EXPECT_EQ(Data(unloaded)->sharedStash, nullptr);
     EXPECT_EQ(HalfSentCommandsInUse(), 0u);
-    EXPECT_TRUE(model::SentMessages().empty());
+    EXPECT_TRUE(world::SentMessages().empty());
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 namespace {
 
-using model::Holder;
-using model::Where;
+using world::Holder;
+using world::Where;
 
 class EncodingTest : public StashTest {
 protected:
@@ -19,7 +19,7 @@ protected:
     {
         return Loaded(name, image);
     }
-    static std::map<std::uint32_t, Where> Items(UnitAny* character) { return model::Census(character); }
+    static std::map<std::uint32_t, Where> Items(UnitAny* character) { return world::Census(character); }
 };
 
 Bytes Cat(std::initializer_list<Bytes> parts)
@@ -38,12 +38,12 @@ Bytes Count(DWORD n) { return {BYTE(n), BYTE(n >> 8), BYTE(n >> 16), BYTE(n >> 2
 // One item record as the game's coder writes it, for an item at page, x, y.
 Bytes Record(std::uint32_t serial, BYTE page, BYTE x, BYTE y)
 {
-    UnitAny* scratch = model::NewCharacter("Scratch");
-    UnitAny* item = model::NewItem(serial);
-    model::Put(scratch, item, {page, x, y});
+    UnitAny* scratch = world::NewCharacter("Scratch");
+    UnitAny* item = world::NewItem(serial);
+    world::Put(scratch, item, {page, x, y});
     BYTE bytes[32];
-    const int length = model::EncodeItem(item, bytes, sizeof bytes);
-    model::FreeCharacter(scratch);
+    const int length = world::EncodeItem(item, bytes, sizeof bytes);
+    world::FreeCharacter(scratch);
     return Bytes(bytes, bytes + length);
 }
 
@@ -76,26 +76,26 @@ TEST_F(EncodingTest, RowWritesUpToTheLastPageWithContentAndCutsNamesAtFifteen)
 TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* hireling = model::NewHireling(hero);
+    UnitAny* hireling = world::NewHireling(hero);
     GrowRow(hero, 4);
     std::uint32_t serial = 1;
     for (DWORD id : {0u, 2u, 3u}) {
         GoToStash(hero, FindStash(hero, 0, id));
         for (BYTE x = 0; x < 6; x += 2)
-            Give(hero, serial++, x, static_cast<BYTE>(id), model::StashPage, static_cast<WORD>(x));
+            Give(hero, serial++, x, static_cast<BYTE>(id), world::StashPage, static_cast<WORD>(x));
     }
     SetPageFlags(hero, 1);
     RenamePage(hero, "Armas");
-    Give(hero, 50, 1, 1, model::InventoryPage);
+    Give(hero, 50, 1, 1, world::InventoryPage);
     Give(hero, 51, 0, 0, 3);  // the cube
-    UnitAny* belt = model::NewItem(52);
-    model::Put(hero, belt, {2, 0, 0});  // item page 2 is left out of the inventory block
-    model::Put(hireling, model::NewItem(60), {model::InventoryPage, 0, 0});
+    UnitAny* belt = world::NewItem(52);
+    world::Put(hero, belt, {2, 0, 0});  // item page 2 is left out of the inventory block
+    world::Put(hireling, world::NewItem(60), {world::InventoryPage, 0, 0});
     GoToStash(hero, FindStash(hero, 0, 2));
 
     const auto before = Items(hero);
-    UnitAny* copy = model::NewCharacter("Copy");
-    model::NewHireling(copy);
+    UnitAny* copy = world::NewCharacter("Copy");
+    world::NewHireling(copy);
     const Bytes image = Built(hero);
     ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
     const auto after = Items(copy);
@@ -105,7 +105,7 @@ TEST_F(EncodingTest, RoundTripPutsEveryItemBackWhereItWas)
     for (const auto& item : expected) {
         ASSERT_TRUE(after.count(item.first)) << "serial " << item.first << " lost";
         EXPECT_EQ(after.at(item.first), item.second) << "serial " << item.first << ": "
-                                                      << model::Describe(after.at(item.first));
+                                                      << world::Describe(after.at(item.first));
     }
     EXPECT_EQ(FindStash(copy, 0, 3)->flags, StashIndex);
     EXPECT_STREQ(FindStash(copy, 0, 3)->name, "Armas");
@@ -125,10 +125,10 @@ TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
 TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* held = model::NewItem(70);
-    model::PutOnCursor(hero, held);
+    UnitAny* held = world::NewItem(70);
+    world::PutOnCursor(hero, held);
     BYTE record[64];
-    const int recordLength = model::EncodeItem(held, record, sizeof record);
+    const int recordLength = world::EncodeItem(held, record, sizeof record);
     const Bytes image = Built(hero);
     UnitAny* empty = Reloaded(image);
     EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
@@ -198,14 +198,14 @@ TEST_F(EncodingTest, BrokenImagesFailTheLoadAndAreNeverMarkedLoaded)
             EXPECT_NE(result, 0u) << test.what;
         EXPECT_EQ(Data(hero)->extFlags & ExtLoaded, 0u) << test.what;
         EXPECT_FALSE(SaveExtendedData(hero)) << test.what;
-        model::FreeCharacter(hero);
+        world::FreeCharacter(hero);
     }
 }
 
 TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
 {
     // A file without pages: they are page 0.
-    UnitAny* old = model::NewCharacter("Old");
+    UnitAny* old = world::NewCharacter("Old");
     Give(old, 1, 0, 0);
     Give(old, 2, 2, 2);
     ASSERT_EQ(LoadExtendedSaveFile(old, EmptyImage().data(), 14), 0u);
@@ -218,7 +218,7 @@ TEST_F(EncodingTest, StashItemsTheGameLoadedBeforeAnyPageBecomeAPage)
     GoToStash(hero, FindStash(hero, 0, 1));
     Give(hero, 10);
     const Bytes image = Built(hero);
-    UnitAny* back = model::NewCharacter("Back");
+    UnitAny* back = world::NewCharacter("Back");
     Give(back, 20, 0, 0);
     ASSERT_EQ(LoadExtendedSaveFile(back, image.data(), static_cast<DWORD>(image.size())), 0u);
     Stash* held = FindStash(back, 0, 2);
@@ -238,7 +238,7 @@ TEST_F(EncodingTest, StashItemsOnNoPageGetAPageEvenInARowAtThePageCap)
     GoToStash(hero, FindStash(hero, 0, StashPagesPerRowCap - 1));
     Give(hero, 10);  // the last page holds an item, so the whole row is written
     const Bytes full = Built(hero);
-    UnitAny* back = model::NewCharacter("Back");
+    UnitAny* back = world::NewCharacter("Back");
     Give(back, 20, 0, 0);
     ASSERT_EQ(LoadExtendedSaveFile(back, full.data(), static_cast<DWORD>(full.size())), 0u);
     Stash* held = FindStash(back, 0, StashPagesPerRowCap);
@@ -262,8 +262,8 @@ TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
     const Bytes extra = Record(serial, 4, 0, 0);
     records.insert(records.end(), extra.begin(), extra.end());
     const Bytes image = Cat({Header, Count(1), {'S', 'T', 0, 0, 0, 0, 0, 'J', 'M', 49, 0}, records, EmptyBlocks});
-    const auto busyCursor = [](UnitAny* character) { model::PutOnCursor(character, model::NewItem(1000)); };
-    UnitAny* hero = model::NewCharacter("Hero");
+    const auto busyCursor = [](UnitAny* character) { world::PutOnCursor(character, world::NewItem(1000)); };
+    UnitAny* hero = world::NewCharacter("Hero");
     busyCursor(hero);
     ASSERT_EQ(LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size())), 0u);
     ASSERT_EQ(SerialsOnPage(hero, Current(hero)).size(), 49u);
@@ -273,7 +273,7 @@ TEST_F(EncodingTest, ItemsWhosePlaceIsTakenAreKeptOnAPage)
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 0)).size(), 48u);
     EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 1)).size(), 1u);
     const Bytes saved = Built(hero);
-    UnitAny* again = model::NewCharacter("Again");
+    UnitAny* again = world::NewCharacter("Again");
     busyCursor(again);
     ASSERT_EQ(LoadExtendedSaveFile(again, saved.data(), static_cast<DWORD>(saved.size())), 0u);
     EXPECT_EQ(Items(again).size(), 50u);  // the 49 and the cursor's own
@@ -345,17 +345,17 @@ TEST_F(EncodingTest, SharedRowGoesBehindTheBlocksWithATrailer)
 TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* hireling = model::NewHireling(hero);
-    model::Put(hireling, model::NewItem(60), {0, 0, 0});
-    model::Put(hireling, model::NewItem(61), {0, 2, 0});
+    UnitAny* hireling = world::NewHireling(hero);
+    world::Put(hireling, world::NewItem(60), {0, 0, 0});
+    world::Put(hireling, world::NewItem(61), {0, 2, 0});
     const Bytes withHireling = Built(hero);
 
     UnitAny* dead = Reloaded(withHireling, "Dead");  // no hireling in this game
     EXPECT_EQ(KeptHirelingItemCount(dead), 2u);
     const Bytes kept = Built(dead);
 
-    UnitAny* alive = model::NewCharacter("Alive");
-    UnitAny* newHireling = model::NewHireling(alive);
+    UnitAny* alive = world::NewCharacter("Alive");
+    UnitAny* newHireling = world::NewHireling(alive);
     ASSERT_EQ(LoadExtendedSaveFile(alive, kept.data(), static_cast<DWORD>(kept.size())), 0u);
     auto items = Items(alive);
     EXPECT_EQ(items.at(60).holder, Holder::Hireling);
@@ -364,11 +364,11 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     EXPECT_NE(newHireling, nullptr);
     // A hireling at the save of kept items: its own follow them, counts added.
     UnitAny* deadAgain = Reloaded(kept, "Dead2");
-    UnitAny* hired = model::NewHireling(deadAgain);
-    model::Put(hired, model::NewItem(63), {0, 6, 0});
+    UnitAny* hired = world::NewHireling(deadAgain);
+    world::Put(hired, world::NewItem(63), {0, 6, 0});
     const Bytes both = Built(deadAgain);
-    UnitAny* last = model::NewCharacter("Last");
-    model::NewHireling(last);
+    UnitAny* last = world::NewCharacter("Last");
+    world::NewHireling(last);
     ASSERT_EQ(LoadExtendedSaveFile(last, both.data(), static_cast<DWORD>(both.size())), 0u);
     items = Items(last);
     EXPECT_EQ(items.count(60) + items.count(61) + items.count(63), 3u);
@@ -384,9 +384,9 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
 
     // An item on the hireling's cursor is saved with the rest: a hireling has no save of its own.
     UnitAny* full = Loaded("Full");
-    model::PutOnCursor(model::NewHireling(full), model::NewItem(64));
-    UnitAny* hiredAgain = model::NewCharacter("Hired");
-    model::NewHireling(hiredAgain);
+    world::PutOnCursor(world::NewHireling(full), world::NewItem(64));
+    UnitAny* hiredAgain = world::NewCharacter("Hired");
+    world::NewHireling(hiredAgain);
     const Bytes withCursor = Built(full);
     ASSERT_EQ(LoadExtendedSaveFile(hiredAgain, withCursor.data(), static_cast<DWORD>(withCursor.size())), 0u);
     EXPECT_EQ(Items(hiredAgain).at(64).holder, Holder::Hireling);
@@ -404,15 +404,15 @@ TEST_F(EncodingTest, FullBufferGrowsBeforeEveryItemAndAFailedGrowthAbandonsTheWr
                 Give(hero, serial++, x, y);
     }
     for (BYTE x = 0; x < 10; ++x)
-        Give(hero, serial++, x, 0, model::InventoryPage);
+        Give(hero, serial++, x, 0, world::InventoryPage);
     const Bytes large = Built(hero);
     EXPECT_EQ(Built(hero, 16), large);  // from a buffer of 16 bytes, grown as needed
 
-    model::FailPoolAfter(1);
+    world::FailPoolAfter(1);
     bool built = true;
     Built(hero, 16, &built);
     EXPECT_FALSE(built);
-    model::FailPoolAfter(-1);
+    world::FailPoolAfter(-1);
 }
 
 }  // namespace

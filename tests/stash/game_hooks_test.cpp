@@ -68,14 +68,14 @@ TEST_F(GameHooksTest, CarryOneRefusesOnlyASecondCarriedCopyLeavingTheStashPage)
         SCOPED_TRACE(c.what);
         UnitAny* hero = Loaded("Hero");
         UnitAny* moved = NewUnique(++serial, c.index, c.classId, c.quality);
-        ASSERT_TRUE(model::Put(hero, moved, {model::StashPage, 0, 0}));
+        ASSERT_TRUE(world::Put(hero, moved, {world::StashPage, 0, 0}));
         if (c.otherPage != 0xFE) {
-            ASSERT_TRUE(model::Put(hero, NewUnique(++serial, c.index, c.classId, c.quality), {c.otherPage, 2, 2}));
+            ASSERT_TRUE(world::Put(hero, NewUnique(++serial, c.index, c.classId, c.quality), {c.otherPage, 2, 2}));
         }
         const DWORD refused = c.byId ? CheckCarryOne(hero, nullptr, IdOf(moved), c.page)
                                      : CheckCarryOne(hero, moved, 0, c.page);
         EXPECT_EQ(refused != 0, c.refused != 0);
-        model::Reset();
+        world::Reset();
         standin_set_item_txt(UniqueClass, 0);
     }
 }
@@ -85,7 +85,7 @@ TEST_F(GameHooksTest, CarryOneAllowsWhatItCannotJudge)
     standin_set_item_txt(UniqueClass, 0);
     UnitAny* hero = Loaded("Hero");
     UnitAny* moved = NewUnique(1, CarryOne);
-    ASSERT_TRUE(model::Put(hero, NewUnique(2, CarryOne), {model::InventoryPage, 0, 0}));
+    ASSERT_TRUE(world::Put(hero, NewUnique(2, CarryOne), {world::InventoryPage, 0, 0}));
     ASSERT_NE(CheckCarryOne(hero, moved, 0, 0), 0u) << "the rule applies to this item";
     EXPECT_EQ(CheckCarryOne(nullptr, moved, 0, 0), 0u) << "no character";
     EXPECT_EQ(CheckCarryOne(hero, nullptr, 0x7FFFFFF0, 0), 0u) << "an id that resolves to nothing";
@@ -97,8 +97,8 @@ TEST_F(GameHooksTest, CarryOneAllowsWhatItCannotJudge)
 UnitAny* GameHooksTest::Stocked()
 {
     UnitAny* hero = Loaded("Hero");
-    Give(hero, 1, 0, 0, model::InventoryPage);
-    Give(hero, 2, 1, 0, model::InventoryPage);
+    Give(hero, 1, 0, 0, world::InventoryPage);
+    Give(hero, 2, 1, 0, world::InventoryPage);
     Give(hero, 3, 0, 0);
     GrowRow(hero, 4);
     NewStash(hero, 1);
@@ -125,7 +125,7 @@ TEST_F(GameHooksTest, TheWalkGoesOnThroughEveryPageEmptyingEachAsItEntersIt)
     for (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(hero)); item;
          item = NextItemAcrossPages(hero, item)) {
         last = item;
-        walked.push_back(model::Serial(item));
+        walked.push_back(world::Serial(item));
         held.push_back({page1->ptListItem != nullptr, page3->ptListItem != nullptr, shared->ptListItem != nullptr});
     }
     ASSERT_EQ(walked.size(), 7u);
@@ -142,13 +142,13 @@ TEST_F(GameHooksTest, TheWalkGoesOnThroughEveryPageEmptyingEachAsItEntersIt)
 TEST_F(GameHooksTest, TheWalkOfAUnitWithoutStashDataEndsWithItsInventory)
 {
     UnitAny* hero = Stocked();
-    UnitAny* hireling = model::NewHireling(hero);
-    UnitAny* item = model::NewItem(90);
-    ASSERT_TRUE(model::Put(hireling, item, {model::InventoryPage, 0, 0}));
+    UnitAny* hireling = world::NewHireling(hero);
+    UnitAny* item = world::NewItem(90);
+    ASSERT_TRUE(world::Put(hireling, item, {world::InventoryPage, 0, 0}));
     EXPECT_EQ(NextItemAcrossPages(hireling, item), nullptr);
     EXPECT_EQ(NextItemAcrossPages(nullptr, item), nullptr);
     EXPECT_NE(FindStash(hero, 0, 1)->ptListItem, nullptr) << "the character's pages untouched";
-    model::KillHireling(hero);
+    world::KillHireling(hero);
 }
 
 // The game's memory for the player data, seen through the two Fog routines.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using model::Holder;
+using world::Holder;
 
 class HirelingItemsTest : public StashTest {};
 
@@ -17,9 +17,9 @@ void __fastcall ReleaseSeen(void*, void*, const char*, DWORD, DWORD) {}
 TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* hireling = model::NewHireling(hero);
-    model::Put(hireling, model::NewItem(60), {0, 0, 0});
-    model::Put(hireling, model::NewItem(61), {0, 2, 0});
+    UnitAny* hireling = world::NewHireling(hero);
+    world::Put(hireling, world::NewItem(60), {0, 0, 0});
+    world::Put(hireling, world::NewItem(61), {0, 2, 0});
     const Bytes image = Built(hero);
 
     struct Case {
@@ -27,24 +27,24 @@ TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
         bool saveWhileAlive;  // a save between the load and the death, after one more item was given
     };
     for (const Case& test : {Case{"dies before any save", false}, Case{"dies after a save", true}}) {
-        UnitAny* copy = model::NewCharacter("Copy");
-        UnitAny* alive = model::NewHireling(copy);
+        UnitAny* copy = world::NewCharacter("Copy");
+        UnitAny* alive = world::NewHireling(copy);
         ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u) << test.what;
         std::vector<std::uint32_t> carried = {60, 61};
         if (test.saveWhileAlive) {
-            model::Put(alive, model::NewItem(62), {0, 4, 0});
+            world::Put(alive, world::NewItem(62), {0, 4, 0});
             carried.push_back(62);
             Built(copy);
         }
-        model::KillHireling(copy);
+        world::KillHireling(copy);
         const Bytes afterDeath = Built(copy);
         Built(copy);  // a second save without the hireling writes them again
 
-        UnitAny* back = model::NewCharacter("Back");
-        model::NewHireling(back);
+        UnitAny* back = world::NewCharacter("Back");
+        world::NewHireling(back);
         ASSERT_EQ(LoadExtendedSaveFile(back, afterDeath.data(), static_cast<DWORD>(afterDeath.size())), 0u)
             << test.what;
-        const auto items = model::Census(back);
+        const auto items = world::Census(back);
         EXPECT_EQ(items.size(), carried.size()) << test.what;
         for (std::uint32_t serial : carried) {
             ASSERT_TRUE(items.count(serial)) << test.what << ": serial " << serial << " lost";
@@ -52,23 +52,23 @@ TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
         }
         // A hireling there again at a save: its own items follow the kept ones, as after a load without it.
         EXPECT_EQ(KeptHirelingItemCount(copy), carried.size()) << test.what;
-        UnitAny* hired = model::NewHireling(copy);
-        model::Put(hired, model::NewItem(70), {0, 6, 0});
-        UnitAny* last = model::NewCharacter("Last");
-        model::NewHireling(last);
+        UnitAny* hired = world::NewHireling(copy);
+        world::Put(hired, world::NewItem(70), {0, 6, 0});
+        UnitAny* last = world::NewCharacter("Last");
+        world::NewHireling(last);
         const Bytes withNew = Built(copy);
         ASSERT_EQ(LoadExtendedSaveFile(last, withNew.data(), static_cast<DWORD>(withNew.size())), 0u);
-        EXPECT_EQ(model::Census(last).size(), carried.size() + 1) << test.what;
-        model::FreeCharacter(last);
-        model::FreeCharacter(back);
-        model::FreeCharacter(copy);
+        EXPECT_EQ(world::Census(last).size(), carried.size() + 1) << test.what;
+        world::FreeCharacter(last);
+        world::FreeCharacter(back);
+        world::FreeCharacter(copy);
     }
 }
 
 TEST_F(HirelingItemsTest, TheReleaseOfThePlayerDataForgetsTheKeptItems)
 {
     UnitAny* hero = Loaded("Hero");
-    model::Put(model::NewHireling(hero), model::NewItem(60), {0, 0, 0});
+    world::Put(world::NewHireling(hero), world::NewItem(60), {0, 0, 0});
     UnitAny* dead = Loaded("Dead", Built(hero));
     ASSERT_EQ(KeptHirelingItemCount(dead), 1u);
     const auto release = Fog::D2FreeMem;

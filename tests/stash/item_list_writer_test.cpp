@@ -17,7 +17,7 @@ protected:
         Bytes buffer(0x2000, 0xEE);
         Inventory* inventory = unit ? CharInventory(unit) : nullptr;
         const int n = writer(buffer.data(), inventory, reinterpret_cast<DWORD>(unit),
-                             reinterpret_cast<DWORD>(model::Game()), room, 1, 0, 0);
+                             reinterpret_cast<DWORD>(world::Game()), room, 1, 0, 0);
         if (result)
             *result = n;
         buffer.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -33,7 +33,7 @@ protected:
         Bytes list = {'J', 'M', static_cast<BYTE>(items.size()), 0};
         for (UnitAny* item : items) {
             BYTE record[256];
-            const int n = model::EncodeItem(item, record, sizeof record);
+            const int n = world::EncodeItem(item, record, sizeof record);
             list.insert(list.end(), record, record + n);
         }
         return list;
@@ -41,13 +41,13 @@ protected:
     // A character with items in its inventory, its stash and on its cursor, and a hireling with an item.
     static UnitAny* Equipped(UnitAny* character, UnitAny*& cursor, UnitAny*& hirelingItem)
     {
-        Give(character, 1, 0, 0, model::InventoryPage);
+        Give(character, 1, 0, 0, world::InventoryPage);
         Give(character, 2, 1, 0);
-        cursor = model::NewItem(3);
-        model::PutOnCursor(character, cursor);
-        UnitAny* hireling = model::NewHireling(character);
-        hirelingItem = model::NewItem(4);
-        EXPECT_TRUE(model::Put(hireling, hirelingItem, {model::InventoryPage, 0, 0}));
+        cursor = world::NewItem(3);
+        world::PutOnCursor(character, cursor);
+        UnitAny* hireling = world::NewHireling(character);
+        hirelingItem = world::NewItem(4);
+        EXPECT_TRUE(world::Put(hireling, hirelingItem, {world::InventoryPage, 0, 0}));
         return hireling;
     }
 };
@@ -60,7 +60,7 @@ TEST_F(ItemListTest, ALoadedCharacterAndItsHirelingKeepOnlyTheCursorItem)
     UnitAny* hireling = Equipped(hero, cursor, hirelingItem);
     EXPECT_EQ(Plugin(hero), ListOf({cursor}));
     EXPECT_EQ(Plugin(hireling), ListOf({}));
-    model::PutOnCursor(hero, nullptr);
+    world::PutOnCursor(hero, nullptr);
     EXPECT_EQ(Plugin(hero), ListOf({}));
 }
 
@@ -69,7 +69,7 @@ TEST_F(ItemListTest, ACharacterWhoseDataIsNotLoadedKeepsTheGamesWholeList)
 {
     UnitAny* cursor = nullptr;
     UnitAny* hirelingItem = nullptr;
-    UnitAny* stranger = model::NewCharacter("Stranger");
+    UnitAny* stranger = world::NewCharacter("Stranger");
     UnitAny* hireling = Equipped(stranger, cursor, hirelingItem);
     const Bytes whole = Game(stranger);
     EXPECT_GT(whole.size(), ListOf({cursor}).size());
@@ -84,10 +84,10 @@ TEST_F(ItemListTest, ACharacterWhoseDataIsNotLoadedKeepsTheGamesWholeList)
 TEST_F(ItemListTest, ASmallRoomWritesWhatFits)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* cursor = model::NewItem(3);
-    model::PutOnCursor(hero, cursor);
+    UnitAny* cursor = world::NewItem(3);
+    world::PutOnCursor(hero, cursor);
     BYTE record[256];
-    const int n = model::EncodeItem(cursor, record, sizeof record);
+    const int n = world::EncodeItem(cursor, record, sizeof record);
     ASSERT_GT(n, 0);
     struct Case {
         DWORD room;

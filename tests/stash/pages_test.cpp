@@ -1,4 +1,4 @@
-// Page operations through the model's real inventories: switches move items by relinking, navigation
+// Page operations through the stand-in's real inventories: switches move items by relinking, navigation
 // follows the worked example, edits move names and lists between pages.
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 namespace {
 
-using model::Holder;
+using world::Holder;
 
 class PagesTest : public StashTest {};
 
@@ -27,9 +27,9 @@ TEST_F(PagesTest, SwitchRelinksItemsAndKeepsTheirPlacesAndNodePage)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* a = Give(hero, 1, 0, 0);
-    UnitAny* b = Give(hero, 2, 3, 4, model::StashPage, 1);
-    UnitAny* kept = Give(hero, 3, 0, 0, model::InventoryPage);
-    model::SetNodePage(a, 1);
+    UnitAny* b = Give(hero, 2, 3, 4, world::StashPage, 1);
+    UnitAny* kept = Give(hero, 3, 0, 0, world::InventoryPage);
+    world::SetNodePage(a, 1);
     Stash* first = Current(hero);
     NextPage(hero);
     EXPECT_EQ(CurrentId(hero), 1u);
@@ -41,14 +41,14 @@ TEST_F(PagesTest, SwitchRelinksItemsAndKeepsTheirPlacesAndNodePage)
         seenB |= item == b;
     }
     EXPECT_TRUE(seenA && seenB);
-    EXPECT_EQ(model::NodePage(a), 1);
-    EXPECT_EQ(model::Census(hero).at(3).holder, Holder::Inventory);
+    EXPECT_EQ(world::NodePage(a), 1);
+    EXPECT_EQ(world::Census(hero).at(3).holder, Holder::Inventory);
     PreviousPage(hero);
     EXPECT_EQ(first->ptListItem, nullptr);
-    const auto census = model::Census(hero);
-    EXPECT_EQ(census.at(1), (model::Where{Holder::StashPage, 0, 0, 4, 0, 0}));
-    EXPECT_EQ(census.at(2), (model::Where{Holder::StashPage, 0, 0, 4, 3, 4}));
-    EXPECT_TRUE(model::Placed(a) && model::Placed(b) && model::Placed(kept));
+    const auto census = world::Census(hero);
+    EXPECT_EQ(census.at(1), (world::Where{Holder::StashPage, 0, 0, 4, 0, 0}));
+    EXPECT_EQ(census.at(2), (world::Where{Holder::StashPage, 0, 0, 4, 3, 4}));
+    EXPECT_TRUE(world::Placed(a) && world::Placed(b) && world::Placed(kept));
 }
 
 TEST_F(PagesTest, WorkedExampleOfIndexNavigation)
@@ -73,7 +73,7 @@ TEST_F(PagesTest, WorkedExampleOfIndexNavigation)
         {"PreviousMainIndex", 99, PreviousMainIndex, 0, 100, 100},
     };
     for (const Step& step : steps) {
-        model::Reset();
+        world::Reset();
         UnitAny* hero = Loaded("Hero");
         GrowRow(hero, step.pagesBefore);
         GoToStash(hero, FindStash(hero, 0, step.from));
@@ -113,10 +113,10 @@ TEST_F(PagesTest, IndexPagesAreFoundBeforeTheStepAndSharedRowsHaveNoLimit)
 TEST_F(PagesTest, UpdateClientSendsPageAndName)
 {
     UnitAny* hero = Loaded("Hero");
-    model::SentMessages().clear();
+    world::SentMessages().clear();
     RenamePage(hero, "Runas");
     SetPageFlags(hero, 2);
-    const auto& sent = model::SentMessages();
+    const auto& sent = world::SentMessages();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].subtype, 24);
     EXPECT_EQ(sent[0].w18, 0u);
@@ -198,18 +198,18 @@ TEST_F(PagesTest, SwapWithPageNumberExtendsTheRowAndTellsTheClient)
 {
     UnitAny* hero = Loaded("Hero");
     Give(hero, 7);
-    model::SentMessages().clear();
-    SwapWithPageNumber(hero, 0x105, 0);
+    world::SentMessages().clear();
+    SwapWithPageNumber(hero, 0x105, SwapRow::Same);
     Stash* distant = FindStash(hero, 0, 0x105);
     ASSERT_NE(distant, nullptr);
     EXPECT_EQ(CurrentId(hero), 0u);
     EXPECT_EQ(SerialsOnPage(hero, distant), std::vector<std::uint32_t>{7});
-    ASSERT_EQ(model::SentMessages().size(), 1u);
-    EXPECT_EQ(model::SentMessages()[0].w18, 0x105u);
-    EXPECT_EQ(model::SentMessages()[0].w1C, StashSwapped);
+    ASSERT_EQ(world::SentMessages().size(), 1u);
+    EXPECT_EQ(world::SentMessages()[0].w18, 0x105u);
+    EXPECT_EQ(world::SentMessages()[0].w1C, StashSwapped);
     EXPECT_EQ(distant->flags & StashSwapped, 0u);
 
-    SwapWithPageNumber(hero, 2, 1);  // the other row
+    SwapWithPageNumber(hero, 2, SwapRow::Other);
     EXPECT_NE(FindStash(hero, 1, 2), nullptr);
     EXPECT_EQ(CurrentId(hero), 0u);
 }

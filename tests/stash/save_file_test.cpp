@@ -37,7 +37,7 @@ TEST_F(SaveFileTest, SaveWritesTheFileBesideTheCharacterAndLeavesNoTemporary)
     EXPECT_EQ(ReadFile(PathOf("Hero")).size(), 55u);
     EXPECT_FALSE(Exists(PathOf("Hero", ".d2~")));
 
-    UnitAny* back = model::NewCharacter("Hero");
+    UnitAny* back = world::NewCharacter("Hero");
     EXPECT_EQ(ReadAndLoadExtendedSaveFile(back), 0u);
     EXPECT_TRUE(Data(back)->extFlags & ExtLoaded);
 }
@@ -53,13 +53,13 @@ TEST_F(SaveFileTest, OnlyAMissingFileGivesTheEmptyImage)
 
     // A file that exists but cannot be read as one: the load fails and nothing will be saved over it.
     CreateDirectoryA(PathOf("Locked").c_str(), nullptr);
-    UnitAny* locked = model::NewCharacter("Locked");
+    UnitAny* locked = world::NewCharacter("Locked");
     EXPECT_EQ(ReadAndLoadExtendedSaveFile(locked), ExtendedFileUnreadable);
     EXPECT_FALSE(SaveExtendedData(locked));
     RemoveDirectoryA(PathOf("Locked").c_str());
 
     WriteFile(PathOf("Other"), {'C', 'S', 'T', 'M', '0', '2', 0, 0, 0, 0, 0, 0, 0, 0});
-    UnitAny* other = model::NewCharacter("Other");
+    UnitAny* other = world::NewCharacter("Other");
     EXPECT_EQ(ReadAndLoadExtendedSaveFile(other), ExtendedFileBadHeader);
     EXPECT_FALSE(SaveExtendedData(other));
     EXPECT_EQ(ReadFile(PathOf("Other")).size(), 14u);
@@ -118,13 +118,13 @@ TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
     ASSERT_EQ(std::strlen(name), 15u);
     char path[SavePathSize];
     // The game's save folder ends in a backslash: 241 + 15 + 4 = 260 bytes with the terminator, one too many.
-    model::SetSaveFolder(std::string(240, 'd'));
+    world::SetSaveFolder(std::string(240, 'd'));
     EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Extended, path));
     EXPECT_EQ(path[0], '\0');
-    UnitAny* hero = model::NewCharacter(name);
+    UnitAny* hero = world::NewCharacter(name);
     EXPECT_EQ(ReadAndLoadExtendedSaveFile(hero), ExtendedFilePathTooLong);
     EXPECT_FALSE(SaveExtendedData(hero));
-    model::SetSaveFolder(std::string(239, 'd'));
+    world::SetSaveFolder(std::string(239, 'd'));
     EXPECT_TRUE(ComposeSavePath(name, SaveFileUse::Extended, path));
     EXPECT_EQ(std::strlen(path), 259u);
     EXPECT_EQ(std::string(path).substr(240), std::string(name) + ".d2x");

@@ -38,10 +38,10 @@ TEST_F(SaveFolderTest, AFileThatWouldLieOutsideTheSaveFolderIsNeverReadNorWritte
     };
     for (const Case& test : cases) {
         if (test.folderTooLong) {
-            model::SetSaveFolder("");  // the game's own: "Save\" in the data folder
+            world::SetSaveFolder("");  // the game's own: "Save\" in the data folder
             standin_set_data_folder(std::string(258, 'q').c_str());
         }
-        UnitAny* hero = model::NewCharacter(test.name);
+        UnitAny* hero = world::NewCharacter(test.name);
         EXPECT_EQ(ReadAndLoadExtendedSaveFile(hero), ExtendedFilePathTooLong) << test.what;
         EXPECT_EQ(Data(hero)->extFlags & ExtLoaded, 0u) << test.what;
         Data(hero)->extFlags |= ExtLoaded;  // even data taken as loaded is written nowhere
@@ -51,9 +51,9 @@ TEST_F(SaveFolderTest, AFileThatWouldLieOutsideTheSaveFolderIsNeverReadNorWritte
             EXPECT_FALSE(Exists(test.stray)) << test.what;
             DeleteFileA(test.stray.c_str());
         }
-        model::FreeCharacter(hero);
+        world::FreeCharacter(hero);
         standin_set_data_folder(nullptr);
-        model::SetSaveFolder(Folder());
+        world::SetSaveFolder(Folder());
     }
 }
 

@@ -17,7 +17,7 @@ std::string StashTest::Folder() { return std::string(SaveFolderName) + "\\"; }
 
 void StashTest::SetUp()
 {
-    model::Bind();
+    world::Bind();
     CreateDirectoryA(SaveFolderName, nullptr);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((Folder() + "*").c_str(), &found);
@@ -30,23 +30,23 @@ void StashTest::SetUp()
         } while (FindNextFileA(search, &found));
         FindClose(search);
     }
-    model::SetSaveFolder(Folder());
-    PoolBaseline = model::LiveBlocks();
+    world::SetSaveFolder(Folder());
+    PoolBaseline = world::LiveBlocks();
 }
 
 void StashTest::TearDown()
 {
-    model::FreeCharacters();
-    EXPECT_EQ(model::LiveBlocks(), PoolBaseline);
-    EXPECT_EQ(model::LiveFogBlocks(), 0);
-    EXPECT_EQ(model::BadFrees(), 0);
+    world::FreeCharacters();
+    EXPECT_EQ(world::LiveBlocks(), PoolBaseline);
+    EXPECT_EQ(world::LiveFogBlocks(), 0);
+    EXPECT_EQ(world::BadFrees(), 0);
 }
 
 Bytes StashTest::EmptyImage() { return {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 0}; }
 
 UnitAny* StashTest::Loaded(const char* name, const Bytes& image, DWORD* result)
 {
-    UnitAny* character = model::NewCharacter(name);
+    UnitAny* character = world::NewCharacter(name);
     const DWORD loaded = LoadExtendedSaveFile(character, image.data(), static_cast<DWORD>(image.size()));
     if (result)
         *result = loaded;
@@ -72,8 +72,8 @@ Bytes StashTest::Built(UnitAny* character, DWORD bufferSize, bool* built)
 
 UnitAny* StashTest::Give(UnitAny* character, std::uint32_t serial, BYTE x, BYTE y, BYTE page, WORD classId)
 {
-    UnitAny* item = model::NewItem(serial, classId);
-    EXPECT_TRUE(model::Put(character, item, {page, x, y})) << "serial " << serial;
+    UnitAny* item = world::NewItem(serial, classId);
+    EXPECT_TRUE(world::Put(character, item, {page, x, y})) << "serial " << serial;
     return item;
 }
 
@@ -89,8 +89,8 @@ void StashTest::GrowRow(UnitAny* character, DWORD count)
 std::vector<std::uint32_t> StashTest::SerialsOnPage(UnitAny* character, Stash* page)
 {
     std::vector<std::uint32_t> serials;
-    for (const auto& item : model::Census(character))
-        if (item.second.holder == model::Holder::StashPage && item.second.pageId == page->id &&
+    for (const auto& item : world::Census(character))
+        if (item.second.holder == world::Holder::StashPage && item.second.pageId == page->id &&
             item.second.row == (page->flags & StashShared))
             serials.push_back(item.first);
     return serials;

@@ -1,5 +1,5 @@
 #pragma once
-// Shared ground of the stash tests: the model of the game's inventories bound into the plug-in, a save
+// Shared ground of the stash tests: the stand-in game's inventories bound into the plug-in, a save
 // folder of the test's own, and short ways to make characters, items, pages and images.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_model.h"
+#include "stash_world.h"
 #include "item_census.h"
 #include "stash/page_updates.h"
 #include "stash/pages.h"
@@ -29,7 +29,7 @@ protected:
     static Bytes Built(UnitAny* character, DWORD bufferSize = 0x40000, bool* built = nullptr);
     // A new item placed in the character's inventory (stash page by default, the current page).
     static UnitAny* Give(UnitAny* character, std::uint32_t serial, BYTE x = 0, BYTE y = 0,
-                         BYTE page = model::StashPage, WORD classId = 0);
+                         BYTE page = world::StashPage, WORD classId = 0);
     static StashPlayerData* Data(UnitAny* character) { return GetStashData(character); }
     static Stash* Current(UnitAny* character) { return Data(character)->currentStash; }
     static DWORD CurrentId(UnitAny* character) { return Current(character)->id; }

@@ -127,7 +127,7 @@ TEST_F(StashWindowTest, TheLabelNamesThePageInItsRowsColour)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        model::Reset();
+        world::Reset();
         UnitAny* hero = Loaded("Hero");
         GrowRow(hero, 4);
         for (int i = 0; i < 4; ++i)
@@ -147,7 +147,7 @@ TEST_F(StashWindowTest, TheLabelNamesThePageInItsRowsColour)
         EXPECT_EQ(static_cast<int>(printed[0].arg(3)), c.colour);
     }
     // No current page, and no player.
-    standin_set_player(model::NewCharacter("Nadie"));
+    standin_set_player(world::NewCharacter("Nadie"));
     ClearInProcessRecords();
     DrawPageLabel();
     ASSERT_EQ(Calls("D2Win::D2PrintString").size(), 1u);
@@ -248,7 +248,7 @@ TEST_F(StashWindowTest, AClickSendsItsCommandOnReleaseOverThePressedButton)
 TEST_F(StashWindowTest, TheClientsWalkPassesOverTheInventoryThenEveryPersonalThenEverySharedPage)
 {
     UnitAny* hero = Loaded("Hero");
-    UnitAny* kept = Give(hero, 1, 0, 0, model::InventoryPage);
+    UnitAny* kept = Give(hero, 1, 0, 0, world::InventoryPage);
     Give(hero, 2, 0, 0);
     Give(hero, 3, 2, 0);
     NextPage(hero);                  // personal page 0 holds 2, page 1 (current) none
@@ -260,11 +260,11 @@ TEST_F(StashWindowTest, TheClientsWalkPassesOverTheInventoryThenEveryPersonalThe
     std::vector<std::uint32_t> walked;
     for (UnitAny* item = FirstItemOnClient(CharInventory(hero)); item && walked.size() < 10;
          item = NextItemOnClient(item))
-        walked.push_back(model::Serial(item));
+        walked.push_back(world::Serial(item));
     EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 3, 2, 4}));
 
     // Without the local player's extension: the inventory alone, from its first item.
-    UnitAny* hireling = model::NewHireling(hero);
+    UnitAny* hireling = world::NewHireling(hero);
     standin_set_player(hireling);
     EXPECT_EQ(FirstItemOnClient(CharInventory(hero)), kept);
     EXPECT_EQ(NextItemOnClient(kept), nullptr);
@@ -312,7 +312,7 @@ TEST_F(StashWindowTest, UpdatesWithoutTheStashALocalPlayerItsDataOrACurrentPageA
     EXPECT_EQ(Current(hero)->name, nullptr);
     SetMultiPageStashInstalled(true);
 
-    for (UnitAny* local : {static_cast<UnitAny*>(nullptr), model::NewHireling(hero)}) {
+    for (UnitAny* local : {static_cast<UnitAny*>(nullptr), world::NewHireling(hero)}) {
         standin_set_player(local);
         EXPECT_EQ(Dispatch(Update(24, 3, 0, 0)), 1u);
         CustomPacket name = Update(26, 0, 0, 0);
@@ -322,7 +322,7 @@ TEST_F(StashWindowTest, UpdatesWithoutTheStashALocalPlayerItsDataOrACurrentPageA
     EXPECT_EQ(RowPageCount(Data(hero)->selfStash), 1u);
     EXPECT_EQ(Current(hero)->name, nullptr);
 
-    UnitAny* fresh = model::NewCharacter("Nadie");  // player data, no page yet
+    UnitAny* fresh = world::NewCharacter("Nadie");  // player data, no page yet
     standin_set_player(fresh);
     CustomPacket name = Update(26, 0, 0, 0);
     std::memcpy(reinterpret_cast<BYTE*>(&name) + PageNameOffset, "Gemas", 5);
@@ -393,7 +393,7 @@ TEST_F(StashWindowRoadTest, AClickOnNextPageMovesTheServersPageAndTheClientFollo
     Give(hero, 3, 2, 0);
     PreviousPage(hero);  // page 0 current with item 1, page 1 holds 2 and 3
     standin_set_player(hero);
-    model::SentMessages().clear();
+    world::SentMessages().clear();
     DropClientMessages();
 
     MouseAt(370, 300);  // next page
@@ -414,7 +414,7 @@ TEST_F(StashWindowRoadTest, AClickOnNextPageMovesTheServersPageAndTheClientFollo
     EXPECT_TRUE(Calls("D2Client::D2ClickOnStashButton").empty());
     EXPECT_EQ(CommandsSent(), std::vector<DWORD>{26});
     EXPECT_EQ(CurrentId(hero), 1u);
-    ASSERT_EQ(model::SentMessages().size(), 2u);
+    ASSERT_EQ(world::SentMessages().size(), 2u);
     EXPECT_EQ(standin_run("receive_messages", 0), 2);
     auto dispatched = Calls("D2Client+0xAE800");
     ASSERT_EQ(dispatched.size(), 2u);

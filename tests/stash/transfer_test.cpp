@@ -518,7 +518,7 @@ TEST_F(DownloadTest, RefusedChunksFromTheServerWriteAFewLinesASecond)
 
 TEST_F(DownloadTest, NothingGoesForACharacterWhoseDataWasNeverLoaded)
 {
-    UnitAny* stranger = model::NewCharacter("Stranger");
+    UnitAny* stranger = world::NewCharacter("Stranger");
     PrepareSaveTransfer(stranger);
     EXPECT_EQ(SendSaveChunk(Client()), 1u);
     EXPECT_TRUE(Sent.empty());

@@ -175,3 +175,15 @@ bool GameRun::printed(const std::string& line) const
     }
     return false;
 }
+
+void RemoveSharedStashFiles(const std::string& saveFolder)
+{
+    std::string folder = saveFolder;
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "#shared *").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do DeleteFileA((folder + found.cFileName).c_str());
+    while (FindNextFileA(search, &found));
+    FindClose(search);
+}

@@ -51,3 +51,6 @@ GameRun RunGameIn(const std::string& name, const std::vector<std::string>& comma
 bool SetFileVersion(const std::string& exePath, const std::string& version);
 // The directory of the built stand-in game (where the test programs are).
 std::string GameBuildDir();
+// Deletes the shared stash files of a save folder ("#shared ..." with every extension): a folder's shared
+// row is part of every character's state there.
+void RemoveSharedStashFiles(const std::string& saveFolder);

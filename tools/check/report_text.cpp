@@ -1,6 +1,7 @@
 #include "report_text.h"
 
 #include "text_table.h"
+#include "unverified_notes.h"
 
 namespace gamecheck {
 
@@ -248,9 +249,16 @@ std::string UnverifiedSection(const FolderReport& report)
         found += check.state == BindingState::Found ? 1 : 0;
         rows.push_back({QualifiedName(*check.row), BindingValue(*check.row), BindingStateText(check), check.where});
     }
+    std::string doubts;
+    for (const BindingCheck& check : report.bindings)
+        for (const UnverifiedNote& note : UnverifiedNotes)
+            if (check.row->status == Unverified && check.row->module == note.module && check.row->name == note.name)
+                doubts += "  " + QualifiedName(*check.row) + ": " + std::string(note.why) + "\n";
+    if (!doubts.empty())
+        doubts = "  Numbers that look taken from another version's table:\n" + doubts;
     return "Unverified bindings (values chosen without the real game; none is used by a live feature.\n"
            "  Send this part with your report to settle them: " +
-           std::to_string(found) + " of " + std::to_string(rows.size()) + " found)\n" + FormatTable(rows);
+           std::to_string(found) + " of " + std::to_string(rows.size()) + " found)\n" + FormatTable(rows) + doubts;
 }
 
 }  // namespace

@@ -22,11 +22,6 @@ LAYERS = {"host": 0, "messages": 1, "draw": 1, "patch": 2, "features": 3, "stash
 
 # Circles that are known and waiting to be taken apart, by their units.
 KNOWN_CIRCLES = [
-    # records.c and modules.c call each other, and with them the world's other files.
-    ["standin/control/cellfiles", "standin/control/hooks", "standin/control/inventory",
-     "standin/control/modules", "standin/control/net", "standin/control/places", "standin/control/pools",
-     "standin/control/records", "standin/control/skills", "standin/control/unit_index",
-     "standin/control/value_moves", "standin/control/world"],
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

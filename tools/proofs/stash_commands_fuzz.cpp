@@ -1,5 +1,5 @@
 // velmora-stash-commands: random command words from 8 clients into HandleStashCommand, mixed with save ->
-// load round trips of their characters, in the model of the game's inventories (tests/stash_model). Each
+// load round trips of their characters, in the stand-in game's own inventories (tests/stash_world). Each
 // client's update messages are played into a mirror character of its own, as its client would. Checked
 // after every word: no row of a character or of a mirror past the page cap, no page name longer than the
 // command text (15) or the update message (19) allows, at most one half-sent command state per character,
@@ -16,7 +16,8 @@
 
 #include "features/custom_packet_dispatch.h"
 #include "features/custom_packets.h"
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_cap.h"
@@ -32,6 +33,7 @@ using stashproof::Rng;
 namespace {
 
 constexpr int Clients = 8;
+constexpr long RealGameSaves = 40;  // the saves of every player the stand-in's D2SaveGame really makes
 constexpr std::size_t UnitIdOffset = 0x0C;
 
 struct Client {
@@ -60,7 +62,7 @@ void GiveUnitId(UnitAny* unit)
 
 UnitAny* LoadedCharacter(const std::string& name, const BYTE* image, DWORD size)
 {
-    UnitAny* unit = model::NewCharacter(name.c_str());
+    UnitAny* unit = world::NewCharacter(name.c_str());
     GiveUnitId(unit);
     if (LoadExtendedSaveFile(unit, image, size))
         Fail(name + ": an image did not load");
@@ -75,10 +77,10 @@ void PlayUpdates(Client& c);
 void NewMirror(Client& c)
 {
     if (c.mirror)
-        model::FreeCharacter(c.mirror);
-    c.mirror = model::NewCharacter(c.name.c_str());
+        world::FreeCharacter(c.mirror);
+    c.mirror = world::NewCharacter(c.name.c_str());
     GiveUnitId(c.mirror);
-    model::SentMessages().clear();
+    world::SentMessages().clear();
     UpdateClient(c.hero);
     PlayUpdates(c);
 }
@@ -89,23 +91,23 @@ void Start(Client& c, int index, Rng& rng)
     c.hero = LoadedCharacter(c.name, EmptyImage, sizeof EmptyImage);
     const int items = 4 + static_cast<int>(rng.Below(8));
     for (int i = 0; i < items; ++i) {
-        UnitAny* item = model::NewItem(NextSerial, static_cast<WORD>(rng.Chance(50) ? 0 : 10 + rng.Below(6)));
-        const BYTE page = rng.Chance(75) ? model::StashPage : model::InventoryPage;
-        const auto grid = model::Grid(page);
+        UnitAny* item = world::NewItem(NextSerial, static_cast<WORD>(rng.Chance(50) ? 0 : 10 + rng.Below(6)));
+        const BYTE page = rng.Chance(75) ? world::StashPage : world::InventoryPage;
+        const auto grid = world::Grid(page);
         bool placed = false;
         for (int attempt = 0; attempt < 20 && !placed; ++attempt)
-            placed = model::Put(c.hero, item, {page, static_cast<BYTE>(rng.Below(static_cast<std::uint32_t>(grid.first))),
+            placed = world::Put(c.hero, item, {page, static_cast<BYTE>(rng.Below(static_cast<std::uint32_t>(grid.first))),
                                               static_cast<BYTE>(rng.Below(static_cast<std::uint32_t>(grid.second)))});
         if (placed) {
             c.serials.insert(NextSerial);
             ++NextSerial;
         } else {
-            model::FreeItem(item);
+            world::FreeItem(item);
         }
         if (rng.Chance(30))
             NextPage(c.hero);  // items spread over a few pages
     }
-    model::SentMessages().clear();
+    world::SentMessages().clear();
     NewMirror(c);
 }
 
@@ -130,7 +132,7 @@ DWORD RandomWord(Rng& rng)
 void PlayUpdates(Client& c)
 {
     LocalPlayer = c.mirror;
-    for (const model::Sent& sent : model::SentMessages()) {
+    for (const world::Sent& sent : world::SentMessages()) {
         CustomPacket packet = MakeCustomPacket(sent.subtype, 0, sent.w18, sent.w1C, sent.w20);
         if (sent.subtype == 26) {
             packet.param1 = packet.param2 = packet.param3 = 0;
@@ -141,7 +143,7 @@ void PlayUpdates(Client& c)
             Fail("an update message was not the plug-in's");
         ++UpdatesPlayed;
     }
-    model::SentMessages().clear();
+    world::SentMessages().clear();
 }
 
 void RoundTrip(Client& c)
@@ -155,7 +157,7 @@ void RoundTrip(Client& c)
     } else {
         UnitAny* fresh = LoadedCharacter(c.name, buffer, position);
         ForgetHalfSentCommandOfCharacter(c.hero);  // as the release of its player data does
-        model::FreeCharacter(c.hero);
+        world::FreeCharacter(c.hero);
         c.hero = fresh;
         NewMirror(c);
     }
@@ -187,7 +189,7 @@ void CheckRows(const Client& c, UnitAny* unit, bool mirror, std::uint64_t word)
 void Check(const Client& c, std::uint64_t word)
 {
     long duplicates = 0;
-    const auto census = model::Census(c.hero, &duplicates);
+    const auto census = world::Census(c.hero, &duplicates);
     if (duplicates)
         Fail(c.name + ": " + std::to_string(duplicates) + " items held twice after word " + std::to_string(word));
     std::set<std::uint32_t> found;
@@ -224,11 +226,15 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--words") && i + 1 < argc)
             words = std::strtoull(argv[++i], nullptr, 10);
     }
-    model::Bind();
-    model::SetSaveFolder(".\\");
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
+    world::SetSaveFolder(".\\");
+    // The stand-in's D2SaveGame writes every character's files: the first saves the stash asks for (its
+    // command 36) run so, the rest are counted, or the run would be the disk's.
+    world::LimitGameSaves(RealGameSaves);
     D2Client::ptPlayerClient = &LocalPlayer;
     SetMultiPageStashInstalled(true);
-    const long baseline = model::LiveBlocks();
+    const long baseline = world::LiveBlocks();
     Rng rng{13};
     for (int i = 0; i < Clients; ++i)
         Start(Clients_[i], i, rng);
@@ -242,9 +248,9 @@ int main(int argc, char** argv)
             const BYTE code = static_cast<BYTE>(word & 0xFF);
             const DWORD expected = (code >= 25 && code <= 51 && code != 35) ? 1 : 0;
             char text[64];
-            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, model::SentMessages().size());
+            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, world::SentMessages().size());
             const DWORD result = HandleStashCommand(c.hero, word);
-            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, model::SentMessages().size());
+            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, world::SentMessages().size());
             LastWord = text;
             if (result != expected)
                 Fail("word " + std::to_string(word) + " answered " + std::to_string(result));
@@ -257,14 +263,14 @@ int main(int argc, char** argv)
     }
 
     for (Client& c : Clients_) {
-        model::FreeCharacter(c.hero);
-        model::FreeCharacter(c.mirror);
+        world::FreeCharacter(c.hero);
+        world::FreeCharacter(c.mirror);
     }
     ForgetAllHalfSentCommands();
-    if (model::LiveBlocks() != baseline)
-        Fail(std::to_string(model::LiveBlocks() - baseline) + " game-pool blocks left live");
-    if (model::BadFrees())
-        Fail(std::to_string(model::BadFrees()) + " frees of blocks that were not live");
+    if (world::LiveBlocks() != baseline)
+        Fail(std::to_string(world::LiveBlocks() - baseline) + " game-pool blocks left live");
+    if (world::BadFrees())
+        Fail(std::to_string(world::BadFrees()) + " frees of blocks that were not live");
 
     std::printf("velmora-stash-commands: %llu command words from %d clients (%llu the stash's, %llu the game's), "
                 "%llu save -> load round trips\n",

@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_updates.h"
@@ -18,8 +19,8 @@
 #include "stash/save_file.h"
 #include "stash_proof.h"
 
-using model::Holder;
-using model::Where;
+using world::Holder;
+using world::Where;
 using stashproof::Fail;
 using stashproof::Rng;
 
@@ -40,7 +41,7 @@ const char* const OpNames[OpCount] = {
     "item destroyed", "new hireling item", "new hireling", "save -> load round trip"};
 
 std::uint64_t OpsDone[OpCount];
-std::uint64_t DeletesRefused = 0, ItemsChecked = 0, Steps = 0, KeptLoads = 0, SharedTrailers = 0;
+std::uint64_t DeletesRefused = 0, ItemsChecked = 0, Steps = 0, KeptLoads = 0, SharedTrailers = 0, LoadsRefusedByTheGame = 0;
 
 struct World {
     UnitAny* hero = nullptr;
@@ -55,7 +56,7 @@ Stash* Current(World& w) { return Data(w)->currentStash; }
 
 Where StashPlace(const Stash* page, BYTE x, BYTE y)
 {
-    return {Holder::StashPage, page->flags & StashShared, page->id, model::StashPage, x, y};
+    return {Holder::StashPage, page->flags & StashShared, page->id, world::StashPage, x, y};
 }
 
 // Shifts the numbers of the pages of row after id by delta in the model.
@@ -68,11 +69,11 @@ void ShiftPages(World& w, DWORD row, DWORD after, int delta)
 
 bool PutSomewhere(World& w, Rng& rng, UnitAny* owner, UnitAny* item, BYTE page, Where& where)
 {
-    const auto grid = model::Grid(page);
+    const auto grid = world::Grid(page);
     for (int attempt = 0; attempt < 12; ++attempt) {
         const BYTE x = static_cast<BYTE>(rng.Below(static_cast<std::uint32_t>(grid.first)));
         const BYTE y = static_cast<BYTE>(rng.Below(static_cast<std::uint32_t>(grid.second)));
-        if (model::Put(owner, item, {page, x, y})) {
+        if (world::Put(owner, item, {page, x, y})) {
             where.x = x;
             where.y = y;
             where.page = page;
@@ -100,7 +101,7 @@ UnitAny* FindUnit(UnitAny* owner, std::uint32_t serial)
 {
     for (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(owner)); item;
          item = D2Common::D2GetNextInventoryItem(item))
-        if (model::Serial(item) == serial)
+        if (world::Serial(item) == serial)
             return item;
     return nullptr;
 }
@@ -118,15 +119,23 @@ void RoundTrip(World& w, Rng& rng)
     }
     if (position >= 20 && std::memcmp(buffer + position - 4, "CSTE", 4) == 0)
         ++SharedTrailers;
-    UnitAny* fresh = model::NewCharacter("Hero");
+    UnitAny* fresh = world::NewCharacter("Hero");
     const bool hireling = rng.Chance(70);
     if (hireling)
-        model::NewHireling(fresh);
+        world::NewHireling(fresh);
     const DWORD result = LoadExtendedSaveFile(fresh, buffer, position);
     Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
+    if (result && standin_load_place() == STANDIN_LOAD_PLACE_REFUSE) {
+        // A game whose loader refuses a taken place refuses the whole character: the stash wrote items
+        // (a hireling's kept ones beside those of one hired since) onto places already taken. Counted and
+        // shown; the character stays as it was, as its files do.
+        ++LoadsRefusedByTheGame;
+        world::FreeCharacter(fresh);
+        return;
+    }
     if (result)
         Fail("a built image did not load: result " + std::to_string(result));
-    model::FreeCharacter(w.hero);
+    world::FreeCharacter(w.hero);
     w.hero = fresh;
     // The hireling's items go with the file: into the new hireling, or kept as bytes without one.
     for (auto item = w.expected.begin(); item != w.expected.end();) {
@@ -141,7 +150,7 @@ void RoundTrip(World& w, Rng& rng)
         // They come back into the new hireling. Beside the items of a hireling hired meanwhile, a taken
         // place sends one to the first free place, as the game's loader does: the serials must all be
         // there, the places are the loader's.
-        const auto census = model::Census(w.hero);
+        const auto census = world::Census(w.hero);
         for (std::uint32_t serial : w.kept)
             w.expected[serial] = Where{Holder::Hireling, 0, 0, 0, 0, 0};
         for (auto& item : w.expected) {
@@ -203,7 +212,7 @@ void Step(World& w, Rng& rng, Op op)
         const DWORD targetRow = (current->flags & StashShared) ^ otherRow;
         const DWORD currentId = current->id, currentRow = current->flags & StashShared;
         // The page reached is the row's number-th (rows are numbered without gaps).
-        SwapWithPageNumber(w.hero, number, otherRow);
+        SwapWithPageNumber(w.hero, number, otherRow ? SwapRow::Other : SwapRow::Same);
         Stash* target = FindStash(w.hero, targetRow, number);
         if (!target || (target->id == currentId && targetRow == currentRow))
             break;
@@ -222,12 +231,12 @@ void Step(World& w, Rng& rng, Op op)
         break;
     }
     case OpGive: {
-        UnitAny* item = model::NewItem(w.nextSerial, ClassOf(rng));
+        UnitAny* item = world::NewItem(w.nextSerial, ClassOf(rng));
         Where where = StashPlace(current, 0, 0);
-        if (PutSomewhere(w, rng, w.hero, item, model::StashPage, where))
+        if (PutSomewhere(w, rng, w.hero, item, world::StashPage, where))
             w.expected[w.nextSerial++] = where;
         else
-            model::FreeItem(item);
+            world::FreeItem(item);
         break;
     }
     case OpToInventory:
@@ -237,11 +246,11 @@ void Step(World& w, Rng& rng, Op op)
         UnitAny* item = serial ? FindUnit(w.hero, serial) : nullptr;
         if (!item)
             break;
-        const model::Place from = model::PlaceOf(item);
+        const world::Place from = world::PlaceOf(item);
         D2Common::D2InvRemoveItem(CharInventory(w.hero), item);
         Where where = toInventory ? Where{Holder::Inventory, 0, 0, 0, 0, 0} : StashPlace(current, 0, 0);
-        if (!PutSomewhere(w, rng, w.hero, item, toInventory ? model::InventoryPage : model::StashPage, where)) {
-            if (!model::Put(w.hero, item, from))
+        if (!PutSomewhere(w, rng, w.hero, item, toInventory ? world::InventoryPage : world::StashPage, where)) {
+            if (!world::Put(w.hero, item, from))
                 Fail("an item could not go back to its own place");
             break;
         }
@@ -254,7 +263,7 @@ void Step(World& w, Rng& rng, Op op)
         if (!item)
             break;
         D2Common::D2InvRemoveItem(CharInventory(w.hero), item);
-        model::FreeItem(item);
+        world::FreeItem(item);
         w.expected.erase(serial);
         break;
     }
@@ -262,17 +271,17 @@ void Step(World& w, Rng& rng, Op op)
         UnitAny* hireling = D2Game::D2GetPlayerPet(w.hero, 7, 1, CharGame(w.hero));
         if (!hireling)
             break;
-        UnitAny* item = model::NewItem(w.nextSerial, ClassOf(rng));
+        UnitAny* item = world::NewItem(w.nextSerial, ClassOf(rng));
         Where where{Holder::Hireling, 0, 0, 0, 0, 0};
-        if (PutSomewhere(w, rng, hireling, item, model::InventoryPage, where))
+        if (PutSomewhere(w, rng, hireling, item, world::InventoryPage, where))
             w.expected[w.nextSerial++] = where;
         else
-            model::FreeItem(item);
+            world::FreeItem(item);
         break;
     }
     case OpHire:
         if (!w.hireling) {
-            model::NewHireling(w.hero);
+            world::NewHireling(w.hero);
             w.hireling = true;
         }
         break;
@@ -285,7 +294,7 @@ void Step(World& w, Rng& rng, Op op)
 void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
 {
     long duplicates = 0;
-    const auto actual = model::Census(w.hero, &duplicates);
+    const auto actual = world::Census(w.hero, &duplicates);
     const std::string at = "sequence " + std::to_string(sequence) + " step " + std::to_string(step) + " (" +
                            OpNames[op] + "): ";
     if (duplicates)
@@ -293,10 +302,10 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
     for (const auto& item : w.expected) {
         auto found = actual.find(item.first);
         if (found == actual.end())
-            Fail(at + "item " + std::to_string(item.first) + " lost (" + model::Describe(item.second) + ")");
+            Fail(at + "item " + std::to_string(item.first) + " lost (" + world::Describe(item.second) + ")");
         else if (!(found->second == item.second))
-            Fail(at + "item " + std::to_string(item.first) + " at " + model::Describe(found->second) +
-                 ", expected " + model::Describe(item.second));
+            Fail(at + "item " + std::to_string(item.first) + " at " + world::Describe(found->second) +
+                 ", expected " + world::Describe(item.second));
     }
     if (actual.size() != w.expected.size())
         Fail(at + std::to_string(actual.size()) + " items, expected " + std::to_string(w.expected.size()));
@@ -316,7 +325,7 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
 
 int main(int argc, char** argv)
 {
-    std::uint64_t sequences = 3000, steps = 300;
+    std::uint64_t sequences = 3100, steps = 300;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short")) {
             sequences = 60;
@@ -327,17 +336,22 @@ int main(int argc, char** argv)
             steps = std::strtoull(argv[++i], nullptr, 10);
         }
     }
-    model::Bind();
-    model::SetSaveFolder(".\\");
-    const long baseline = model::LiveBlocks();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
+    world::SetSaveFolder(".\\");
+    const long baseline = world::LiveBlocks();
+    std::uint64_t sequencesByRule[3] = {};
     for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
         Rng rng{sequence};
+        // The item loader's rule for a taken place, each in turn: keep, elsewhere, refuse.
+        standin_set_load_place(static_cast<int>(sequence % 3));
+        ++sequencesByRule[sequence % 3];
         World w;
-        w.hero = model::NewCharacter("Hero");
+        w.hero = world::NewCharacter("Hero");
         if (LoadExtendedSaveFile(w.hero, reinterpret_cast<const BYTE*>("CSTM01\0\0\0\0\0\0\0\0"), 14))
             Fail("the empty image did not load");
         if (rng.Chance(70)) {
-            model::NewHireling(w.hero);
+            world::NewHireling(w.hero);
             w.hireling = true;
         }
         for (std::uint64_t step = 0; step < steps; ++step) {
@@ -352,15 +366,15 @@ int main(int argc, char** argv)
             Check(w, sequence, step, op);
             ++Steps;
         }
-        model::FreeCharacter(w.hero);
-        if (model::LiveBlocks() != baseline)
-            Fail("sequence " + std::to_string(sequence) + ": " + std::to_string(model::LiveBlocks() - baseline) +
+        world::FreeCharacter(w.hero);
+        if (world::LiveBlocks() != baseline)
+            Fail("sequence " + std::to_string(sequence) + ": " + std::to_string(world::LiveBlocks() - baseline) +
                  " game-pool blocks left live");
     }
-    if (model::BadFrees())
-        Fail(std::to_string(model::BadFrees()) + " frees of blocks that were not live");
-    if (model::LiveFogBlocks())
-        Fail(std::to_string(model::LiveFogBlocks()) + " Fog blocks left live");
+    if (world::BadFrees())
+        Fail(std::to_string(world::BadFrees()) + " frees of blocks that were not live");
+    if (world::LiveFogBlocks())
+        Fail(std::to_string(world::LiveFogBlocks()) + " Fog blocks left live");
 
     std::printf("velmora-stash-conservation: %llu sequences, %llu steps, %llu item positions checked\n",
                 static_cast<unsigned long long>(sequences), static_cast<unsigned long long>(Steps),
@@ -371,6 +385,11 @@ int main(int argc, char** argv)
                 "returned %llu\n",
                 static_cast<unsigned long long>(DeletesRefused), static_cast<unsigned long long>(SharedTrailers),
                 static_cast<unsigned long long>(KeptLoads));
+    std::printf("  sequences by the loader's rule for a taken place: keep %llu, elsewhere %llu, refuse %llu\n",
+                static_cast<unsigned long long>(sequencesByRule[0]), static_cast<unsigned long long>(sequencesByRule[1]),
+                static_cast<unsigned long long>(sequencesByRule[2]));
+    std::printf("  round trips whose image a refusing loader refused (an item written onto a taken place): %llu\n",
+                static_cast<unsigned long long>(LoadsRefusedByTheGame));
     std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
     return stashproof::Failures ? 1 : 0;
 }

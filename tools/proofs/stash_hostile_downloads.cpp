@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "stash/save_transfer.h"
 #include "stash/upload_receipt.h"
 #include "stash_proof.h"
@@ -129,7 +130,7 @@ void CheckHeld(std::uint64_t i)
                  std::to_string(received[k]) + " received");
         blocks += data[k] != nullptr;
     }
-    if (blocks != model::LiveFogBlocks())
+    if (blocks != world::LiveFogBlocks())
         Fail("message " + std::to_string(i) + ": Fog's live blocks are not the two buffers");
     PeakHeld = std::max(PeakHeld, capacity[0] + capacity[1]);
 }
@@ -145,7 +146,8 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--messages") == 0 && i + 1 < argc)
             messages = std::strtoull(argv[++i], nullptr, 10);
     }
-    model::Bind();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
     SaveFileDownloadId = SaveFileDownloadBase + 1;
     Rng rng{0xD0A10ADull};
     BYTE* guarded = GuardedMessage();
@@ -207,7 +209,7 @@ int main(int argc, char** argv)
         CheckHeld(i);
     }
     FreeClientSaveFiles();
-    if (model::LiveFogBlocks() != 0)
+    if (world::LiveFogBlocks() != 0)
         Fail("memory left after the client's copy was freed");
 
     std::printf("velmora-stash-hostile-downloads: %llu messages from a hostile server\n",

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "host/modules.h"
 #include "item_census.h"
 #include "stash/page_updates.h"
@@ -36,7 +37,7 @@ const char* const MutationNames[MutationCount] = {"bytes flipped", "truncated", 
                                                   "bytes cut out", "bytes inserted", "count or offset made large",
                                                   "bytes zeroed", "a run copied elsewhere"};
 std::uint64_t MutationsDone[MutationCount];
-std::uint64_t Loaded = 0, Refused = 0, BadHeaders = 0, Reloaded = 0, BytesDecoded = 0, PlacesMoved = 0;
+std::uint64_t Loaded = 0, Refused = 0, BadHeaders = 0, Reloaded = 0, BytesDecoded = 0, PlacesMoved = 0, PagesWithoutGrid = 0;
 
 // A region of two pages: the image ends where the second, unreadable page begins.
 struct GuardedImage {
@@ -62,15 +63,15 @@ struct GuardedImage {
 // A real image: a character with some pages, items, a shared row and a hireling, built by the plug-in.
 Bytes RealImage(Rng& rng)
 {
-    UnitAny* hero = model::NewCharacter("Source");
+    UnitAny* hero = world::NewCharacter("Source");
     LoadExtendedSaveFile(hero, reinterpret_cast<const BYTE*>("CSTM01\0\0\0\0\0\0\0\0"), 14);
-    UnitAny* hireling = rng.Chance(60) ? model::NewHireling(hero) : nullptr;
+    UnitAny* hireling = rng.Chance(60) ? world::NewHireling(hero) : nullptr;
     std::uint32_t serial = 1;
     const DWORD pages = 1 + rng.Below(6);
     for (DWORD page = 0; page < pages; ++page) {
         for (DWORD n = rng.Below(8); n > 0; --n)
-            model::Put(hero, model::NewItem(serial++, ClassOf(rng)),
-                       {model::StashPage, static_cast<BYTE>(rng.Below(6)), static_cast<BYTE>(rng.Below(8))});
+            world::Put(hero, world::NewItem(serial++, ClassOf(rng)),
+                       {world::StashPage, static_cast<BYTE>(rng.Below(6)), static_cast<BYTE>(rng.Below(8))});
         if (rng.Chance(30))
             RenamePage(hero, "Pagina");
         if (rng.Chance(30))
@@ -81,15 +82,15 @@ Bytes RealImage(Rng& rng)
         NewStash(hero, 1);
         FirstSharedPage(hero);
         for (DWORD n = 1 + rng.Below(4); n > 0; --n)
-            model::Put(hero, model::NewItem(serial++), {model::StashPage, static_cast<BYTE>(rng.Below(6)), 0});
+            world::Put(hero, world::NewItem(serial++), {world::StashPage, static_cast<BYTE>(rng.Below(6)), 0});
         FirstSelfPage(hero);
     }
     for (DWORD n = rng.Below(5); n > 0; --n)
-        model::Put(hero, model::NewItem(serial++), {model::InventoryPage, static_cast<BYTE>(rng.Below(10)), 0});
+        world::Put(hero, world::NewItem(serial++), {world::InventoryPage, static_cast<BYTE>(rng.Below(10)), 0});
     for (DWORD n = hireling ? rng.Below(4) : 0; n > 0; --n)
-        model::Put(hireling, model::NewItem(serial++), {model::InventoryPage, static_cast<BYTE>(rng.Below(10)), 1});
+        world::Put(hireling, world::NewItem(serial++), {world::InventoryPage, static_cast<BYTE>(rng.Below(10)), 1});
     if (rng.Chance(20))
-        model::PutOnCursor(hero, model::NewItem(serial++));
+        world::PutOnCursor(hero, world::NewItem(serial++));
     void* pool = CharPool(hero);
     DWORD size = 0x40000, position = 0;
     BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, __FILE__, __LINE__, 0));
@@ -97,7 +98,7 @@ Bytes RealImage(Rng& rng)
         Fail("a real image could not be built");
     Bytes image(buffer, buffer + position);
     Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
-    model::FreeCharacter(hero);
+    world::FreeCharacter(hero);
     return image;
 }
 
@@ -173,31 +174,37 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--from") && i + 1 < argc)
             first = std::strtoull(argv[++i], nullptr, 10);
     }
-    model::Bind();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
     GuardedImage guard(0x40000);
     Rng sources{1};
     std::vector<Bytes> real;
     for (int n = 0; n < 64; ++n)
         real.push_back(RealImage(sources));
-    const long baseline = model::LiveBlocks();
-    const long fogBaseline = model::LiveFogBlocks();
+    const long baseline = world::LiveBlocks();
+    const long fogBaseline = world::LiveFogBlocks();
 
+    std::uint64_t loadedByRule[3] = {}, refusedByRule[3] = {};
     for (std::uint64_t round = first; round < first + images; ++round) {
         Rng rng{round * 7919 + 3};
+        // The item loader's rule for a taken place, each in turn: keep, elsewhere, refuse.
+        const int rule = static_cast<int>(round % 3);
+        standin_set_load_place(rule);
         Bytes image = real[rng.Below(static_cast<std::uint32_t>(real.size()))];
         for (DWORD n = 1 + (rng.Chance(20) ? rng.Below(4) : 0); n > 0; --n)
             Mutate(image, rng);
         if (image.size() > guard.room)
             image.resize(guard.room);
-        UnitAny* hero = model::NewCharacter("Hostile");
+        UnitAny* hero = world::NewCharacter("Hostile");
         if (rng.Chance(50))
-            model::NewHireling(hero);
+            world::NewHireling(hero);
         if (rng.Chance(30))
-            model::PutOnCursor(hero, model::NewItem(900000));
+            world::PutOnCursor(hero, world::NewItem(900000));
         const DWORD result = LoadInto(hero, guard, image);
         BytesDecoded += image.size();
         if (result == ExtendedFileBadHeader)
             ++BadHeaders;
+        ++(result ? refusedByRule : loadedByRule)[rule];
         if (result) {
             ++Refused;
             if (GetStashData(hero)->extFlags & ExtLoaded)
@@ -212,20 +219,27 @@ int main(int argc, char** argv)
                 Fail("round " + std::to_string(round) + ": a loaded image could not be built again");
             } else {
                 const Bytes again(buffer, buffer + position);
-                UnitAny* copy = model::NewCharacter("Copy");
-                if (D2Game::D2GetPlayerPet(hero, 7, 1, nullptr))
-                    model::NewHireling(copy);
+                UnitAny* copy = world::NewCharacter("Copy");
+                if (D2Game::D2GetPlayerPet(hero, 7, 1, CharGame(hero)))
+                    world::NewHireling(copy);
                 if (LoadInto(copy, guard, again) != 0) {
                     Fail("round " + std::to_string(round) + ": a rebuilt image did not load");
                 } else {
                     // The cursor block is read only when the cursor lost its item, and item page 2 is
                     // the game's own: both are left out of the comparison.
                     long doubledBefore = 0, doubledAfter = 0;
-                    auto before = model::Census(hero, &doubledBefore);
-                    const auto after = model::Census(copy, &doubledAfter);
+                    auto before = world::Census(hero, &doubledBefore);
+                    const auto after = world::Census(copy, &doubledAfter);
+                    // A cursor item whose serial the image also gave a placed item is a double the comparison
+                    // leaves out with the cursor (the census walks the cursor last).
+                    if (UnitAny* cursor = D2Common::D2GetCursorItem(CharInventory(hero))) {
+                        auto placed = before.find(world::Serial(cursor));
+                        if (placed != before.end() && placed->second.holder != world::Holder::Cursor)
+                            --doubledBefore;
+                    }
                     for (auto item = before.begin(); item != before.end();)
-                        item = item->second.holder == model::Holder::Cursor ||
-                                       (item->second.holder == model::Holder::Inventory && item->second.page == 2)
+                        item = item->second.holder == world::Holder::Cursor ||
+                                       (item->second.holder == world::Holder::Inventory && item->second.page == 2)
                                    ? before.erase(item)
                                    : std::next(item);
                     // Every item on the same holder and page; its place too, unless the hostile image put two
@@ -234,16 +248,24 @@ int main(int argc, char** argv)
                     bool same = before.size() == after.size();
                     for (const auto& item : before) {
                         auto found = after.find(item.first);
-                        model::Where placeless = item.second;
+                        world::Where placeless = item.second;
                         if (found != after.end()) {
                             placeless.x = found->second.x;
                             placeless.y = found->second.y;
                         }
+                        // An item the image put on a page without a grid (nor the body's) has no place the
+                        // game could give it: the stash keeps it, where it puts such an item.
+                        const BYTE page = item.second.page;
+                        if (found != after.end() && page != 0xFF && world::Grid(page).first == 0 &&
+                            item.second.holder != world::Holder::Hireling) {
+                            ++PagesWithoutGrid;
+                            continue;
+                        }
                         if (found == after.end() || !(found->second == placeless)) {
                             same = false;
                             if (first.empty())
-                                first = "item " + std::to_string(item.first) + " " + model::Describe(item.second) +
-                                        " -> " + (found == after.end() ? std::string("none") : model::Describe(found->second));
+                                first = "item " + std::to_string(item.first) + " " + world::Describe(item.second) +
+                                        " -> " + (found == after.end() ? std::string("none") : world::Describe(found->second));
                         } else if (!(found->second == item.second)) {
                             ++PlacesMoved;
                         }
@@ -255,19 +277,19 @@ int main(int argc, char** argv)
                              first + ")");
                     ++Reloaded;
                 }
-                model::FreeCharacter(copy);
+                world::FreeCharacter(copy);
             }
             Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
         }
-        model::FreeCharacter(hero);
-        if (model::LiveBlocks() != baseline || model::LiveFogBlocks() != fogBaseline) {
+        world::FreeCharacter(hero);
+        if (world::LiveBlocks() != baseline || world::LiveFogBlocks() != fogBaseline) {
             Fail("round " + std::to_string(round) + ": live pool blocks grew by " +
-                 std::to_string(model::LiveBlocks() - baseline + model::LiveFogBlocks() - fogBaseline));
+                 std::to_string(world::LiveBlocks() - baseline + world::LiveFogBlocks() - fogBaseline));
             break;
         }
     }
-    if (model::BadFrees())
-        Fail(std::to_string(model::BadFrees()) + " frees of blocks that were not live");
+    if (world::BadFrees())
+        Fail(std::to_string(world::BadFrees()) + " frees of blocks that were not live");
 
     std::printf("velmora-stash-hostile-files: %llu images from %zu real ones, %llu bytes decoded\n",
                 static_cast<unsigned long long>(images), real.size(), static_cast<unsigned long long>(BytesDecoded));
@@ -276,9 +298,16 @@ int main(int argc, char** argv)
     std::printf("  loaded %llu (built and read back %llu), refused %llu (bad header %llu)\n",
                 static_cast<unsigned long long>(Loaded), static_cast<unsigned long long>(Reloaded),
                 static_cast<unsigned long long>(Refused), static_cast<unsigned long long>(BadHeaders));
-    std::printf("  items the loader moved to a free place at the read back (two on one cell): %llu\n",
+    std::printf("  items on another place at the read back (two on one cell): %llu\n",
                 static_cast<unsigned long long>(PlacesMoved));
-    std::printf("  live game-pool blocks after the last load: %ld (as before the first)\n", model::LiveBlocks() - baseline);
+    std::printf("  by the loader's rule for a taken place: keep %llu loaded / %llu refused, elsewhere %llu / %llu, "
+                "refuse %llu / %llu\n",
+                static_cast<unsigned long long>(loadedByRule[0]), static_cast<unsigned long long>(refusedByRule[0]),
+                static_cast<unsigned long long>(loadedByRule[1]), static_cast<unsigned long long>(refusedByRule[1]),
+                static_cast<unsigned long long>(loadedByRule[2]), static_cast<unsigned long long>(refusedByRule[2]));
+    std::printf("  items on a page without a grid, kept and placed again by the stash: %llu\n",
+                static_cast<unsigned long long>(PagesWithoutGrid));
+    std::printf("  live game-pool blocks after the last load: %ld (as before the first)\n", world::LiveBlocks() - baseline);
     std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
     return stashproof::Failures ? 1 : 0;
 }

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "game_model.h"
+#include "stash_world.h"
+#include "standin.h"
 #include "stash/upload_receipt.h"
 #include "stash_proof.h"
 
@@ -210,7 +211,7 @@ void CheckMemory()
         Fail("more records than their cap");
     if (total != ReceivedSaveFilesMemory())
         Fail("memory held is not the records and their buffers");
-    if (blocks != model::LiveFogBlocks())
+    if (blocks != world::LiveFogBlocks())
         Fail("Fog's live blocks are not the records and their buffers");
     PeakMemory = std::max(PeakMemory, total);
 }
@@ -228,7 +229,8 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--clients") == 0 && i + 1 < argc)
             Clients = std::max<DWORD>(SteadyClients + 1, std::strtoul(argv[++i], nullptr, 10));
     }
-    model::Bind();
+    world::Bind();
+    standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
     OnSaveFileUploaded = Deliver;
     Rng rng{0x5A7E0ADull};
     GuardedChunk guarded;
@@ -308,7 +310,7 @@ int main(int argc, char** argv)
     }
     CheckMemory();
     FreeAllReceivedSaveFiles();
-    if (ReceivedSaveFilesMemory() != 0 || model::LiveFogBlocks() != 0)
+    if (ReceivedSaveFilesMemory() != 0 || world::LiveFogBlocks() != 0)
         Fail("memory left after every record was freed");
 
     std::printf("velmora-stash-hostile-uploads: %llu chunks from %lu client ids\n", static_cast<unsigned long long>(chunks),

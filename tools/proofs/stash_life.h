@@ -37,6 +37,17 @@ struct ExtendedFile {
 };
 
 ExtendedFile ParseExtendedFile(const Bytes& file);
+
+// A save folder's shared stash file ("#shared <kind words>.d2x"): "CSTS", "01", the kind byte, 3 bytes 0, the
+// page count and the pages.
+struct SharedFile {
+    bool ok = false;
+    std::string why;
+    std::uint8_t kind = 0;
+    std::vector<SavedPage> pages;
+};
+SharedFile ParseSharedFile(const Bytes& file);
+Bytes BuildSharedFile(std::uint8_t kind, const std::vector<SavedPage>& pages);
 // The file as documented: the shared row's block and the trailer only when the shared row or the hireling
 // holds something.
 Bytes BuildExtendedFile(const ExtendedFile& content);

@@ -282,6 +282,34 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
     return f;
 }
 
+SharedFile ParseSharedFile(const Bytes& file)
+{
+    SharedFile f;
+    Reader r(file);
+    if (!r.Tag("CSTS") || !r.Tag("01") || !r.Need(4, "kind")) {
+        f.why = r.why;
+        return f;
+    }
+    f.kind = file[6];
+    r.at += 4;
+    const std::uint32_t pages = r.U32("page count");
+    for (std::uint32_t k = 0; k < pages && !r.bad; ++k) f.pages.push_back(r.Page());
+    if (!r.bad && r.at != file.size()) {
+        r.bad = true;
+        r.why = "bytes after the pages";
+    }
+    f.ok = !r.bad;
+    f.why = r.why;
+    return f;
+}
+
+Bytes BuildSharedFile(std::uint8_t kind, const std::vector<SavedPage>& pages)
+{
+    Bytes out = {'C', 'S', 'T', 'S', '0', '1', kind, 0, 0, 0};
+    PutRow(out, pages);
+    return out;
+}
+
 Bytes BuildExtendedFile(const ExtendedFile& c)
 {
     Bytes out = {'C', 'S', 'T', 'M', '0', '1'};

@@ -37,7 +37,7 @@ const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, CrashNeither = 0, Sessions = 0,
-              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0;
+              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0, SessionsByRule[3] = {};
 
 using Args = std::vector<std::string>;
 
@@ -52,6 +52,13 @@ struct Folder {
     std::string d2x() const { return save + Name + ".d2x"; }
     std::string d2s() const { return save + Name + ".d2s"; }
     std::string temporary() const { return save + Name + ".d2~"; }
+    // the shared stash of the characters made here (the stand-in's default: softcore expansion)
+    std::string shared() const { return save + "#shared softcore expansion.d2x"; }
+    std::vector<std::string> sharedLeftovers() const
+    {
+        return {save + "#shared softcore expansion.d2~", save + "#shared softcore expansion.d2j",
+                save + "#shared softcore expansion.d2j~"};
+    }
     std::string log() const { return dir + "\\patchload_wr.log"; }
     std::string records() const { return dir + "\\records.jsonl"; }
     Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
@@ -67,6 +74,7 @@ Folder MakeFolder(const std::string& name)
     CreateDirectoryA(f.save.c_str(), nullptr);
     // the save folder of an earlier run goes: a character file beside an old extended file is another state
     for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + Name + ext).c_str());
+    RemoveSharedStashFiles(f.save);
     DeleteFileA(f.log().c_str());
     return f;
 }
@@ -199,9 +207,14 @@ void RoundTrip(int cycles)
         const char* load = cycle % 2 ? "--load-character" : "--join-character";
         GameRun run = Run(f, f.plugin() + Args{load, Name} + Listing + Args{"--save-character", "--end-game"});
         if (!Loaded(run, at)) return;
-        const ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
+        ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
         if (!file.ok) Fail(at + ": the written file: " + file.why);
         if (file.reserved != 0) Fail(at + ": the save did not write the file");
+        // the shared pages joined the folder's shared file at the first load and left the character's
+        if (!file.shared.empty()) Fail(at + ": the character's file still carries shared pages");
+        const SharedFile shared = ParseSharedFile(ReadBytes(f.shared()));
+        if (!shared.ok) Fail(at + ": the shared file: " + shared.why);
+        file.shared = shared.pages;
         if (file.personal.size() != 30 || file.shared.size() != 3)
             Fail(at + ": rows of " + std::to_string(file.personal.size()) + " and " + std::to_string(file.shared.size()));
         for (std::size_t k = 0; k < file.personal.size() && k < 30; ++k)
@@ -226,15 +239,18 @@ void RoundTrip(int cycles)
 
 // ---- crash at any step of a save -------------------------------------------------------------------------
 struct State {
-    Bytes d2s, d2x;
+    Bytes d2s, d2x, shared;  // shared empty: no shared file
 };
 
-State Take(const Folder& f) { return {ReadBytes(f.d2s()), ReadBytes(f.d2x())}; }
+State Take(const Folder& f) { return {ReadBytes(f.d2s()), ReadBytes(f.d2x()), ReadBytes(f.shared())}; }
 void Put(const Folder& f, const State& s)
 {
     WriteBytes(f.d2s(), s.d2s);
     WriteBytes(f.d2x(), s.d2x);
+    if (s.shared.empty()) DeleteFileA(f.shared().c_str());
+    else WriteBytes(f.shared(), s.shared);
     DeleteFileA(f.temporary().c_str());
+    for (const std::string& leftover : f.sharedLeftovers()) DeleteFileA(leftover.c_str());
 }
 
 std::map<std::uint32_t, std::string> LoadAndList(const Folder& f, const std::string& what)
@@ -274,7 +290,10 @@ void Crash(bool manyPages)
         }
         WriteBytes(f.d2x(), BuildExtendedFile(content));
         Run(f, f.plugin() + Args{"--load-character", Name, "--save-character", "--end-game"});
-        const ExtendedFile saved = ParseExtendedFile(ReadBytes(f.d2x()));
+        ExtendedFile saved = ParseExtendedFile(ReadBytes(f.d2x()));
+        const SharedFile shared = ParseSharedFile(ReadBytes(f.shared()));
+        if (!saved.shared.empty() || !shared.ok) Fail("crash: the shared pages did not move to the shared file");
+        saved.shared = shared.pages;
         if (!saved.ok || saved.personal.size() != 30 || saved.shared.size() != 3 || PlacementOf(saved) != PlacementOf(content))
             Fail("crash: the character of 33 pages did not come back whole");
     }
@@ -302,13 +321,15 @@ void Crash(bool manyPages)
         Put(f, old);
         GameRun run = Run(f, change + Args{"--set", "file-steps", "crash", std::to_string(step), "--save-character"});
         if (run.exitCode != CrashExit) Fail(at + ": the process was not ended there: " + std::to_string(run.exitCode));
-        const Bytes d2x = ReadBytes(f.d2x());
-        const bool isOld = d2x == old.d2x, isNew = d2x == fresh.d2x;
+        // the character's file and the shared file of one moment (a committed save the load finishes)
+        const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
+        const Bytes d2x = ReadBytes(f.d2x()), shared = ReadBytes(f.shared());
+        const bool isOld = d2x == old.d2x && shared == old.shared, isNew = d2x == fresh.d2x && shared == fresh.shared;
         if (!isOld && !isNew) {
             ++CrashNeither;
-            Fail(at + ": the file is neither the old nor the new one (" + std::to_string(d2x.size()) + " bytes)");
+            Fail(at + ": the files are neither the old nor the new ones (" + std::to_string(d2x.size()) + " and " +
+                 std::to_string(shared.size()) + " bytes)");
         }
-        const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
         if (listed != (isNew ? newListed : oldListed)) Fail(at + ": the load found " + Show(listed));
         ++CrashSteps;
         ++(isNew ? CrashNew : CrashOld);
@@ -521,7 +542,10 @@ void RandomSessions(int count)
         const std::string at = "session " + std::to_string(s);
         Model working = saved;
         working.current = 0;  // a load shows the personal row from its first page
-        Args args = f.plugin() + Args{"--load-character", Name} + Listing;
+        // The item loader's rule for a taken place, each in turn (the sessions keep to free places).
+        static const char* const rules[] = {"keep", "elsewhere", "refuse"};
+        ++SessionsByRule[s % 3];
+        Args args = f.plugin() + Args{"--set", "load-place", rules[s % 3], "--load-character", Name} + Listing;
         const int steps = 1 + static_cast<int>(rng.Below(pageCommands ? 8 : 4));
         for (int k = 0; k < steps; ++k) {
             const std::uint32_t what = rng.Below(pageCommands ? 10 : 3);
@@ -602,6 +626,9 @@ void RandomSessions(int count)
                 static_cast<unsigned long long>(moves), static_cast<unsigned long long>(pageOps),
                 pageCommands ? "" : " (this build's stash answers no page command: none sent)", mostPages,
                 saved.items.size());
+    std::printf("sessions by the loader's rule for a taken place: keep %llu, elsewhere %llu, refuse %llu\n",
+                static_cast<unsigned long long>(SessionsByRule[0]), static_cast<unsigned long long>(SessionsByRule[1]),
+                static_cast<unsigned long long>(SessionsByRule[2]));
 }
 
 // ---- figures ---------------------------------------------------------------------------------------------
@@ -654,7 +681,7 @@ void Figures()
         }
         big.personal.push_back(p);
     }
-    const State large = {small.d2s, BuildExtendedFile(big)};
+    const State large = {small.d2s, BuildExtendedFile(big), {}};
     constexpr int Saves = 10, Repeats = 9;
     const Args load = f.plugin() + Args{"--load-character", Name};
     const Args saves = Repeat({"--save-character"}, Saves);

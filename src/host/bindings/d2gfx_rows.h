@@ -10,7 +10,7 @@ inline constexpr BindingRow D2GfxRows[] = {
     {"D2FillArea",              10014,   ByOrdinal, Given},
     {"D2DrawImage",             10041,   ByOrdinal, Given},
     {"D2DrawVerticalCropImage", 10074,   ByOrdinal, Given},
-    {"D2GetRenderMode",         10005,   ByOrdinal, Unverified},
+    {"RenderMode",              0x11258, ByOffset,  Public},
     {"WindowWidth",             0x20400, ByOffset,  Unverified},
     {"WindowHeight",            0x20440, ByOffset,  Unverified},
 };

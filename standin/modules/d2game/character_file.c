@@ -35,6 +35,7 @@ enum {
     UNIT_GAME = 0x80,
     GAME_POOL = 0x1C,
     PLAYER_NET_CLIENT = 0x9C,
+    STATUS_AT = 5,                  /* the character's status byte (0x04 hardcore, 0x20 expansion) */
     HEADER_SIZE_1 = 38,             /* a file of version 1: no experience, gold or hireling flags */
     HEADER_SIZE = 48,
     STAT_EXPERIENCE = 13,
@@ -74,6 +75,7 @@ uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t r
     memset(buffer, 0, HEADER_SIZE);
     memcpy(buffer, kTag, 4);
     buffer[4] = FILE_VERSION;
+    buffer[STATUS_AT] = (uint8_t)standin_character_status(character);
     strncpy((char*)buffer + 6, name_of(character), 15);
     put32(buffer + 22, get32(unit + 0x04));
     put32(buffer + 26, get32(unit + 0x0C));
@@ -145,6 +147,7 @@ static uint32_t character_file_of(void* character, const uint8_t* image, uint32_
     c.hireling_class = get32(image + 30);
     c.hireling_id = get32(image + 34);
     c.hireling_dead = (image[46] & HIRELING_DEAD) != 0;
+    c.status = image[STATUS_AT];
     const uint8_t* items = image + HEADER_SIZE;
     const uint32_t items_size = standin_item_list_size(items, size - HEADER_SIZE);
     if (!items_size) return 0;
@@ -261,6 +264,7 @@ static int load_character(const char* name, int join)
             c.has_hireling = get32(image + 30) != NO_HIRELING;
             c.hireling_class = get32(image + 30);
             c.hireling_id = get32(image + 34);
+            c.status = image[STATUS_AT] ? image[STATUS_AT] : D2S_STATUS_EXPANSION;  /* 0: written before it */
             if (header == HEADER_SIZE) {
                 c.stats[STAT_EXPERIENCE] = (int32_t)get32(image + 38);
                 c.stats[STAT_GOLD] = (int32_t)get32(image + 42);
@@ -278,6 +282,7 @@ static int load_character(const char* name, int join)
         if (data) *(void**)((uint8_t*)character + UNIT_DATA) = data;
         standin_set_player_name(character, c.name);
         standin_set_net_client(character, standin_net_client(0));
+        standin_set_character_status(character, c.status);
         for (uint32_t id = 0; id < D2S_STAT_COUNT; ++id)
             if (id == STAT_EXPERIENCE || id == STAT_GOLD || (stats_all && c.stats[id]))
                 standin_set_stat(character, id, 0, c.stats[id]);

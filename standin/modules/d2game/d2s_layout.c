@@ -27,7 +27,6 @@ enum {
     AT_QUESTS = 335,
     AT_WAYPOINTS = 633,
     AT_NPCS = 713,
-    STATUS_EXPANSION = 0x20,    /* the hireling's "jf" and "kf" follow the lists */
     DIFFICULTY_ACTIVE = 0x80,
     STAT_LEVEL = 12,
     STAT_END = 0x1FF,
@@ -96,7 +95,8 @@ uint32_t d2s_write(const d2s_character* c, const uint8_t* items, uint32_t items_
     put32(out + AT_SIGNATURE, D2S_SIGNATURE);
     put32(out + AT_VERSION, D2S_VERSION);
     memcpy(out + AT_NAME, c->name, strnlen(c->name, 15));
-    out[AT_STATUS] = STATUS_EXPANSION;
+    out[AT_STATUS] = c->status & (D2S_STATUS_HARDCORE | D2S_STATUS_EXPANSION);
+    const int expansion = (c->status & D2S_STATUS_EXPANSION) != 0;
     out[AT_CLASS] = c->class_id;
     out[AT_CONSTANT] = 0x10;
     out[AT_CONSTANT + 1] = 0x1E;
@@ -142,15 +142,17 @@ uint32_t d2s_write(const d2s_character* c, const uint8_t* items, uint32_t items_
     at += items_size;
     memcpy(out + at, "JM\0\0", 4);  /* no corpse */
     at += 4;
-    out[at++] = 'j';
-    out[at++] = 'f';
-    if (c->has_hireling) {
-        memcpy(out + at, pet_items, pet_size);
-        at += pet_size;
+    if (expansion) {  /* a classic character's file ends with the corpse's list */
+        out[at++] = 'j';
+        out[at++] = 'f';
+        if (c->has_hireling) {
+            memcpy(out + at, pet_items, pet_size);
+            at += pet_size;
+        }
+        out[at++] = 'k';
+        out[at++] = 'f';
+        out[at++] = 0;  /* no golem */
     }
-    out[at++] = 'k';
-    out[at++] = 'f';
-    out[at++] = 0;  /* no golem */
     put32(out + AT_FILE_SIZE, at);
     put32(out + AT_CHECKSUM, d2s_checksum(out, at));
     return at;
@@ -165,7 +167,7 @@ uint32_t d2s_read(const uint8_t* file, uint32_t size, d2s_character* c, const ui
     if (!d2s_is_file(file, size) || size < HEADER_SIZE + 2 || get32(file + AT_FILE_SIZE) != size ||
         get32(file + AT_CHECKSUM) != d2s_checksum(file, size))
         return D2S_BAD_FILE;
-    if (!(file[AT_STATUS] & STATUS_EXPANSION)) return D2S_BAD_FILE;  /* the stand-in writes expansion characters */
+    c->status = file[AT_STATUS];
     memcpy(c->name, file + AT_NAME, 15);
     c->class_id = file[AT_CLASS];
     c->unit_id = get32(file + AT_UNIT_ID);
@@ -208,6 +210,10 @@ uint32_t d2s_read(const uint8_t* file, uint32_t size, d2s_character* c, const ui
         n = standin_item_list_size(file + at, size - at);
         if (!n) return D2S_BAD_FILE;
         at += n;
+    }
+    if (!(c->status & D2S_STATUS_EXPANSION)) {
+        c->has_hireling = 0;  /* only an expansion character's file keeps a hireling's list */
+        return size == at ? 0 : D2S_BAD_FILE;
     }
     if (size - at < 2 || file[at] != 'j' || file[at + 1] != 'f') return D2S_BAD_FILE;
     at += 2;

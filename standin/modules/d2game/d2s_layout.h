@@ -10,7 +10,9 @@ enum {
     D2S_STAT_COUNT = 16,        /* strength (0) to goldbank (15) */
     D2S_SIGNATURE = 0xAA55AA55u,
     D2S_VERSION = 96,
-    D2S_BAD_FILE = 4,           /* a load's answer: signature, version, size or checksum wrong, or a section */
+    D2S_BAD_FILE = 4,
+    D2S_STATUS_HARDCORE = 0x04,
+    D2S_STATUS_EXPANSION = 0x20,    /* the hireling's "jf" and "kf" follow the lists */           /* a load's answer: signature, version, size or checksum wrong, or a section */
 };
 
 typedef struct {
@@ -22,6 +24,7 @@ typedef struct {
     int hireling_dead;
     uint32_t hireling_class;    /* the merc type */
     uint32_t hireling_id;       /* the merc id, non-zero */
+    uint8_t status;             /* the status byte: D2S_STATUS_HARDCORE, D2S_STATUS_EXPANSION */
 } d2s_character;
 
 /* The checksum of the whole file, its own four bytes (12 to 15) counted as zero. */

@@ -3,7 +3,7 @@
 # module; code at the sites holds the game's bytes and is reached with the registers and stack the
 # game would have. Values marked "chosen" are the bindings list's own choices (docs/bindings.md).
     .include "standin_module.inc"
-    .set DATA_RVA, 0x20000
+    .set DATA_RVA, 0x11000
 
     SITES_BEGIN
 
@@ -16,6 +16,13 @@
 
 # ---- variables, ordered by offset ------------------------------------------------------------------
     .section .data.fixed, "aw"
+    VAR 0x11258
+    # D2Gfx::RenderMode (public): DWORD*, the video mode the game runs in; the stand-in's is 3 (DirectDraw)
+    # until a test or `--set var D2gfx.dll 0x11258 N` sets another
+    .globl _d2gfx_RenderMode
+_d2gfx_RenderMode:
+    .long 3
+
     VAR 0x20400
     # D2Gfx::WindowWidth (chosen): DWORD*
     .globl _d2gfx_WindowWidth
@@ -31,11 +38,6 @@ _d2gfx_WindowHeight:
 # ---- routines exported by ordinal that no live feature uses (the others are C, see the .def) --------
     .set SD_CODE_FIXED, 0
     .text
-    # D2Gfx::D2GetRenderMode, ordinal 10005 (chosen): DWORD __stdcall ()
-    .globl _d2gfx_D2GetRenderMode
-_d2gfx_D2GetRenderMode:
-    ROUTINE "D2Gfx::D2GetRenderMode", C_STDCALL, 0
-
     # D2Gfx::D2DrawLine, ordinal 10010 (public): void __stdcall (int x1, int y1, int x2, int y2, DWORD colour, DWORD alpha)
     .globl _d2gfx_D2DrawLine
 _d2gfx_D2DrawLine:

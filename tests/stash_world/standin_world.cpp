@@ -1,17 +1,18 @@
 // The stash's test world over the stand-in game's real inventories (standin/README.md): the plug-in's
 // D2Common, D2Game and Fog bindings of the stand-in modules loaded in this process, units and items made
-// through the stand-in's control module. Two of its routines pass through a thin wrapper: the send to a
-// client (to see the update messages) and the game-pool allocation (to fail it on purpose).
+// through the stand-in's control module. Three of its routines pass through a thin wrapper: the send to a
+// client (to see the update messages) and the game-pool allocation (to fail it on purpose); the game's save
+// of all its players (D2SaveGame) is counted, and may be limited to its first calls.
 #include <cstring>
 
 #include "features/custom_packets.h"
-#include "game_model.h"
+#include "stash_world.h"
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "standin.h"
 
-namespace model {
+namespace world {
 namespace {
 
 std::vector<Sent> Messages;
@@ -21,6 +22,9 @@ long FailAfter = -1;
 std::uint32_t NextId = 0x1000;
 decltype(D2Game::D2SendPacketToClient) GameSend = nullptr;
 decltype(Fog::D2AllocMem) GameAlloc = nullptr;
+decltype(D2Game::D2SaveGame) GameSaveGame = nullptr;
+long RealSavesLeft = -1;
+long SavesAsked = 0;
 
 void __fastcall RecordingSend(NetClient* client, const void* data, DWORD size)
 {
@@ -44,6 +48,16 @@ void* __fastcall FailingAlloc(void* pool, DWORD size, const char* file, DWORD li
     return GameAlloc(pool, size, file, line, flags);
 }
 
+void __fastcall CountingSaveGame(GameStruct* game)
+{
+    ++SavesAsked;
+    if (RealSavesLeft == 0)
+        return;
+    if (RealSavesLeft > 0)
+        --RealSavesLeft;
+    GameSaveGame(game);
+}
+
 void* GamePool() { return RecordField<void*>(standin_game(), 0x1C); }
 
 }  // namespace
@@ -57,8 +71,10 @@ void Bind()
         Fog::Init();
         GameSend = D2Game::D2SendPacketToClient;
         GameAlloc = Fog::D2AllocMem;
+        GameSaveGame = D2Game::D2SaveGame;
         D2Game::D2SendPacketToClient = RecordingSend;
         Fog::D2AllocMem = FailingAlloc;
+        D2Game::D2SaveGame = CountingSaveGame;
         bound = true;
     }
     Reset();
@@ -78,6 +94,8 @@ void Reset()
     standin_set_save_folder(Folder.c_str());
     Messages.clear();
     FailAfter = -1;
+    RealSavesLeft = -1;
+    SavesAsked = 0;
 }
 
 GameStruct* Game() { return static_cast<GameStruct*>(standin_game()); }
@@ -93,12 +111,18 @@ UnitAny* NewCharacter(const char* name)
 
 UnitAny* NewHireling(UnitAny* character)
 {
+    KillHireling(character);
     UnitAny* hireling = static_cast<UnitAny*>(standin_add_unit(STANDIN_UNIT_MONSTER, 0, NextId++));
     standin_set_hireling(character, hireling);
     return hireling;
 }
 
-void KillHireling(UnitAny* character) { standin_set_hireling(character, nullptr); }
+// The hireling goes with what it holds, as the game frees a hireling that leaves.
+void KillHireling(UnitAny* character)
+{
+    if (void* hireling = standin_hireling(character))
+        standin_free_unit(hireling);
+}
 
 UnitAny* NewItem(std::uint32_t serial, WORD classId)
 {
@@ -115,13 +139,25 @@ bool Put(UnitAny* unit, UnitAny* item, Place place)
 
 void PutOnCursor(UnitAny* unit, UnitAny* item) { standin_set_cursor_item(standin_inventory_of(unit), item); }
 
-// The stand-in keeps its units for the process's life; what goes with a character is the plug-in's own.
+// The game's end of a character: the items of its pages (which the plug-in keeps off the inventory) and
+// the plug-in's rows, its hireling, then the character with its inventory and cursor.
 void FreeCharacter(UnitAny* character)
 {
-    if (GetStashData(character)) {
+    if (StashPlayerData* stash = GetStashData(character)) {
+        for (Stash* row : {stash->selfStash, stash->sharedStash})
+            for (Stash* page = row; page; page = page->nextStash) {
+                for (UnitAny* item = page->ptListItem; item;) {
+                    UnitAny* next = static_cast<UnitAny*>(standin_next_item(item));
+                    standin_free_unit(item);
+                    item = next;
+                }
+                page->ptListItem = nullptr;
+            }
         ReleaseStashRows(character);
         ForgetKeptHirelingItems(character);
     }
+    KillHireling(character);
+    standin_free_unit(character);
     for (auto at = Characters.begin(); at != Characters.end(); ++at)
         if (*at == character) {
             Characters.erase(at);
@@ -129,7 +165,7 @@ void FreeCharacter(UnitAny* character)
         }
 }
 
-void FreeItem(UnitAny*) {}
+void FreeItem(UnitAny* item) { standin_free_unit(item); }
 
 std::uint32_t Serial(UnitAny* item) { return standin_item_serial(item); }
 Place PlaceOf(UnitAny* item)
@@ -162,6 +198,8 @@ long LiveBlocks() { return static_cast<long>(standin_pool_live(GamePool())); }
 long LiveFogBlocks() { return static_cast<long>(standin_pool_live(STANDIN_FOG_MEMORY)); }
 long BadFrees() { return static_cast<long>(standin_pool_bad_frees()); }
 void FailPoolAfter(long n) { FailAfter = n; }
+void LimitGameSaves(long real) { RealSavesLeft = real; }
+long GameSavesAsked() { return SavesAsked; }
 std::vector<Sent>& SentMessages() { return Messages; }
 void SetSaveFolder(const std::string& folder)
 {
@@ -175,4 +213,4 @@ int EncodeItem(UnitAny* item, BYTE* buffer, DWORD size)
     return static_cast<int>(standin_encode_item(item, buffer, size));
 }
 
-}  // namespace model
+}  // namespace world

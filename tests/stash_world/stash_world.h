@@ -1,15 +1,10 @@
 #pragma once
-// The stash's world: characters, hirelings and items with their inventories, and the game's memory pools.
-// Two implementations: standin_world.cpp over the stand-in game's real inventories (the tests), and
-// game_model.cpp, a model of the same rules bound into the plug-in's pointers of D2Common, D2Game and Fog
-// whose units are freed again (the long proofs and the benchmark): units and records at the game's offsets,
-// grids that refuse overlaps, an item coder whose records carry each item's serial number, pools that
-// count live blocks. The model's item record (D2SaveItem / D2LoadInventory, little-endian):
-//   length L (1) | serial (4) | class (2) | quality (1) | page (1) | x (1) | y (1) | filler (L - 12) | check (1)
-// L = 12 + serial % 16; check = the XOR of the record's other bytes. Page 0xFE is the cursor.
-// D2LoadInventory reads "JM", a 16-bit count and that many records; an item whose place is taken goes, as
-// in the stand-in, to the first free place of its page, else it is chained on its page without a place;
-// the load goes on.
+// The stash's world for its tests, proofs and benchmarks: characters, hirelings and items with their
+// inventories, and the game's memory pools, all the stand-in game's own (standin_world.cpp; standin/README.md):
+// the plug-in's D2Common, D2Game and Fog bindings of the stand-in modules loaded in this process, the
+// stand-in's item records, its item saver and loader (D2SaveItem, D2LoadInventory, "Items in a save") and
+// its rule for a loaded item whose place is taken (standin_set_load_place), units made and freed through
+// its control module.
 #include <windows.h>
 
 #include <cstdint>
@@ -19,7 +14,7 @@
 
 #include "host/game_types.h"
 
-namespace model {
+namespace world {
 
 constexpr BYTE CursorPage = 0xFE;
 constexpr BYTE InventoryPage = 0;
@@ -31,7 +26,7 @@ struct Place {
     BYTE y;
 };
 
-// Installs the model's routines in the plug-in's pointers and empties the world.
+// Binds the plug-in's pointers to the stand-in's modules and empties the world.
 void Bind();
 // Frees every character and empties the world.
 void Reset();
@@ -69,6 +64,10 @@ long LiveFogBlocks();
 long BadFrees();
 // The next allocations of the game pool fail after n more succeed (-1: never).
 void FailPoolAfter(long n);
+// D2Game::D2SaveGame (every player of the game saved, its files written) runs for the next `real` calls
+// only (-1, after Reset: always); every call is counted.
+void LimitGameSaves(long real);
+long GameSavesAsked();
 
 // Messages sent to a client: (subtype, word 0x18, 0x1C, 0x20, text at 0x10).
 struct Sent {
@@ -85,4 +84,4 @@ const std::string& SaveFolder();
 // The item coder alone, as D2SaveItem and D2LoadInventory use it.
 int EncodeItem(UnitAny* item, BYTE* buffer, DWORD size);
 
-}  // namespace model
+}  // namespace world

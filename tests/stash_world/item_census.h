@@ -6,7 +6,7 @@
 
 #include "host/game_types.h"
 
-namespace model {
+namespace world {
 
 enum class Holder { Inventory, StashPage, Cursor, Hireling };
 
@@ -29,4 +29,4 @@ std::string Describe(const Where& where);
 // Every item of the character, its hireling included. duplicates counts serials seen more than once.
 std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates = nullptr);
 
-}  // namespace model
+}  // namespace world

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "game_model.h"
+#include "stash_world.h"
 #include "host/modules.h"
 #include "stash/stash_types.h"
 
-namespace model {
+namespace world {
 
 std::string Describe(const Where& where)
 {
@@ -40,8 +40,6 @@ std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
         else
             note(item, {Holder::Inventory, 0, 0, 0, 0, 0});
     }
-    if (UnitAny* cursor = D2Common::D2GetCursorItem(inventory))
-        note(cursor, {Holder::Cursor, 0, 0, 0, 0, 0});
     if (stash)
         for (Stash* row : {stash->selfStash, stash->sharedStash})
             for (Stash* page = row; page; page = page->nextStash)
@@ -54,9 +52,12 @@ std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
         if (UnitAny* cursor = D2Common::D2GetCursorItem(CharInventory(hireling)))
             note(cursor, {Holder::Hireling, 0, 0, 0, 0, 0});
     }
+    // The cursor last: a serial a hostile file doubled counts where it is placed, the one in hand as the double.
+    if (UnitAny* cursor = D2Common::D2GetCursorItem(inventory))
+        note(cursor, {Holder::Cursor, 0, 0, 0, 0, 0});
     if (duplicates)
         *duplicates = doubled;
     return items;
 }
 
-}  // namespace model
+}  // namespace world

@@ -1,0 +1,270 @@
+// The shared file on disk: its names, its lock, its reading and the journaled save with the character's
+// extended file.
+#include "stash/shared_file.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/character_kind.h"
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_SharedFile";
+constexpr char JournalTag[6] = {'C', 'S', 'T', 'J', '0', '1'};
+constexpr DWORD MoveInPlace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+
+const char* Extension(SharedFilePart part)
+{
+    switch (part) {
+    case SharedFilePart::Temporary: return ".d2~";
+    case SharedFilePart::Lock: return ".lock";
+    case SharedFilePart::Journal: return ".d2j";
+    case SharedFilePart::JournalTemporary: return ".d2j~";
+    case SharedFilePart::File: break;
+    }
+    return ".d2x";
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// Created or truncated, written whole, flushed to disk and closed; false (the file deleted) otherwise.
+bool WriteDurably(const char* what, const char* path, const BYTE* bytes, DWORD size)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        D2String::LogMsg("Could not create %s %s (error %lu)", what, path, GetLastError());
+        return false;
+    }
+    bool written = true;
+    for (DWORD done = 0; written && done < size;) {
+        DWORD step = 0;
+        written = WriteFile(file, bytes + done, size - done, &step, nullptr) && step != 0;
+        done += step;
+    }
+    written = written && FlushFileBuffers(file);
+    written = CloseHandle(file) && written;
+    if (!written) {
+        D2String::LogMsg("Could not write %s %s (error %lu)", what, path, GetLastError());
+        DeleteFileA(path);
+    }
+    return written;
+}
+
+// The file name within the folder: what follows the directory text.
+const char* FileNameOf(const char* path, std::size_t directoryLength) { return path + directoryLength; }
+
+struct JournalEntry {
+    char temporary[SavePathSize];
+    char final[SavePathSize];
+};
+
+// "CSTJ01", a count, then per file the lengths and names (within the folder) of its temporary and final
+// files.
+DWORD BuildJournal(BYTE* out, const JournalEntry* entries, DWORD count, std::size_t directoryLength)
+{
+    DWORD at = 0;
+    std::memcpy(out, JournalTag, sizeof JournalTag);
+    at += sizeof JournalTag;
+    out[at++] = static_cast<BYTE>(count);
+    for (DWORD i = 0; i < count; ++i) {
+        for (const char* path : {entries[i].temporary, entries[i].final}) {
+            const char* name = FileNameOf(path, directoryLength);
+            const std::size_t length = std::strlen(name);
+            out[at++] = static_cast<BYTE>(length);
+            std::memcpy(out + at, name, length);
+            at += static_cast<DWORD>(length);
+        }
+    }
+    return at;
+}
+
+}  // namespace
+
+bool ComposeSharedPath(BYTE kind, SharedFilePart part, char (&path)[SavePathSize])
+{
+    path[0] = '\0';
+    char directory[SavePathSize];
+    const char* words = KindWords(kind);
+    const char* extension = Extension(part);
+    if (!SaveDirectory(directory) ||
+        std::strlen(directory) + std::strlen("#shared ") + std::strlen(words) + std::strlen(extension) >= SavePathSize) {
+        D2String::LogMsg("Shared stash file: the path does not fit in %u bytes", static_cast<unsigned>(SavePathSize));
+        return false;
+    }
+    std::strcpy(path, directory);
+    std::strcat(path, "#shared ");
+    std::strcat(path, words);
+    std::strcat(path, extension);
+    return true;
+}
+
+SharedLock TakeSharedLock(BYTE kind, HANDLE& handle)
+{
+    handle = INVALID_HANDLE_VALUE;
+    char path[SavePathSize];
+    if (!ComposeSharedPath(kind, SharedFilePart::Lock, path))
+        return SharedLock::Failed;
+    // No sharing: a second open, from this process or another, fails until this handle closes, and the
+    // system closes it when the process ends, a crash included.
+    handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+        return SharedLock::Held;
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+        return SharedLock::InUse;
+    D2String::LogMsg("Shared stash lock %s cannot be opened (error %lu)", path, error);
+    return SharedLock::Failed;
+}
+
+void GiveBackSharedLock(HANDLE handle)
+{
+    if (handle != INVALID_HANDLE_VALUE)
+        CloseHandle(handle);
+}
+
+bool ReplaySharedJournal(BYTE kind)
+{
+    char journal[SavePathSize];
+    char directory[SavePathSize];
+    if (!ComposeSharedPath(kind, SharedFilePart::Journal, journal) || !SaveDirectory(directory))
+        return false;
+    HANDLE file = CreateFileA(journal, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;  // no save left half done
+    BYTE bytes[SharedJournalMaxSize];
+    DWORD size = 0;
+    const bool read = ReadFile(file, bytes, sizeof bytes, &size, nullptr);
+    CloseHandle(file);
+    const std::size_t directoryLength = std::strlen(directory);
+    bool good = read && size > sizeof JournalTag && std::memcmp(bytes, JournalTag, sizeof JournalTag) == 0;
+    DWORD at = sizeof JournalTag;
+    const DWORD count = good ? bytes[at++] : 0;
+    JournalEntry entries[4];
+    good = good && count >= 1 && count <= 4;
+    for (DWORD i = 0; good && i < count; ++i) {
+        for (char* path : {entries[i].temporary, entries[i].final}) {
+            const DWORD length = at < size ? bytes[at++] : 0;
+            good = length > 0 && length <= size - at && directoryLength + length < SavePathSize &&
+                   !std::memchr(bytes + at, '\\', length) && !std::memchr(bytes + at, '/', length) &&
+                   !std::memchr(bytes + at, ':', length) && !std::memchr(bytes + at, 0, length);
+            if (!good)
+                break;
+            std::memcpy(path, directory, directoryLength);
+            std::memcpy(path + directoryLength, bytes + at, length);
+            path[directoryLength + length] = '\0';
+            at += length;
+        }
+    }
+    if (!good || at != size) {
+        D2String::LogMsg("Shared stash journal %s cannot be read: it is kept, nothing is written", journal);
+        return false;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        if (Exists(entries[i].temporary) && !MoveFileExA(entries[i].temporary, entries[i].final, MoveInPlace)) {
+            D2String::LogMsg("Shared stash journal %s: %s cannot take its place (error %lu)", journal,
+                             entries[i].final, GetLastError());
+            return false;
+        }
+    }
+    if (!DeleteFileA(journal) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        D2String::LogMsg("Shared stash journal %s cannot be removed (error %lu)", journal, GetLastError());
+        return false;
+    }
+    return true;
+}
+
+BYTE* ReadSharedFile(BYTE kind, DWORD& size)
+{
+    size = 0;
+    char path[SavePathSize];
+    if (!ComposeSharedPath(kind, SharedFilePart::File, path))
+        return nullptr;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            D2String::LogMsg("Shared stash file %s cannot be opened (error %lu)", path, error);
+            return nullptr;
+        }
+        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(SharedFileHeaderSize, Source, __LINE__, 0));
+        if (!image)
+            return nullptr;
+        std::memset(image, 0, SharedFileHeaderSize);
+        std::memcpy(image, SharedFileTag, 4);
+        image[4] = '0';
+        image[5] = '1';
+        image[SharedFileKindAt] = kind;
+        size = SharedFileHeaderSize;
+        return image;
+    }
+    LARGE_INTEGER length{};
+    BYTE* image = nullptr;
+    DWORD done = 0;
+    bool whole = GetFileSizeEx(file, &length) && length.QuadPart >= SharedFileHeaderSize &&
+                 length.QuadPart <= SharedFileMaxSize;
+    const DWORD fileSize = whole ? static_cast<DWORD>(length.QuadPart) : 0;
+    if (whole) {
+        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(fileSize, Source, __LINE__, 0));
+        while (image && done < fileSize) {
+            DWORD got = 0;
+            if (!ReadFile(file, image + done, fileSize - done, &got, nullptr) || got == 0)
+                break;
+            done += got;
+        }
+        whole = image && done == fileSize;
+    }
+    CloseHandle(file);
+    const bool ours = whole && std::memcmp(image, SharedFileTag, 4) == 0 && image[4] == '0' && image[5] == '1' &&
+                      image[SharedFileKindAt] == kind;
+    if (!ours) {
+        D2String::LogMsg("Shared stash file %s is not a whole shared file of %s characters: it is kept, not read",
+                         path, KindWords(kind));
+        if (image)
+            Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+        return nullptr;
+    }
+    size = fileSize;
+    return image;
+}
+
+bool CommitSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD extendedSize, const BYTE* shared,
+                      DWORD sharedSize)
+{
+    char directory[SavePathSize];
+    char journal[SavePathSize];
+    char journalTemporary[SavePathSize];
+    JournalEntry entries[2];
+    if (!SaveDirectory(directory) || !ComposeSharedPath(kind, SharedFilePart::Journal, journal) ||
+        !ComposeSharedPath(kind, SharedFilePart::JournalTemporary, journalTemporary) ||
+        !ComposeSharedPath(kind, SharedFilePart::Temporary, entries[0].temporary) ||
+        !ComposeSharedPath(kind, SharedFilePart::File, entries[0].final) ||
+        !ComposeSavePath(name, SaveFileUse::Temporary, entries[1].temporary) ||
+        !ComposeSavePath(name, SaveFileUse::Extended, entries[1].final))
+        return false;
+    // A save committed before whose files did not all take their places is finished first: its
+    // temporary files are about to be written over.
+    if (!ReplaySharedJournal(kind))
+        return false;
+    BYTE record[SharedJournalMaxSize];
+    const DWORD recordSize = BuildJournal(record, entries, 2, std::strlen(directory));
+    const bool ready = WriteDurably("the extended save file", entries[1].temporary, extended, extendedSize) &&
+                       WriteDurably("the shared stash file", entries[0].temporary, shared, sharedSize) &&
+                       WriteDurably("the shared stash journal", journalTemporary, record, recordSize);
+    if (!ready || !MoveFileExA(journalTemporary, journal, MoveInPlace)) {
+        D2String::LogMsg("Save of %.15s not committed (error %lu): the old file stays, and so does the shared stash file",
+                         name, GetLastError());
+        DeleteFileA(journalTemporary);
+        DeleteFileA(entries[0].temporary);
+        DeleteFileA(entries[1].temporary);
+        return false;
+    }
+    // Committed: from here a load finishes what a crash interrupts.
+    if (!ReplaySharedJournal(kind))
+        D2String::LogMsg("Save of %.15s with the shared stash committed; its files take their places at the next load",
+                         name);
+    return true;
+}

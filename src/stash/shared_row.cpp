@@ -1,0 +1,174 @@
+// The folder's shared row in a character: taken at its load, migrated from its own file, saved with it.
+#include "stash/shared_row.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/character_kind.h"
+#include "stash/page_encoding.h"
+#include "stash/pages.h"
+#include "stash/shared_file.h"
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_SharedRow";
+constexpr char ServerModuleName[] = "d2server";
+constexpr DWORD SharedBuildBufferSize = 0x40000;
+
+const char* NameOf(UnitAny* ptChar)
+{
+    const char* name = CharName(ptChar);
+    return name ? name : "";
+}
+
+// The folder's shared file is the player's own: a character that comes into a game that already has a
+// client (a guest of an open game, whose files are on its own machine) must never reach the host's.
+bool AloneInItsGame(UnitAny* ptChar)
+{
+    GameStruct* game = CharGame(ptChar);
+    if (!game)
+        return false;
+    const BYTE* first = RecordField<const BYTE*>(game, game_record::FirstClient);
+    return first && !RecordField<const BYTE*>(first, net_client::Next);
+}
+
+// The list reversed: the page switch takes items out last first, so a page that goes and comes back keeps
+// its items in their order only if its list is turned round in between.
+UnitAny* Reversed(UnitAny* list)
+{
+    UnitAny* reversed = nullptr;
+    while (list) {
+        UnitAny* next = NextLinked(list);
+        SetNextLinked(list, reversed);
+        reversed = list;
+        list = next;
+    }
+    return reversed;
+}
+
+void Renumber(StashPlayerData* data)
+{
+    DWORD id = 0;
+    for (Stash* page = data->sharedStash; page; page = page->nextStash)
+        page->id = id++;
+    data->nextSharedId = id;
+}
+
+}  // namespace
+
+DWORD OpenSharedRow(UnitAny* ptChar)
+{
+    StashPlayerData* data = GetStashData(ptChar);
+    BYTE kind = 0;
+    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || GetModuleHandleA(ServerModuleName) ||
+        !CharacterKindOf(ptChar, kind) || !AloneInItsGame(ptChar))
+        return 0;  // the row stays in the character's own file
+    SharedRowRecord row;
+    row.kind = kind;
+    row.place = SharedRowPlace::Unavailable;
+    const SharedLock lock = SharedRowHeldHere(kind) ? SharedLock::InUse : TakeSharedLock(kind, row.lock);
+    if (lock == SharedLock::Held) {
+        if (!ReplaySharedJournal(kind)) {
+            // A committed save that cannot be finished: the files on disk are not of one moment yet.
+            GiveBackSharedLock(row.lock);
+            D2String::LogMsg("Shared stash of %s characters: a save cannot be finished; %.15s is not loaded",
+                             KindWords(kind), NameOf(ptChar));
+            return SharedSaveUnfinished;
+        }
+        row.image = ReadSharedFile(kind, row.size);
+        if (row.image) {
+            row.place = SharedRowPlace::FolderFile;
+        } else {
+            GiveBackSharedLock(row.lock);
+            row.lock = INVALID_HANDLE_VALUE;
+            row.why = SharedRowFailedText;
+        }
+    } else {
+        row.why = lock == SharedLock::InUse ? SharedRowInUseText : SharedRowFailedText;
+    }
+    if (row.place == SharedRowPlace::Unavailable)
+        D2String::LogMsg("Shared stash of %s characters unavailable to %.15s (%s)", KindWords(kind), NameOf(ptChar),
+                         lock == SharedLock::InUse ? "held by another game" : "cannot be opened or read");
+    KeepSharedRowRecord(data, row);
+    return 0;
+}
+
+DWORD LoadSharedRow(UnitAny* ptChar)
+{
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!row || !data || row->place != SharedRowPlace::FolderFile || !row->image)
+        return 0;
+    // The pages the character's own file carried step aside while the folder's row is read, then follow it.
+    Stash* own = data->sharedStash;
+    data->sharedStash = nullptr;
+    data->nextSharedId = 0;
+    Stash* personal = data->currentStash;
+    DWORD position = SharedFileCountAt;
+    DWORD count = 0;
+    ReadDword(row->image, row->size, position, count);
+    DWORD result = loadStashList(ptChar, row->image, row->size, position, 1);
+    if (!result && position != row->size)
+        result = StashReadPastEnd;  // bytes past the announced pages: not a file this code wrote
+    if (personal && data->currentStash != personal) {
+        personal->ptListItem = Reversed(personal->ptListItem);
+        SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
+    }
+    FreeSharedRowImage(*row);
+    if (own) {
+        Stash* last = LastStash(data->sharedStash);
+        if (count == 0 && last == data->sharedStash && !last->ptListItem && !last->name && last != data->currentStash) {
+            std::free(last);  // a new shared file: the character's own pages are the row
+            data->sharedStash = own;
+        } else {
+            own->previousStash = last;
+            last->nextStash = own;
+        }
+        D2String::LogMsg("Shared stash: the shared pages of %.15s join the folder's row of %s characters",
+                         NameOf(ptChar), KindWords(row->kind));
+    }
+    Renumber(data);
+    if (result)
+        D2String::LogMsg("Shared stash file of %s characters not loaded (result %lu): %.15s is not loaded",
+                         KindWords(row->kind), static_cast<unsigned long>(result), NameOf(ptChar));
+    return result;
+}
+
+bool SharedRowInExtendedFile(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) != SharedRowPlace::FolderFile; }
+
+bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
+{
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!row || !data || row->place != SharedRowPlace::FolderFile)
+        return false;
+    void* pool = CharPool(ptChar);
+    DWORD size = SharedBuildBufferSize;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
+    if (!buffer) {
+        D2String::LogMsg("Error : Memory allocation Shared SaveFile");
+        return false;
+    }
+    BYTE header[SharedFileCountAt] = {};
+    std::memcpy(header, SharedFileTag, 4);
+    header[4] = '0';
+    header[5] = '1';
+    header[SharedFileKindAt] = row->kind;
+    DWORD position = 0;
+    bool saved = PutBytes(ptChar, buffer, size, position, header, sizeof header);
+    // A row without items, names or index pages is written as no pages: its load then switches no page.
+    if (saved && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash)) {
+        saved = saveStashList(ptChar, data->sharedStash, buffer, size, position) != StashEncodeFailed;
+    } else if (saved) {
+        const DWORD none = 0;
+        saved = PutBytes(ptChar, buffer, size, position, &none, 4);
+    }
+    if (saved)
+        saved = CommitSharedSave(row->kind, CharName(ptChar), extended, extendedSize, buffer, position);
+    else
+        D2String::LogMsg("Shared stash of %.15s not written; the old files stay", NameOf(ptChar));
+    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    return saved;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Where each character's shared row lives, and the refusal of a row it cannot have. The records outlive no
+// player data: the release of a character's player data gives its lock back (CloseSharedRowOf).
+#include <windows.h>
+
+#include "host/game_types.h"
+#include "stash/stash_types.h"
+
+enum class SharedRowPlace {
+    OwnFile,      // in the character's extended file (the "SR" block)
+    FolderFile,   // the folder's shared file of the character's kind, whose lock this character holds
+    Unavailable,  // not reachable in this game; any pages of its own stay in its extended file
+};
+
+struct SharedRowRecord {
+    SharedRowPlace place = SharedRowPlace::OwnFile;
+    BYTE kind = 0;
+    HANDLE lock = INVALID_HANDLE_VALUE;
+    BYTE* image = nullptr;  // the shared file as read at the open, until the load decodes it (Fog memory)
+    DWORD size = 0;
+    const char* why = nullptr;  // what the player is told while the row is unavailable
+    DWORD toldAt = 0;
+    bool told = false;
+};
+
+// The character's record, null when its row is in its own file for want of any other place.
+SharedRowRecord* SharedRowRecordOf(UnitAny* ptChar);
+SharedRowRecord& KeepSharedRowRecord(const StashPlayerData* data, const SharedRowRecord& record);
+// Does a character of this process hold the kind's lock?
+bool SharedRowHeldHere(BYTE kind);
+SharedRowPlace SharedRowPlaceOf(UnitAny* ptChar);
+void FreeSharedRowImage(SharedRowRecord& record);
+
+// A load that failed, or the character's player data released: the lock given back, the record gone.
+void CloseSharedRow(UnitAny* ptChar);
+void CloseSharedRowOf(const StashPlayerData* data);
+
+// False, with a line to the character's client saying why, when the shared row is unavailable to it.
+bool SharedRowReachable(UnitAny* ptChar);
+
+// The texts the player reads.
+extern const char SharedRowInUseText[];
+extern const char SharedRowFailedText[];

@@ -1,0 +1,236 @@
+// The folder's shared stash through Game.exe processes with the stash variant: each kind of character
+// (hardcore or softcore, expansion or classic) has its own shared row, the shared pages of files written
+// before the shared file existed join it once, and a game that cannot hold its lock leaves it untouched.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "stash_life.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+const char* const Plugin = "VelmoraStash.dll";
+
+Args operator+(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Folder {
+    std::string dir, save;
+    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+    std::string shared(const std::string& kind) const { return save + "#shared " + kind + ".d2x"; }
+};
+
+Folder MakeFolder(const char* name)
+{
+    GameFolderOptions options;
+    options.pluginFile = Plugin;
+    Folder f;
+    f.dir = MakeGameFolder(name, options);
+    f.save = f.dir + "\\Save\\";
+    CreateDirectoryA(f.save.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((f.save + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileA((f.save + found.cFileName).c_str());
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return f;
+}
+
+// A character saved by the game alone, its items on the stash page.
+void MakeCharacter(const Folder& f, const std::string& name, const char* core, const char* edition,
+                   const std::vector<std::uint32_t>& serials)
+{
+    Args args = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", name,
+                 "--set", "character-status", core, edition};
+    int x = 0;
+    for (std::uint32_t serial : serials)
+        args = args + Args{"--set", "inv-item", "player", "0", std::to_string(serial), "4", std::to_string(x++), "0", "2", "0"};
+    GameRun run = RunGame(f.dir, args + Args{"--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Loaded with the plug-in, the commands played, the items listed, saved and left.
+GameRun Play(const Folder& f, const std::string& name, const Args& commands)
+{
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", name} + commands +
+                                     Args{"--run", "list_items", "player", "--save-character", "--end-game"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.printed("loaded character " + name + ": 0")) << run.output;
+    return run;
+}
+
+// The serials on the player's current stash page, as the last run listed them.
+std::set<std::uint32_t> OnStashPage(const Folder& f)
+{
+    std::set<std::uint32_t> serials;
+    for (const auto& [serial, where] : ListedItems(f.dir + "\\records.jsonl"))
+        if (where.rfind("1 chain 4 ", 0) == 0) serials.insert(serial);
+    return serials;
+}
+
+std::set<std::uint32_t> SerialsOf(const std::vector<SavedPage>& pages)
+{
+    std::set<std::uint32_t> serials;
+    for (const SavedPage& p : pages)
+        for (const SavedItem& i : p.items) serials.insert(i.serial);
+    return serials;
+}
+
+std::vector<std::set<std::uint32_t>> PagesOf(const SharedFile& file)
+{
+    std::vector<std::set<std::uint32_t>> pages;
+    for (const SavedPage& p : file.pages) pages.push_back(SerialsOf({p}));
+    return pages;
+}
+
+SharedFile SharedOf(const Folder& f, const std::string& kind)
+{
+    SharedFile file = ParseSharedFile(ReadBytes(f.shared(kind)));
+    EXPECT_TRUE(file.ok) << kind << ": " << file.why;
+    return file;
+}
+
+const char* const kKinds[][3] = {{"softcore", "expansion", "softcore expansion"},
+                                 {"hardcore", "expansion", "hardcore expansion"},
+                                 {"softcore", "classic", "softcore classic"},
+                                 {"hardcore", "classic", "hardcore classic"}};
+
+}  // namespace
+
+// A softcore expansion character puts an item on the shared row; a character of each other kind in the same
+// folder reaches for the shared row and finds it empty, its own item going to its kind's file; only a
+// character of the same kind takes the item.
+TEST(SharedStash, KindsNeverSeeEachOthersSharedItems)
+{
+    Folder f = MakeFolder("shared_stash_kinds");
+    MakeCharacter(f, "Tirana", "softcore", "expansion", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});  // page 0 and shared page 0 change places
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});
+    ASSERT_EQ(PagesOf(SharedOf(f, "softcore expansion")), (std::vector<std::set<std::uint32_t>>{{701}}));
+
+    for (int k : {1, 2, 3, 0}) {  // the same kind last: it takes the item
+        SCOPED_TRACE(kKinds[k][2]);
+        const std::string name = std::string("Otro") + static_cast<char>('a' + k);
+        const std::uint32_t own = 800 + static_cast<std::uint32_t>(k);
+        MakeCharacter(f, name, kKinds[k][0], kKinds[k][1], {own});
+        Play(f, name, {"--run", "send_command", "51"});
+        EXPECT_EQ(OnStashPage(f), k == 0 ? std::set<std::uint32_t>{701} : std::set<std::uint32_t>{});
+        EXPECT_EQ(PagesOf(SharedOf(f, kKinds[k][2])), (std::vector<std::set<std::uint32_t>>{{own}}));
+        EXPECT_TRUE(ParseExtendedFile(ReadBytes(f.save + name + ".d2x")).shared.empty());
+    }
+    // Each kind's file holds its own character's item alone.
+    for (int k = 1; k < 4; ++k)
+        EXPECT_EQ(SerialsOf(SharedOf(f, kKinds[k][2]).pages), std::set<std::uint32_t>{800u + k}) << kKinds[k][2];
+}
+
+// Files written by the plug-in before the folder's shared file existed (tests/standin/fixtures): Tirana's own
+// file carries shared pages 0 {704} and 1 {702, 701}, Brujo's shared page 0 {801}, Duro's (hardcore) {901}. Each
+// row joins its kind's shared file once, in order, and leaves the character's file; every item is in exactly
+// one place, and one character takes what another left.
+TEST(SharedStash, SharedPagesOfEarlierFilesJoinTheFoldersRowOnce)
+{
+    Folder f = MakeFolder("shared_stash_migration");
+    const std::string fixtures = GameBuildDir() + "\\fixtures\\shared_migration\\";
+    for (const char* name : {"Tirana", "Brujo", "Duro"})
+        for (const char* ext : {".d2s", ".d2x"}) {
+            const std::string file = std::string(name) + ext;
+            ASSERT_TRUE(CopyFileA((fixtures + file).c_str(), (f.save + file).c_str(), FALSE)) << fixtures + file;
+        }
+    ASSERT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Tirana.d2x")).shared), (std::set<std::uint32_t>{701, 702, 704}));
+
+    using Rows = std::vector<std::set<std::uint32_t>>;
+    Play(f, "Tirana", {});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{705});
+    EXPECT_EQ(PagesOf(SharedOf(f, "softcore expansion")), (Rows{{704}, {701, 702}}));
+    Play(f, "Brujo", {});
+    Play(f, "Tirana", {});  // a second load adds nothing
+    Play(f, "Duro", {});
+    EXPECT_EQ(PagesOf(SharedOf(f, "softcore expansion")), (Rows{{704}, {701, 702}, {801}}));
+    EXPECT_EQ(PagesOf(SharedOf(f, "hardcore expansion")), (Rows{{901}}));
+
+    // Every item once, across the characters' files and the shared files.
+    std::map<std::uint32_t, int> seen;
+    auto count = [&](const std::set<std::uint32_t>& serials) {
+        for (std::uint32_t s : serials) ++seen[s];
+    };
+    for (const char* name : {"Tirana", "Brujo", "Duro"}) {
+        const ExtendedFile file = ParseExtendedFile(ReadBytes(f.save + name + ".d2x"));
+        EXPECT_TRUE(file.ok) << name << ": " << file.why;
+        EXPECT_TRUE(file.shared.empty()) << name << " still carries shared pages";
+        count(SerialsOf(file.personal));
+        count(SerialsOf({SavedPage{0, "", file.inventory}}));
+    }
+    count(SerialsOf(SharedOf(f, "softcore expansion").pages));
+    count(SerialsOf(SharedOf(f, "hardcore expansion").pages));
+    EXPECT_EQ(seen, (std::map<std::uint32_t, int>{{701, 1}, {702, 1}, {703, 1}, {704, 1}, {705, 1}, {801, 1}, {901, 1}}));
+
+    // Brujo takes what Tirana left on shared page 1.
+    Play(f, "Brujo", {"--run", "send_command", std::to_string(51 | 1 << 8)});
+    EXPECT_EQ(OnStashPage(f), (std::set<std::uint32_t>{701, 702}));
+    EXPECT_EQ(PagesOf(SharedOf(f, "softcore expansion")), (Rows{{704}, {}, {801}}));
+}
+
+// While another process holds the shared file (here the test itself holds its lock), a game shows the shared
+// row as unavailable: the player is told, the swap does not happen, nothing of the shared file is written; the
+// character's own items stay with it. Once the lock is free, the same character reaches the shared row.
+TEST(SharedStash, AGameWithoutTheLockWritesNothingOfTheSharedFileAndSaysWhy)
+{
+    Folder f = MakeFolder("shared_stash_lock");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    const Bytes shared = ReadBytes(f.shared("softcore classic"));
+    ASSERT_EQ(SerialsOf(ParseSharedFile(shared).pages), std::set<std::uint32_t>{701});
+
+    HANDLE lock = CreateFileA((f.save + "#shared softcore classic.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    GameRun refused = Play(f, "Brujo", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
+    for (const char* ext : {".d2~", ".d2j", ".d2j~"})
+        EXPECT_FALSE(FileExists(f.save + "#shared softcore classic" + ext)) << ext;
+    EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).personal), std::set<std::uint32_t>{801});
+    std::string told;
+    for (const NetMessage& m : refused.messages)
+        if (m.direction == "to_client" && !m.bytes.empty() && m.bytes[0] == 0x26)
+            told.assign(m.bytes.begin() + 11, m.bytes.end());
+    EXPECT_EQ(told.rfind("El cofre compartido est\xE1 abierto en otra partida de esta carpeta", 0), 0u) << told;
+    CloseHandle(lock);
+
+    Play(f, "Brujo", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{801});
+}
+
+// A guest joining an open game (a second client there when it loads) never reaches the host's shared file:
+// its shared row stays its own, in its extended file.
+TEST(SharedStash, AGuestOfAnOpenGameKeepsItsOwnRowAndNeverTheHosts)
+{
+    Folder f = MakeFolder("shared_stash_guest");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    const Bytes shared = ReadBytes(f.shared("softcore classic"));
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--set", "clients", "2", "--load-character", "Brujo", "--run",
+                                                   "send_command", "51", "--run", "list_items", "player",
+                                                   "--save-character", "--end-game"});
+    ASSERT_TRUE(run.printed("loaded character Brujo: 0")) << run.output;
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});  // its own shared page 0 was empty
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
+    EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{801});
+}
