@@ -7,7 +7,8 @@ source tools/wine-env.sh
 cd build/game || { echo "no build/game: build first" >&2; exit 2; }
 status=0
 for proof in velmora-hostile-messages velmora-stash-conservation velmora-stash-hostile-files \
-             velmora-stash-hostile-uploads velmora-stash-commands velmora-stash-lifecycle velmora-shared-stash; do
+             velmora-stash-hostile-uploads velmora-stash-hostile-downloads velmora-stash-commands \
+             velmora-stash-lifecycle velmora-shared-stash; do
   echo "== $proof"
   start=$(date +%s)
   wine "$proof.exe" || status=1

@@ -66,6 +66,15 @@ int sd_known_to_client(sd_unit* u)
     return u->master && u->master->told_client;
 }
 
+STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type)
+{
+    sd_unit* u = sd_index_find(STANDIN_CLIENT, type, id);
+    if (u) return u;
+    /* a unit the world made for both sides (no client unit of its own, none the client stands apart from) */
+    u = sd_index_find(STANDIN_SERVER, type, id);
+    return u && !u->twin && !sd_known_to_client(u) ? u : NULL;
+}
+
 static int send_item(void* client, sd_unit* owner, sd_unit* item)
 {
     uint8_t message[ITEM_HEADER + ITEM_ENCODING_MOST];

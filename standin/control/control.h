@@ -129,8 +129,7 @@ sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* record, uint3
  * the page, else the chain without a place); answers "placed", "moved" or "held". */
 const char* sd_place_item(sd_unit* owner, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor);
 void sd_item_place_of(const uint8_t* record, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor);
-/* A server unit of a character the local client has been told of (client_units.c): the client sees only
- * its own unit of it, if any. */
+/* A server unit the client stands apart from (client_units.c): the client sees only its own unit of it. */
 int sd_known_to_client(sd_unit* u);
 void sd_client_units_reset(void);
 

@@ -70,7 +70,6 @@ void sd_free_every_unit(void)
     free(all);
 }
 
-
 sd_unit* sd_new_unit(uint32_t side, uint32_t type, uint32_t class_id, uint32_t id)
 {
     sd_unit* u = (sd_unit*)calloc(1, sizeof *u);
@@ -279,14 +278,6 @@ STANDIN_API void standin_set_path(void* unit, int present)
 
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type) { return sd_index_find(STANDIN_SERVER, type, id); }
 
-STANDIN_API void* standin_find_client_unit(uint32_t id, uint32_t type)
-{
-    sd_unit* u = sd_index_find(STANDIN_CLIENT, type, id);
-    if (u) return u;
-    /* a unit the world made for both sides (no client unit of its own, of no character the client knows) */
-    u = sd_index_find(STANDIN_SERVER, type, id);
-    return u && !u->twin && !sd_known_to_client(u) ? u : NULL;
-}
 
 static void* add_item(uint32_t side, uint32_t class_id, uint32_t id, const standin_item* item)
 {
