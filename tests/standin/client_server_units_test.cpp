@@ -29,7 +29,7 @@ namespace {
 std::string StashFolder(const char* name)
 {
     GameFolderOptions options;
-    options.pluginFile = "VelmoraStashVariant.dll";
+    options.pluginFile = "VelmoraStash.dll";
     const std::string folder = MakeGameFolder(name, options);
     CreateDirectoryA((folder + "\\Save").c_str(), nullptr);
     if (!InChildProcess())
@@ -55,7 +55,7 @@ std::vector<std::string> PageName(const char* text)
 // goes out), then renamed "Dos" (no update). The client's frame comes after all of it, then the save.
 std::vector<std::string> Session(const std::string& folder, bool frame)
 {
-    std::vector<std::string> c = {"--plugin", "VelmoraStashVariant.dll", "--set", "game-flag", "1", "--set",
+    std::vector<std::string> c = {"--plugin", "VelmoraStash.dll", "--set", "game-flag", "1", "--set",
                                   "save-folder", folder + "\\Save\\", "--set", "game-player", "--set", "player-name",
                                   "Tirana", "--set", "inv-item", "player", "0", "901", "4", "0", "0", "2", "0",
                                   "--save-character", "--end-game", "--load-character", "Tirana", "--set", "netclient",

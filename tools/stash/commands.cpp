@@ -61,10 +61,12 @@ The character file NAME.d2s, the 1.13c layout: 55 AA 55 AA, version 96 (4), the 
   The stand-in's older layout: "SDCH", version 1 or 2, the name (6), the class (22), the hireling's class
   (30, 0xFFFFFFFF: none), experience (38), gold (42), the hireling's flags (46); at 48 (38 in version 1)
   the character's item list and then the hireling's; no checksum.
-An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page
-  (0 inventory, 3 cube, 4 stash, 255 body or belt), node page, column, row, flags (bit 0 a unique index
-  follows, bit 1 the cursor item), body location, the unique index (32, unique items), a stat count and
-  8 bytes per stat.
+An item as the game saves it, the 1.13c bit-packed record (bits least significant first): "JM", 32
+  flag bits (11 socketed, 16 ear, 21 simple, 24 personalized, 26 runeword), version (10), location (3: 0
+  stored, 1 equipped, 2 belt, 4 cursor, 6 in a socket), body location (4), column (4), row (4), storage
+  (3: 1 inventory, 4 cube, 5 stash), the code (4 letters of 8 bits), filled sockets (3); a simple item
+  ends there. An extended item: its id (32, the stand-in's serial), level (7), quality (4), the
+  quality's fields, the properties (9-bit ids, ended by 0x1FF); then the items in its sockets.
 Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5.
 )";
 
@@ -147,7 +149,7 @@ std::string ItemJson(const ItemRecord& item)
 {
     std::ostringstream j;
     j << "{\"code\":" << JsonText(ItemCodeText(item)) << ",\"quality\":" << JsonText(QualityName(item.quality))
-      << ",\"place\":" << JsonText(PlaceText(item)) << ",\"serial\":" << item.serial << ",\"class\":" << item.itemClass
+      << ",\"place\":" << JsonText(PlaceText(item)) << ",\"serial\":" << item.serial
       << ",\"page\":" << unsigned(item.page) << ",\"x\":" << unsigned(item.column) << ",\"y\":" << unsigned(item.row)
       << ",\"offset\":" << item.offset << ",\"length\":" << item.length << "}";
     return j.str();

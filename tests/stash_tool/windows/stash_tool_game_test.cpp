@@ -86,7 +86,7 @@ TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
     WriteBytes(g.file(".d2x"), whole.substr(0, 70));
     r = Tool(g, std::string("check ") + Name);
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("offset 63: page 0: item 3 of 3 is not a whole item record"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("offset 67: page 0: item 3 of 3 is not a whole item record"), std::string::npos) << r.output;
     GameRun refused = RunGame(g.dir, g.plugin() + Args{"--load-character", Name});
     EXPECT_FALSE(refused.printed(std::string("loaded character ") + Name + ": 0")) << "the plug-in refuses the cut file";
 
