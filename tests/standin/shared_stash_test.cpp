@@ -13,52 +13,24 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "stash_game.h"
 #include "stash_life.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-const char* const Plugin = "VelmoraStash.dll";
-
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Folder {
-    std::string dir, save;
-    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+struct Folder : StashGame {
     std::string shared(const std::string& kind) const { return save + "#shared " + kind + ".d2x"; }
 };
 
-Folder MakeFolder(const char* name)
-{
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Folder f;
-    f.dir = MakeGameFolder(name, options);
-    f.save = f.dir + "\\Save\\";
-    CreateDirectoryA(f.save.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((f.save + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do DeleteFileA((f.save + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return f;
-}
+Folder MakeFolder(const char* name) { return {MakeStashGame(name)}; }
 
 // A character saved by the game alone, its items on the stash page.
 void MakeCharacter(const Folder& f, const std::string& name, const char* core, const char* edition,
                    const std::vector<std::uint32_t>& serials)
 {
-    Args args = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", name,
-                 "--set", "character-status", core, edition};
+    Args args = f.withoutPlugin(name) + Args{"--set", "character-status", core, edition};
     int x = 0;
-    for (std::uint32_t serial : serials)
-        args = args + Args{"--set", "inv-item", "player", "0", std::to_string(serial), "4", std::to_string(x++), "0", "2", "0"};
+    for (std::uint32_t serial : serials) args = args + InvItem("player", 0, serial, 4, x++, 0);
     GameRun run = RunGame(f.dir, args + Args{"--save-character", "--end-game"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 }

@@ -62,7 +62,6 @@ std::map<std::uint32_t, std::string> ListedItems(const std::string& recordFile);
 Bytes ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
-std::string ReadText(const std::string& path);
 
 // Counts and failures, printed at the end.
 void Fail(const std::string& what);

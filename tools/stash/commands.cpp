@@ -304,14 +304,29 @@ std::vector<std::uint8_t> ReadAllBytes(const std::string& path)
 
 // ---- the commands ----
 
-int List(const Options& o, std::ostream& out, std::ostream& err)
+// The files of the one NAME or FILE that list and check take; false (said to err) without one.
+bool NameOrFileTargets(const Options& o, const char* command, std::vector<Target>& targets, std::ostream& err)
 {
     if (o.words.size() != 2) {
-        err << "list needs one NAME or FILE (velmora-stash --help).\n";
-        return ExitUnreadable;
+        err << command << " needs one NAME or FILE (velmora-stash --help).\n";
+        return false;
     }
+    return Targets(o, o.words[1], targets, err);
+}
+
+// The --json answer of a command: its objects as one array, one a line.
+void PrintJsonArray(std::ostream& out, const std::vector<std::string>& json)
+{
+    out << "[";
+    for (std::size_t k = 0; k < json.size(); ++k)
+        out << (k ? ",\n" : "") << json[k];
+    out << "]\n";
+}
+
+int List(const Options& o, std::ostream& out, std::ostream& err)
+{
     std::vector<Target> targets;
-    if (!Targets(o, o.words[1], targets, err))
+    if (!NameOrFileTargets(o, "list", targets, err))
         return ExitUnreadable;
     int exit = ExitGood;
     std::vector<std::string> json;
@@ -357,23 +372,15 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
         if (!r.faults(t.kind).empty())
             out << "  damaged: " << r.faults(t.kind).size() << " faults (velmora-stash check shows them)\n";
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return exit;
 }
 
 int Check(const Options& o, std::ostream& out, std::ostream& err)
 {
-    if (o.words.size() != 2) {
-        err << "check needs one NAME or FILE (velmora-stash --help).\n";
-        return ExitUnreadable;
-    }
     std::vector<Target> targets;
-    if (!Targets(o, o.words[1], targets, err))
+    if (!NameOrFileTargets(o, "check", targets, err))
         return ExitUnreadable;
     int exit = ExitGood;
     std::vector<std::string> json;
@@ -419,12 +426,8 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
                 out << "  checksum: " << Hex(r.character.checksum) << ", right\n";
         }
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return exit;
 }
 
@@ -592,10 +595,7 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
         }
     }
     if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
+        PrintJsonArray(out, json);
     } else {
         out << matches << (matches == 1 ? " item" : " items") << " found in " << characters.size()
             << (characters.size() == 1 ? " character" : " characters") << "\n";
@@ -686,12 +686,8 @@ int History(const Options& o, std::ostream& out, std::ostream& err)
             out << " (no .d2x yet)";
         out << "\n";
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return ExitGood;
 }
 
