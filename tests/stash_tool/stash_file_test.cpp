@@ -240,4 +240,55 @@ TEST(ItemRecordRead, ADamagedRecordIsNoRecordAndTheFileSaysWhere)
     EXPECT_NE(f.faults[0].text.find("item 2 of 2 is not a whole item record"), std::string::npos) << f.faults[0].text;
 }
 
+// An item with a filled socket: the socket's item follows its parent (location 6) and belongs to its
+// record; a parent whose socket's item is missing, or a socket's item alone, is no record.
+TEST(ItemRecordRead, ASocketsItemBelongsToItsParentsRecord)
+{
+    struct Writer {
+        Bytes b;
+        std::size_t bit = 0;
+        void Put(std::uint32_t v, unsigned n)
+        {
+            for (unsigned k = 0; k < n; ++k, ++bit) {
+                if (bit / 8 == b.size()) b.push_back(0);
+                if (v >> k & 1) b[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+            }
+        }
+        void Head(std::uint32_t flags, unsigned location, unsigned x, unsigned storage, const char* code, unsigned filled)
+        {
+            Put('J', 8);
+            Put('M', 8);
+            Put(flags, 32);
+            Put(101, 10);
+            Put(location, 3);
+            Put(0, 4);
+            Put(x, 4);
+            Put(0, 4);
+            Put(storage, 3);
+            for (int k = 0; k < 4; ++k) Put(static_cast<std::uint8_t>(code[k]), 8);
+            Put(filled, 3);
+        }
+    };
+    Writer parent;  // a normal extended item in the stash, socketed (flag 11), 2 sockets, 1 filled
+    parent.Head(0x00800810, 0, 1, 5, "00c ", 1);
+    parent.Put(77, 32);
+    parent.Put(1, 7);
+    parent.Put(2, 4);
+    parent.Put(0, 3);   // picture, class-specific, realm
+    parent.Put(2, 4);   // total sockets
+    parent.Put(0x1FF, 9);
+    Writer child;  // a simple rune in socket 0
+    child.Head(0x00A00010, 6, 0, 0, "r19 ", 0);
+    Bytes whole = parent.b;
+    whole.insert(whole.end(), child.b.begin(), child.b.end());
+    ItemRecord item;
+    ASSERT_TRUE(ReadItemRecord(whole.data(), whole.size(), 0, item));
+    EXPECT_EQ(item.length, whole.size());
+    EXPECT_EQ(item.socketed, 1u);
+    EXPECT_EQ(item.serial, 77u);
+    EXPECT_EQ(PlaceText(item), "stash (1,0)");
+    EXPECT_FALSE(ReadItemRecord(parent.b.data(), parent.b.size(), 0, item)) << "its socket's item missing";
+    EXPECT_FALSE(ReadItemRecord(child.b.data(), child.b.size(), 0, item)) << "a socket's item alone";
+}
+
 }  // namespace
