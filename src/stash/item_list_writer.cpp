@@ -6,8 +6,6 @@
 #include "host/modules.h"
 #include "stash/stash_types.h"
 
-extern "C" int __cdecl CallSaveItemToStream(UnitAny* item, BYTE* destination, DWORD room);  // player_data_stubs.S
-
 namespace {
 
 constexpr std::size_t InventoryOwner = 0x08;
@@ -22,23 +20,6 @@ bool Loaded(UnitAny* player)
 {
     StashPlayerData* data = GetStashData(player);
     return data && (data->extFlags & ExtLoaded);
-}
-
-// Writes item only when it is the cursor item of its owner inventory (an item held on a cursor may name
-// none: then the list's own inventory): the bytes written, 0 for nothing, negative when the game could
-// not write it.
-int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DWORD& position)
-{
-    BYTE* itemData = RecordField<BYTE*>(item, rec::UnitData);
-    Inventory* owner = itemData ? RecordField<Inventory*>(itemData, rec::ItemOwnerInventory) : nullptr;
-    if (!owner)
-        owner = list;
-    if (D2Common::D2GetCursorItem(owner) != item)
-        return 0;
-    const int written = CallSaveItemToStream(item, buffer + position, room - position);
-    if (written > 0)
-        position += static_cast<DWORD>(written);
-    return written;
 }
 
 }  // namespace
@@ -87,40 +68,9 @@ extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* invent
         if (hand && D2Common::D2SaveItem(hand, scratch, ScratchSize, 1, 1, 0) < 0)
             return -1;
 
-    DWORD position = 4;
-    DWORD written = 0;
-    UnitAny* cursor = D2Common::D2GetCursorItem(inventory);
-    bool cursorWritten = false;
-    auto pass = [&](UnitAny* item) {
-        if (item == cursor && cursorWritten)
-            return true;
-        const int result = WriteIfOnCursor(item, inventory, buffer, room, position);
-        if (result > 0) {
-            ++written;
-            cursorWritten = true;
-        }
-        return result >= 0;
-    };
-    for (UnitAny* item = D2Common::D2GetFirstInventoryItem(inventory); item;
-         item = D2Common::D2GetNextInventoryItem(item)) {
-        UnitAny* real = D2Common::D2UnitIsItem(item);
-        if (!real)
-            continue;
-        const DWORD bodyLocation = D2Common::D2GetBodyloc(real);
-        if (D2Common::D2GetItemNodePage(real) == EquippedNodePage &&
-            (bodyLocation == LeftHand || bodyLocation == RightHand))
-            continue;
-        if (!pass(real))
-            return -1;
-    }
-    for (UnitAny* hand : hands)
-        if (hand && !pass(hand))
-            return -1;
-    if (cursor && RecordField<DWORD>(cursor, rec::UnitType) == rec::ItemUnit && !pass(cursor))
-        return -1;
-
-    // The count says what follows: the items written (the game's count less every item left out).
-    buffer[2] = static_cast<BYTE>(written);
-    buffer[3] = static_cast<BYTE>(written >> 8);
-    return static_cast<int>(position);
+    // The cursor item too lives in the extended file only (its cursor block): an item in both files would
+    // come back twice from a pair of files written at two moments.
+    buffer[2] = 0;
+    buffer[3] = 0;
+    return 4;
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/modules.h"
+#include "stash/character_save.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -35,6 +36,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetStashCommandStateOf(memory);
         ForgetSaveTransfersOf(memory);
+        ForgetCharacterSaveOf(memory);
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

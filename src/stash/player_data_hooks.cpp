@@ -11,7 +11,6 @@
 namespace {
 
 constexpr char LoadSource[] = "m_MultiPages_LoadPlayerData";
-constexpr char SaveSource[] = "m_MultiPages_SavePlayerData";
 
 DWORD PlayerDataSiteAddress(SiteSymbol symbol)
 {
@@ -50,14 +49,6 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
 
 extern "C" DWORD __cdecl LoadExtendedDataA(UnitAny* ptChar) { return LoadExtendedData(ptChar, true); }
 extern "C" DWORD __cdecl LoadExtendedDataB(UnitAny* ptChar) { return LoadExtendedData(ptChar, false); }
-
-extern "C" void __cdecl SaveExtendedDataAtPath(UnitAny* ptChar)
-{
-    Fog::D2Assert(ptChar == nullptr, "ptChar==NULL", SaveSource, __LINE__);
-    SaveExtendedData(ptChar);
-}
-
-extern "C" void __cdecl SaveExtendedDataBeforeServer(UnitAny* ptChar) { SaveExtendedData(ptChar); }
 
 void InstallPlayerDataLoadHooks() { ApplySiteChanges(sites::PlayerDataLoadSites, PlayerDataSiteAddress); }
 

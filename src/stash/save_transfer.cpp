@@ -5,6 +5,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/character_save.h"
 #include "stash/held_memory.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
@@ -35,10 +36,12 @@ void Unlink(SaveTransfer* record)
 
 DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, 0); }
 
-// The character's extended image, built in its game's memory and kept as an exact copy in process-wide
-// memory; null when its extended data was never loaded or the build fails.
-BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
+}  // namespace
+
+// Built in the character's game memory, kept as an exact copy in the transfers' process-wide memory.
+BYTE* BuildSaveImage(UnitAny* ptChar, DWORD& length)
 {
+    length = 0;
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !(data->extFlags & ExtLoaded))
         return nullptr;
@@ -63,6 +66,10 @@ BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
     Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
     return image;
 }
+
+void ReleaseSaveImage(BYTE* image, DWORD length) { Held.Release(image, length); }
+
+namespace {
 
 // One chunk of kind from data at sent; sent advances.
 void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& sent, BYTE& firstChunk)
@@ -117,27 +124,34 @@ DWORD SaveTransfersCount()
     return count;
 }
 
-extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
+extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar)
 {
     BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
-    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
-    if (!netClient)
-        return;  // no client, nothing to send it
-    const DWORD clientId = ClientNumber(netClient);
     DWORD length = 0;
-    BYTE* image = BuildImage(ptChar, length);
+    BYTE* image = nullptr;
+    // A save whose extended file was not written sends the client nothing either.
+    if (!CharacterSaveMaySendImage(ptChar, &image, &length))
+        return 0;
+    void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
+    if (!netClient) {
+        Held.Release(image, length);
+        return 1;  // no client, nothing to send it
+    }
+    const DWORD clientId = ClientNumber(netClient);
+    if (!image)
+        image = BuildSaveImage(ptChar, length);
 
     // A transfer under way starts again with the new image; with nothing to send it ends here.
     SaveTransfer* record = FindSaveTransfer(clientId);
     if (record)
         Unlink(record);
     if (!image)
-        return;
+        return 1;
     record = static_cast<SaveTransfer*>(Held.Allocate(sizeof(SaveTransfer)));
     if (!record) {
         D2String::LogMsg("Error : Memory allocation Extended SaveFile");
         Held.Release(image, length);
-        return;
+        return 1;
     }
     std::memset(record, 0, sizeof *record);
     record->clientId = clientId;
@@ -147,6 +161,7 @@ extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     record->extendedData = image;
     record->next = Transfers;
     Transfers = record;
+    return 1;
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)

@@ -48,6 +48,7 @@ extern DWORD ShowSharedOnEntry;  // 0
 namespace rec {
 constexpr std::size_t UnitType = 0x00;
 constexpr std::size_t UnitClass = 0x04;
+constexpr std::size_t UnitId = 0x0C;
 constexpr std::size_t UnitData = 0x14;
 constexpr std::size_t UnitPath = 0x2C;
 constexpr std::size_t PathX = 0x0C;

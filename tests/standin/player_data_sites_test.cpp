@@ -199,8 +199,8 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     for (const RecordedCall& d : dispatched)
         EXPECT_EQ(d.arg(2), 0x76u);
 
-    // The game's own file keeps only the cursor item: the rest is in the extended file.
-    EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"705"}));
+    // The game's own file keeps no item: every one, the cursor's too, is in the extended file.
+    EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{}));
 
     // Loaded in a new process, saved and ended, three times: every item on its page, the hireling's on it.
     for (int cycle = 0; cycle < 3; ++cycle) {

@@ -122,23 +122,27 @@ TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
     EXPECT_EQ(Data(copy)->selfStash->nextStash, nullptr);
 }
 
-TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
+// The cursor item's one place is the cursor block: the game's file holds it no more, so the block is read
+// whenever the game's load left the cursor empty, and passed over when an older game file put one there.
+TEST_F(EncodingTest, TheCursorBlockIsReadWhenTheGamesLoadLeftTheCursorEmpty)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* held = model::NewItem(70);
     model::PutOnCursor(hero, held);
-    BYTE record[64];
-    const int recordLength = model::EncodeItem(held, record, sizeof record);
     const Bytes image = Built(hero);
-    UnitAny* empty = Reloaded(image);
-    EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
-    DWORD position = static_cast<DWORD>(image.size()) - (10 + recordLength);  // the cursor block, last
-    ASSERT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), 0u);
-    EXPECT_EQ(position, image.size());
-    EXPECT_EQ(Items(empty).at(70).holder, Holder::Cursor);
-    position = 0;
-    EXPECT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), StashBadTag);
+    UnitAny* fresh = Reloaded(image);
+    ASSERT_EQ(Items(fresh).count(70), 1u);
+    EXPECT_EQ(Items(fresh).at(70).holder, Holder::Cursor);
+
+    // an older pair: the game's file put the same item on the cursor before the extended file was read
+    UnitAny* older = model::NewCharacter("Older");
+    model::PutOnCursor(older, model::NewItem(70));
+    ASSERT_EQ(LoadExtendedSaveFile(older, image.data(), static_cast<DWORD>(image.size())), 0u);
+    EXPECT_EQ(Items(older).count(70), 1u) << "once, on the cursor";
+    DWORD position = 0;
+    EXPECT_EQ(LoadCursorBlock(older, image.data(), static_cast<DWORD>(image.size()), &position), StashBadTag);
     EXPECT_EQ(position, 0u);
+    model::FreeCharacter(older);
 }
 
 TEST_F(EncodingTest, BlockWithoutFlagsWordKeepsTheNewPageFlags)

@@ -78,4 +78,50 @@ TEST_F(HirelingItemsTest, TheReleaseOfThePlayerDataForgetsTheKeptItems)
     EXPECT_EQ(KeptHirelingItemCount(dead), 0u);
 }
 
+// The hireling's list is taken at the save: an item that left the hireling after the load (taken into the
+// inventory, or handed to someone else: a vendor that bought it) and before its death is saved where it
+// went, or not at all, never a second time with the dead hireling's items.
+TEST_F(HirelingItemsTest, AnItemTakenFromTheHirelingBeforeItDiesIsSavedOnce)
+{
+    UnitAny* hero = Loaded("Hero");
+    UnitAny* hireling = model::NewHireling(hero);
+    for (std::uint32_t serial : {60u, 61u, 62u})
+        model::Put(hireling, model::NewItem(serial), {0, static_cast<BYTE>(2 * (serial - 60)), 0});
+    const Bytes image = Built(hero);
+
+    UnitAny* copy = model::NewCharacter("Copy");
+    UnitAny* alive = model::NewHireling(copy);
+    ASSERT_EQ(LoadExtendedSaveFile(copy, image.data(), static_cast<DWORD>(image.size())), 0u);
+    UnitAny* vendor = model::NewCharacter("Vendor");
+    auto take = [&](std::uint32_t serial, UnitAny* to) {
+        for (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(alive)); item;
+             item = D2Common::D2GetNextInventoryItem(item))
+            if (model::Serial(item) == serial) {
+                ASSERT_TRUE(D2Common::D2InvRemoveItem(CharInventory(alive), item));
+                ASSERT_TRUE(model::Put(to, item, {0, 0, 3}));
+                return;
+            }
+        FAIL() << "serial " << serial << " not on the hireling";
+    };
+    take(60, copy);    // into the character's inventory
+    take(61, vendor);  // sold
+    model::KillHireling(copy);
+    const Bytes afterDeath = Built(copy);
+
+    UnitAny* back = model::NewCharacter("Back");
+    model::NewHireling(back);
+    ASSERT_EQ(LoadExtendedSaveFile(back, afterDeath.data(), static_cast<DWORD>(afterDeath.size())), 0u);
+    long duplicates = 0;
+    const auto items = model::Census(back, &duplicates);
+    EXPECT_EQ(duplicates, 0);
+    ASSERT_TRUE(items.count(60));
+    EXPECT_EQ(items.at(60).holder, Holder::Inventory) << "where it went, once";
+    EXPECT_FALSE(items.count(61)) << "sold: the vendor's now";
+    ASSERT_TRUE(items.count(62)) << "still the dead hireling's";
+    EXPECT_EQ(items.at(62).holder, Holder::Hireling);
+    model::FreeCharacter(back);
+    model::FreeCharacter(vendor);
+    model::FreeCharacter(copy);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cstdio>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 
 #include "features/custom_packets.h"
@@ -33,6 +34,7 @@ long FailAfter = -1;
 GameStruct* TheGame = nullptr;
 std::vector<UnitAny*> Characters;
 std::map<UnitAny*, UnitAny*> Hirelings;
+std::set<UnitAny*> LiveItems;  // the game's lookup of an item by its id finds these
 std::vector<Sent> Messages;
 std::string Folder = ".\\";
 BYTE NetClientRecord[0x500];
@@ -263,6 +265,16 @@ void FreeList(UnitAny* item)
     }
 }
 
+UnitAny* __fastcall GameGetObject(GameStruct*, DWORD type, DWORD id)
+{
+    if (type != 4)
+        return nullptr;
+    for (UnitAny* item : LiveItems)
+        if (At<DWORD>(item, 0x0C) == id)
+            return item;
+    return nullptr;
+}
+
 void FreeInventory(UnitAny* unit)
 {
     Inventory* inventory = InvOf(unit);
@@ -290,6 +302,7 @@ void Bind()
     D2Common::D2SaveItem = SaveItem;
     D2Game::D2LoadInventory = LoadInventory;
     D2Game::D2GetPlayerPet = PlayerPet;
+    D2Game::D2GameGetObject = GameGetObject;
     D2Game::D2SendPacketToClient = SendToClient;
     Fog::D2AllocMem = AllocMem;
     Fog::D2FreeMem = FreeMem;
@@ -358,6 +371,7 @@ UnitAny* NewItem(std::uint32_t serial, WORD classId)
     At<DWORD>(item, 0x0C) = serial;
     At<BYTE*>(item, 0x14) = static_cast<BYTE*>(Allocate(&GamePoolTag, ItemDataBytes));
     At<BYTE*>(item, 0x2C) = static_cast<BYTE*>(Allocate(&GamePoolTag, PathBytes));
+    LiveItems.insert(item);
     return item;
 }
 
@@ -375,6 +389,7 @@ void PutOnCursor(UnitAny* unit, UnitAny* item)
 
 void FreeItem(UnitAny* item)
 {
+    LiveItems.erase(item);
     Release(&GamePoolTag, DataOf(item));
     Release(&GamePoolTag, PathOf(item));
     Release(&GamePoolTag, item);

@@ -217,14 +217,13 @@ int main(int argc, char** argv)
                 if (LoadInto(copy, guard, again) != 0) {
                     Fail("round " + std::to_string(round) + ": a rebuilt image did not load");
                 } else {
-                    // The cursor block is read only when the cursor lost its item, and item page 2 is
-                    // the game's own: both are left out of the comparison.
+                    // Item page 2 is the game's own: left out of the comparison. The cursor block is the
+                    // cursor item's one place, read back with the rest.
                     long doubledBefore = 0, doubledAfter = 0;
                     auto before = model::Census(hero, &doubledBefore);
                     const auto after = model::Census(copy, &doubledAfter);
                     for (auto item = before.begin(); item != before.end();)
-                        item = item->second.holder == model::Holder::Cursor ||
-                                       (item->second.holder == model::Holder::Inventory && item->second.page == 2)
+                        item = (item->second.holder == model::Holder::Inventory && item->second.page == 2)
                                    ? before.erase(item)
                                    : std::next(item);
                     // Every item on the same holder and page; its place too, unless the hostile image put two

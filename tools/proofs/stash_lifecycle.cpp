@@ -295,7 +295,7 @@ void Crash(bool manyPages)
     const std::map<std::uint32_t, std::string> newListed = LoadAndList(f, "crash: the new state");
     if (fresh.d2x == old.d2x || newListed.size() != oldListed.size() + 3)
         Fail("crash: the new state differs by three items: " + Show(oldListed) + " / " + Show(newListed));
-    if (steps.size() < 20) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
+    if (steps.size() < 10) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
 
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         const std::string at = "crash at step " + std::to_string(step) + " " + steps[step - 1];

@@ -1,0 +1,146 @@
+// A character's save is all or nothing, played through Game.exe with the stash variant: an extended file
+// that cannot be written stops the game's own file and the image it sends the client, tells the player in
+// one chat line and the load log, and the next save writes everything. One save builds and writes the
+// extended file once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "records.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Bytes = std::vector<char>;
+
+Args operator+(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Folder {
+    std::string dir, save;
+    std::string d2s() const { return save + "Tirana.d2s"; }
+    std::string d2x() const { return save + "Tirana.d2x"; }
+    Args plugin() const { return {"--plugin", "VelmoraStashVariant.dll", "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+};
+
+Folder MakeCharacter(const char* name)
+{
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraStashVariant.dll";
+    Folder f;
+    f.dir = MakeGameFolder(name, options);
+    f.save = f.dir + "\\Save\\";
+    CreateDirectoryA(f.save.c_str(), nullptr);
+    for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + "Tirana" + ext).c_str());
+    DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
+    // made without the plug-in, then saved once with it
+    GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                    "player-name", "Tirana", "--set", "inv-item", "player", "0", "701", "4", "0", "0",
+                                    "2", "0", "--save-character", "--end-game"});
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    GameRun second = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--save-character", "--end-game"});
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    return f;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::string> Notices(const GameRun& run)
+{
+    std::vector<std::string> texts;
+    for (const NetMessage& m : run.messages)
+        if (m.direction == "to_client" && m.bytes.size() > 12 && m.bytes[0] == 0x26) {
+            const char* text = reinterpret_cast<const char*>(m.bytes.data()) + 10;
+            text += std::strlen(text) + 1;  // past the name
+            texts.emplace_back(text);
+        }
+    return texts;
+}
+
+// The game's writes of its file (the last argument: 1 written) and its sendings of its image.
+std::vector<std::uint32_t> GameFileWrites(const GameRun& run)
+{
+    std::vector<std::uint32_t> written;
+    for (const RecordedCall& c : run.callsTo("D2Game+0x53C80")) written.push_back(c.result);
+    return written;
+}
+
+TEST(CharacterSave, AnExtendedFileThatCannotBeWrittenStopsTheWholeSaveAndTheNextOneWritesIt)
+{
+    for (const char* mode : {"refuse", "disk-full"}) {
+        SCOPED_TRACE(mode);
+        Folder f = MakeCharacter((std::string("character_save_") + mode).c_str());
+        const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+        ASSERT_FALSE(oldD2x.empty());
+        // a new item (a sale's gold would be the game's file's), then a save the folder refuses, then one it takes
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                       "801", "0", "2", "0", "2", "0", "--set", "file-steps", mode,
+                                                       "--save-character", "--mark", "second", "--set", "file-steps",
+                                                       "count", "--save-character", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // the first save: nothing of it anywhere; the second: both files and the image
+        EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0, 1})) << "refused, then written";
+        EXPECT_EQ(run.callsTo("D2Game+0x53E00").size(), 1u) << "the image sent by the good save only";
+        const std::vector<std::string> notices = Notices(run);
+        ASSERT_EQ(notices.size(), 1u) << "one line for the one failure";
+        EXPECT_EQ(notices[0].rfind("No se pudo guardar el alijo de Tirana: el personaje no se ha guardado.", 0), 0u)
+            << notices[0];
+        const Bytes logBytes = FileBytes(f.dir + "\\patchload_wr.log");
+        const std::string log(logBytes.begin(), logBytes.end());
+        EXPECT_EQ(Count(log, "Save of Tirana refused"), 1u) << log;
+        EXPECT_NE(FileBytes(f.d2x()), oldD2x) << "the next save wrote the new item";
+    }
+}
+
+TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
+{
+    Folder f = MakeCharacter("character_save_refused_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    FILETIME before{};
+    {
+        HANDLE h = CreateFileA(f.d2s().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        GetFileTime(h, nullptr, nullptr, &before);
+        CloseHandle(h);
+    }
+    Sleep(20);
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                   "801", "0", "2", "0", "2", "0", "--set", "file-steps", "refuse",
+                                                   "--save-character"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
+    FILETIME after{};
+    HANDLE h = CreateFileA(f.d2s().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    GetFileTime(h, nullptr, nullptr, &after);
+    CloseHandle(h);
+    EXPECT_EQ(CompareFileTime(&before, &after), 0) << "the game's file was not written again";
+    // one build and one write of the extended file per save: one temporary file moved over it
+    RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "file-steps", "count", "--save-character"});
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Count(records, "\"call\":\"MoveFileExA\",\"when\":\"before\""), 1u);
+    EXPECT_EQ(Count(records, "\"call\":\"CreateFileA\",\"when\":\"before\""), 1u) << "the one write's temporary file";
+}
+
+}  // namespace
