@@ -7,7 +7,8 @@
 Stash* NewStash(UnitAny* ptChar, DWORD isShared);
 // NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
 // on no page.
-Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared);
+// tail, when given, is the row's last page: appending page after page then costs no walk of the row.
+Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared, Stash* tail = nullptr);
 DWORD SelectStash(UnitAny* ptChar, Stash* target, DWORD swap, DWORD onClient);
 extern DWORD (*const SelectStashRoutine)(UnitAny*, Stash*, DWORD, DWORD);  // always SelectStash
 void GoToStash(UnitAny* ptChar, Stash* target);

@@ -143,4 +143,21 @@ TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
     EXPECT_EQ(Count(records, "\"call\":\"CreateFileA\",\"when\":\"before\""), 1u) << "the one write's temporary file";
 }
 
+// A plug-in loaded into a game already running (the world's player made before it, its player data without
+// room for the stash): the stash does not install, says so in the load log, and the game goes on to its end.
+TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
+{
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraStashVariant.dll";
+    const std::string dir = MakeGameFolder("character_save_late_plugin", options);
+    DeleteFileA((dir + "\\patchload_wr.log").c_str());
+    GameRun run = RunGame(dir, {"--plugin", "VelmoraStashVariant.dll", "--set", "player", "--report-changes",
+                                "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const CodeChange& c : run.changes)
+        EXPECT_EQ(c.site.rfind("d2game.save", 0), std::string::npos) << c.site << " changed";
+    const Bytes log = FileBytes(dir + "\\patchload_wr.log");
+    EXPECT_EQ(Count(std::string(log.begin(), log.end()), "Multi-page stash not installed: a game is already running"), 1u);
+}
+
 }  // namespace
