@@ -3,11 +3,13 @@
 #include "stash/character_save.h"
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/save_file.h"
+#include "stash/save_pair.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
 
@@ -19,14 +21,21 @@ const char SaveFailedNotice[] =
 namespace {
 
 constexpr BYTE SystemChat = 4;
+constexpr DWORD CharNameLength = 15;
 // Made part of the folder the game writes its file into when the save is refused: no file name may hold
 // it, so the game's own open fails and writes nothing, on its own failure path.
 constexpr char RefusedFolderMark = '|';
 
+// The game writes its own file of a bracketed save into this folder inside its save folder; the file
+// takes its place in one step once written whole, so a crash never leaves it half written.
+constexpr char PendingGameFolder[] = "velmora-guardando\\";
+
 struct OpenSave {
-    bool written = false;  // the extended file of this save is on disk
+    bool written = false;  // the extended image of this save is whole on disk (its temporary file)
+    bool gameFile = false;  // the game went on to write its own file
     BYTE* image = nullptr;  // the image built, for the client, until the sending takes it
     DWORD size = 0;
+    char gameFolder[MAX_PATH] = {};  // the game's folder when its file goes through PendingGameFolder
 };
 
 std::map<const void*, OpenSave>& Open()
@@ -61,13 +70,51 @@ void TellSaveFailed(UnitAny* ptChar)
     D2String::SendClientMessage(client, SystemChat, "", text);
 }
 
-// Builds the image once and writes it; the image stays for the client.
+// Builds the image once, names in it the game file it replaces, and writes it whole to the temporary
+// file; the image stays for the client.
 void SaveOnce(UnitAny* ptChar, OpenSave& save)
 {
+    const char* name = CharName(ptChar);
     save.image = BuildSaveImage(ptChar, save.size);
-    save.written = save.image && WriteExtendedSaveFile(CharName(ptChar), save.image, save.size);
+    PairRecord record;
+    if (save.image && ReadPairRecord(save.image, save.size, record)) {
+        record.replaces = DigestGameFile(name);
+        WritePairRecord(save.image, save.size, record);
+    }
+    save.written = save.image && WriteExtendedTemporary(name, save.image, save.size);
     if (!save.written)
         TellSaveFailed(ptChar);
+}
+
+// The game's file written in the pending folder takes its place; false (logged) when the game wrote none
+// there or it cannot be moved: the save did not happen, its extended file must not follow.
+bool PlaceGameFile(UnitAny* ptChar, const OpenSave& save)
+{
+    if (!save.gameFolder[0])
+        return true;
+    const char* name = CharName(ptChar);
+    char written[MAX_PATH];
+    char final[MAX_PATH];
+    if (std::snprintf(written, sizeof written, "%s%s%.15s.d2s", save.gameFolder, PendingGameFolder, name) >= MAX_PATH ||
+        std::snprintf(final, sizeof final, "%s%.15s.d2s", save.gameFolder, name) >= MAX_PATH)
+        return false;
+    if (MoveFileExA(written, final, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    D2String::LogMsg("Save of %.15s: the character file %s could not take its place (error %lu)", name, written,
+                     GetLastError());
+    return false;
+}
+
+// The save's extended file takes its place, naming the game file written meanwhile.
+void Commit(UnitAny* ptChar, const OpenSave& save)
+{
+    const char* name = CharName(ptChar);
+    if (!PlaceGameFile(ptChar, save)) {
+        // Both files stay as the last whole save left them; the waiting image is passed over at the load.
+        TellSaveFailed(ptChar);
+        return;
+    }
+    CommitExtendedTemporary(name, save.gameFile ? DigestGameFile(name) : GameFileDigest{});
 }
 
 bool SavesExtendedData(UnitAny* ptChar)
@@ -93,6 +140,8 @@ extern "C" void __cdecl EndCharacterSave(UnitAny* ptChar)
     auto found = Open().find(KeyOf(ptChar));
     if (found == Open().end())
         return;
+    if (found->second.written)
+        Commit(ptChar, found->second);
     Drop(found->second);
     Open().erase(found);
 }
@@ -102,11 +151,15 @@ bool CharacterSaveMayWriteGameFile(UnitAny* ptChar)
     if (!SavesExtendedData(ptChar))
         return true;
     auto found = Open().find(KeyOf(ptChar));
-    if (found != Open().end())
+    if (found != Open().end()) {
+        found->second.gameFile = found->second.written;
         return found->second.written;
-    // A write of the game's file outside its save routine: the extended file goes first, here.
+    }
+    // A write of the game's file outside its save routine: the extended file goes first, whole, here.
     OpenSave once;
     SaveOnce(ptChar, once);
+    if (once.written)
+        Commit(ptChar, OpenSave{});
     Drop(once);
     return once.written;
 }
@@ -138,12 +191,40 @@ void ForgetCharacterSaveOf(const void* playerData)
 
 DWORD SaveFailedNotices() { return Notices; }
 
-// The path site: the folder answered, then the refusal mark after it when the save is refused.
+namespace {
+
+// A bracketed save's game file goes through the pending folder when the game's folder text ends in a
+// separator and the path still fits; the folder answered, lengthened when it does.
+DWORD ThroughPendingFolder(UnitAny* ptChar, char* path, DWORD folderLength)
+{
+    auto found = Open().find(KeyOf(ptChar));
+    const DWORD extra = sizeof PendingGameFolder - 1;
+    if (found == Open().end() || !found->second.written || folderLength == 0 ||
+        (path[folderLength - 1] != '\\' && path[folderLength - 1] != '/') ||
+        folderLength + extra + CharNameLength + sizeof ".d2s" >= MAX_PATH)
+        return folderLength;
+    char folder[MAX_PATH];
+    std::memcpy(folder, path, folderLength);
+    std::memcpy(folder + folderLength, PendingGameFolder, extra + 1);
+    if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        return folderLength;  // the game writes in place, as without the stash
+    std::memcpy(found->second.gameFolder, path, folderLength);
+    found->second.gameFolder[folderLength] = '\0';
+    std::memcpy(path + folderLength, PendingGameFolder, extra + 1);
+    return folderLength + extra;
+}
+
+}  // namespace
+
+// The path site: the folder answered (through the pending folder in a bracketed save), or the refusal
+// mark after it when the save is refused.
 extern "C" DWORD __cdecl SaveExtendedDataAtPath(UnitAny* ptChar, char* path, DWORD folderLength)
 {
     Fog::D2Assert(ptChar == nullptr, "ptChar==NULL", "m_MultiPages_SavePlayerData", __LINE__);
-    if (CharacterSaveMayWriteGameFile(ptChar) || !path || folderLength + 1 >= MAX_PATH)
+    if (!path || folderLength + 1 >= MAX_PATH)
         return folderLength;
+    if (CharacterSaveMayWriteGameFile(ptChar))
+        return ThroughPendingFolder(ptChar, path, folderLength);
     path[folderLength] = RefusedFolderMark;
     path[folderLength + 1] = '\0';
     return folderLength + 1;

@@ -12,6 +12,7 @@
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/save_pair.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr DWORD ItemListTarget = 0x60;
 constexpr DWORD HirelingType = 7;
 constexpr DWORD ItemBlockHead = 10;  // tag, 32-bit 0, "JM", count
 constexpr BYTE LeftOutPage = 2;
+// The header, a page count of 1, one empty page block and three empty item blocks.
+constexpr DWORD EmptyLayoutSize = HeaderSize + 4 + 11 + 3 * 10;
 constexpr DWORD ItemObject = 4;  // the unit type D2GameGetObject looks up
 constexpr DWORD ScratchSize = 0x2000;
 
@@ -175,6 +178,12 @@ DWORD HirelingBlockCount(const BYTE* buffer, DWORD blockAt)
 }
 
 }  // namespace
+
+bool ExtendedImageIsWhole(const BYTE* data, DWORD size)
+{
+    Trailer trailer{};
+    return size >= EmptyExtendedFileSize && std::memcmp(data, "CSTM01", 6) == 0 && FindTrailer(data, size, trailer) > 0;
+}
 
 void ForgetKeptHirelingItems(UnitAny* ptChar)
 {
@@ -393,9 +402,10 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
     if (!SaveCursorBlock(ptChar, buffer, bufferSize, position))
         return false;
 
-    // Without shared content or hireling items the file is exactly the one an older reader knows.
+    // A character with nothing saved keeps exactly the file an older reader knows: with nothing in it, it
+    // merges nothing wherever it lies. Every other file names its game file in the pair record.
     const bool sharedContent = data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash);
-    if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0)
+    if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0 && *position == EmptyLayoutSize)
         return true;
     if (sharedContent) {
         trailer.shared = *position;
@@ -404,6 +414,10 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
             saveStashList(ptChar, data->sharedStash, *buffer, *bufferSize, *position) == StashEncodeFailed)
             return false;
     }
+    // The pair record, its game files unknown until the save fills them in.
+    const BYTE pair[PairRecordSize] = {'P', 'R'};
+    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
+        return false;
     BYTE tail[TrailerSize];
     std::memcpy(tail, &trailer.inventory, 4);
     std::memcpy(tail + 4, &trailer.hireling, 4);

@@ -14,6 +14,8 @@ const char* Extension(SaveFileUse use)
     switch (use) {
     case SaveFileUse::Temporary: return ".d2~";
     case SaveFileUse::Backup: return ".d2x.backup";
+    case SaveFileUse::Game: return ".d2s";
+    case SaveFileUse::SetAside: return ".d2x.apartado";
     case SaveFileUse::Extended: break;
     }
     return ".d2x";

@@ -11,7 +11,7 @@ extern char ServerSavePath[ServerSavePathSize];  // the directory when a "d2serv
 constexpr std::size_t SavePathSize = MAX_PATH;    // every composed path, its terminator included
 constexpr std::size_t CharNameBytes = 16;         // 15 characters and the terminator
 
-enum class SaveFileUse { Extended, Temporary, Backup };
+enum class SaveFileUse { Extended, Temporary, Backup, Game, SetAside };  // Game: the game's own ".d2s"
 
 // The directory text: ServerSavePath with "d2server" loaded, else the game's save directory. False when
 // it does not fit (the game's answers an empty text then).

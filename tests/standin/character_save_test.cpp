@@ -66,6 +66,17 @@ std::size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The lines of text holding both parts.
+std::size_t Lines(const std::string& text, const std::string& a, const std::string& b)
+{
+    std::size_t n = 0, from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = text.substr(from, end - from);
+        n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    }
+    return n;
+}
+
 std::vector<std::string> Notices(const GameRun& run)
 {
     std::vector<std::string> texts;
@@ -139,8 +150,13 @@ TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
     RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "file-steps", "count", "--save-character"});
     const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
     const std::string records(recorded.begin(), recorded.end());
-    EXPECT_EQ(Count(records, "\"call\":\"MoveFileExA\",\"when\":\"before\""), 1u);
-    EXPECT_EQ(Count(records, "\"call\":\"CreateFileA\",\"when\":\"before\""), 1u) << "the one write's temporary file";
+    EXPECT_EQ(Lines(records, "\"call\":\"MoveFileExA\",\"when\":\"before\"", "Tirana.d2x\""), 1u);
+    EXPECT_EQ(Lines(records, "\"call\":\"MoveFileExA\",\"when\":\"before\"", "Tirana.d2s\""), 1u)
+        << "the game's file written whole aside, then moved into place";
+    // the temporary file, written whole, then opened again to name the game file written meanwhile
+    EXPECT_EQ(Lines(records, "\"call\":\"CreateFileA\",\"when\":\"before\"", "Tirana.d2~\""), 2u);
+    EXPECT_EQ(Lines(records, "\"call\":\"WriteFile\",\"when\":\"before\"", "Tirana.d2~\""), 2u)
+        << "the image in one write, then the pair record's first half";
 }
 
 // A plug-in loaded into a game already running (the world's player made before it, its player data without
@@ -158,6 +174,39 @@ TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
         EXPECT_EQ(c.site.rfind("d2game.save", 0), std::string::npos) << c.site << " changed";
     const Bytes log = FileBytes(dir + "\\patchload_wr.log");
     EXPECT_EQ(Count(std::string(log.begin(), log.end()), "Multi-page stash not installed: a game is already running"), 1u);
+}
+
+// An extended file that names another game file (its character deleted and a new one made with the same
+// name, or a file copied from another character) is never merged: it is set aside, kept as it was, the
+// player told; the character starts with its own items, and its next save writes its own file.
+TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
+{
+    Folder f = MakeCharacter("character_save_foreign");
+    const Bytes foreign = FileBytes(f.d2x());
+    ASSERT_GT(foreign.size(), 55u) << "a file with items names its game file";
+    // a new character of the same name, made without the plug-in: its own item in its own file
+    GameRun remade = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                     "player-name", "Tirana", "--set", "inv-item", "player", "0", "901", "0", "1", "1",
+                                     "2", "0", "--save-character", "--end-game"});
+    ASSERT_EQ(remade.exitCode, 0) << remade.output;
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                   "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+    const Bytes aside = FileBytes(f.save + "Tirana.d2x.apartado");
+    EXPECT_EQ(aside, foreign) << "kept as it was";
+    const std::vector<std::string> notices = Notices(run);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("El alijo guardado junto a Tirana no pertenece a este personaje", 0), 0u) << notices[0];
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 0u) << "the other file's item is not merged";
+    EXPECT_GE(Lines(records, "{\"items\":", "\"serial\":901,"), 1u) << "the character's own item";
+    // its own file now: the next load takes it, and the set-aside file stays
+    GameRun again = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
+    EXPECT_TRUE(again.printed("loaded character Tirana: 0"));
+    EXPECT_TRUE(Notices(again).empty());
+    EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
 }
 
 }  // namespace

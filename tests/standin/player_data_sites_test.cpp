@@ -154,7 +154,10 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
             standin_run("service_clients", 0);
         // The client takes the image, chunk by chunk (full ones of 262 bytes), in place of the game's handling.
         standin_run("receive_messages", 0);
-        const Bytes file = ReadAll(save + "Tirana.d2x");
+        // the file names the game file the save wrote (its pair record's first half); the image went before
+        Bytes file = ReadAll(save + "Tirana.d2x");
+        if (file.size() >= 38)
+            std::memset(file.data() + file.size() - 36, 0, 8);
         if (Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
             std::exit(72);
         standin_run("character_file", 0);
@@ -190,7 +193,9 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         EXPECT_EQ(m.bytes.size(), m.bytes[1] - 1u + 8u);
         sent.insert(sent.end(), m.bytes.begin() + 8, m.bytes.end());
     }
-    EXPECT_EQ(sent, file);
+    Bytes before = file;  // the image went before the save named the game file it wrote
+    std::memset(before.data() + before.size() - 36, 0, 8);
+    EXPECT_EQ(sent, before);
     // The client's own file goes up in chunks; the server's dispatch takes each as 0x76.
     auto uploads = MessagesWithId(child.messages, 0x6C);
     ASSERT_EQ(uploads.size(), chunks);

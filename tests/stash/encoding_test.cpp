@@ -5,6 +5,7 @@
 #include "stash/page_cap.h"
 #include "stash/page_encoding.h"
 #include "stash/save_file.h"
+#include "stash/save_pair.h"
 #include "stash_fixture.h"
 
 namespace {
@@ -381,7 +382,7 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     // cursor block.
     DWORD offsets[4];
     std::memcpy(offsets, withHireling.data() + withHireling.size() - 20, 16);
-    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20));
+    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20 - PairRecordSize));
     UnitAny* legacy = Reloaded(older, "Legacy");
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);

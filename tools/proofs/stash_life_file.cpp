@@ -157,6 +157,14 @@ void PutBlock(Bytes& out, const char* tag, const std::vector<SavedItem>& items)
 
 }  // namespace
 
+Bytes WithoutOwnGameFile(Bytes file)
+{
+    const std::size_t n = file.size();
+    if (n >= 14 + 18 + 20 && std::memcmp(file.data() + n - 4, "CSTE", 4) == 0 && file[n - 38] == 'P' && file[n - 37] == 'R')
+        std::memset(file.data() + n - 36, 0, 8);
+    return file;
+}
+
 ExtendedFile ParseExtendedFile(const Bytes& file)
 {
     ExtendedFile f;
@@ -188,6 +196,11 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
                 const std::uint32_t shared = r.U32("shared page count");
                 for (std::uint32_t k = 0; k < shared && !r.bad; ++k) f.shared.push_back(r.Page());
             }
+        }
+        // the pair record, just before the trailer: the game files this one belongs to and replaces
+        if (!r.bad && r.at + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'R') {
+            r.Tag("PR");
+            for (std::uint32_t& v : f.pair) v = r.U32("pair record");
         }
         if (!r.bad && (at[0] != nn || at[1] != mm || at[2] != jj || (at[3] != 0 && at[3] != sr) ||
                        r.at != file.size() - 20)) {

@@ -235,6 +235,16 @@ void Put(const Folder& f, const State& s)
     WriteBytes(f.d2s(), s.d2s);
     WriteBytes(f.d2x(), s.d2x);
     DeleteFileA(f.temporary().c_str());
+    DeleteFileA((f.save + "velmora-guardando\\" + Name + ".d2s").c_str());
+}
+
+// The hireling's class in the game's file (its header: tag, version, name, class, id, the hireling's class).
+std::uint32_t HirelingClassOf(const Bytes& d2s)
+{
+    std::uint32_t value = 0;
+    if (d2s.size() >= 34)
+        std::memcpy(&value, d2s.data() + 30, 4);
+    return value;
 }
 
 std::map<std::uint32_t, std::string> LoadAndList(const Folder& f, const std::string& what)
@@ -280,9 +290,12 @@ void Crash(bool manyPages)
     }
     const State old = Take(f);
     const std::map<std::uint32_t, std::string> oldListed = LoadAndList(f, "crash: the old state");
-    // the new state: an item more on the stash page, in the inventory and on the hireling
-    const Args change = f.plugin() + Args{"--load-character", Name} + InvItem("player", 0, 801, 4, 3, 3) +
-                        InvItem("player", 0, 802, 0, 2, 0) + InvItem("hireling", 0, 803, 0, 3, 1);
+    // the new state: another hireling (class 271) in the old one's place, so that the game's file differs
+    // too (the one that was there keeps its items, which the new one takes at the next load), and an item
+    // more on the stash page, in the inventory and on the new hireling
+    const Args change = f.plugin() + Args{"--load-character", Name, "--set", "hireling", "271", "40"} +
+                        InvItem("player", 0, 801, 4, 3, 3) + InvItem("player", 0, 802, 0, 2, 0) +
+                        InvItem("hireling", 0, 803, 0, 3, 1);
     Run(f, change + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::vector<std::string> steps;
     {
@@ -293,7 +306,7 @@ void Crash(bool manyPages)
     }
     const State fresh = Take(f);
     const std::map<std::uint32_t, std::string> newListed = LoadAndList(f, "crash: the new state");
-    if (fresh.d2x == old.d2x || newListed.size() != oldListed.size() + 3)
+    if (fresh.d2x == old.d2x || fresh.d2s == old.d2s || newListed.size() != oldListed.size() + 3)
         Fail("crash: the new state differs by three items: " + Show(oldListed) + " / " + Show(newListed));
     if (steps.size() < 10) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
 
@@ -302,14 +315,19 @@ void Crash(bool manyPages)
         Put(f, old);
         GameRun run = Run(f, change + Args{"--set", "file-steps", "crash", std::to_string(step), "--save-character"});
         if (run.exitCode != CrashExit) Fail(at + ": the process was not ended there: " + std::to_string(run.exitCode));
-        const Bytes d2x = ReadBytes(f.d2x());
-        const bool isOld = d2x == old.d2x, isNew = d2x == fresh.d2x;
+        // the load settles the pair (an unfinished save rolled forward or passed over), then both files and the
+        // items are of one moment: the old game file with the old items, or the new with the new
+        const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
+        const std::uint32_t hireling = HirelingClassOf(ReadBytes(f.d2s()));
+        const bool isNew = listed == newListed, isOld = listed == oldListed;
         if (!isOld && !isNew) {
             ++CrashNeither;
-            Fail(at + ": the file is neither the old nor the new one (" + std::to_string(d2x.size()) + " bytes)");
+            Fail(at + ": the load found " + Show(listed));
+        } else if (hireling != (isNew ? 271u : 338u)) {
+            ++CrashNeither;
+            Fail(at + ": the " + (isNew ? "new" : "old") + " items beside a game file of hireling class " +
+                 std::to_string(hireling));
         }
-        const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
-        if (listed != (isNew ? newListed : oldListed)) Fail(at + ": the load found " + Show(listed));
         ++CrashSteps;
         ++(isNew ? CrashNew : CrashOld);
         ItemsChecked += listed.size();
@@ -412,7 +430,7 @@ std::uint64_t TransferOf(const Folder& f, const std::string& at, std::uint64_t* 
             ++upChunks;
         }
     }
-    if (down != saved) Fail(at + ": the client's copy differs from the file (" + std::to_string(down.size()) + " bytes)");
+    if (down != WithoutOwnGameFile(saved)) Fail(at + ": the client's copy differs from the file (" + std::to_string(down.size()) + " bytes)");
     if (lastCallWithChunk != chunks) Fail(at + ": chunks in " + std::to_string(lastCallWithChunk) + " calls, not " + std::to_string(chunks));
     if (firstFlags != 1) Fail(at + ": first-chunk flags " + std::to_string(firstFlags));
     if (!run.callsTo("D2Client+0x43A00").empty()) Fail(at + ": the client's own handling saw a download chunk");
