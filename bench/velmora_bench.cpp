@@ -85,6 +85,7 @@ constexpr std::uint32_t MonsterType = 1;
 constexpr int FramesPerRepetition = 20000;
 constexpr int Repetitions = 15;
 constexpr int ProcessRuns = 15;
+constexpr double FrameRatioGoal = 2.3;  // the frame with the plug-in against the frame without it
 
 void* Player = nullptr;
 
@@ -271,12 +272,13 @@ Spread Of(const std::vector<Sample>& samples, double Sample::*figure)
             *std::max_element(values.begin(), values.end())};
 }
 
-// What one recorded frame called, routine by routine.
-std::map<std::string, int> RecordedFrame()
+// What one recorded run of `step` called, routine by routine.
+template <typename Step>
+std::map<std::string, int> RecordedCalls(Step step)
 {
     standin_clear_records();
     standin_set_recording(1);
-    Frame();
+    step();
     standin_set_recording(0);
     std::map<std::string, int> calls;
     for (std::size_t i = 0; i < standin_record_count(); ++i) {
@@ -289,6 +291,19 @@ std::map<std::string, int> RecordedFrame()
     }
     standin_clear_records();
     return calls;
+}
+
+std::map<std::string, int> RecordedFrame()
+{
+    return RecordedCalls(Frame);
+}
+
+int CallCount(const std::map<std::string, int>& calls)
+{
+    int total = 0;
+    for (const auto& [routine, count] : calls)
+        total += count;
+    return total;
 }
 
 struct Allocations {
@@ -448,6 +463,7 @@ int main()
     if (recordedWithout["D2Gfx::D2DrawImage"] != 4 || recordedWithout["D2Gfx::D2DrawVerticalCropImage"] != 0 ||
         recordedWithout["D2Win::D2PrintString"] != 0 || recordedWithout["D2Client+0x27BD0"] != 1)
         Fail("the frame without the plug-in is not the game's own");
+    const int damagePassCalls = CallCount(RecordedCalls(DrawDamageNumbers));
     if (DamageList.size() != static_cast<std::size_t>(DamageNumbers))
         Fail("the damage list changed while drawing");
 
@@ -491,6 +507,10 @@ int main()
                 without.median, without.min, without.max);
     std::printf("plug-in's cost per frame:  %7.0f ns  (ratio with/without %.2f)\n", with.median - without.median,
                 with.median / without.median);
+    std::printf("  goal: ratio at most %.1f: %s\n", FrameRatioGoal,
+                with.median / without.median <= FrameRatioGoal ? "met" : "NOT met");
+    std::printf("game calls per frame: %d with the plug-in, %d without it; the damage pass (%d numbers) %d\n",
+                CallCount(recordedWith), CallCount(recordedWithout), DamageNumbers, damagePassCalls);
     std::printf("  its handlers alone: damage pass (%d numbers) %.0f ns, both globes %.0f ns, both level texts %.0f ns\n",
                 DamageNumbers, Of(samples, &Sample::damage).median, Of(samples, &Sample::globes).median,
                 Of(samples, &Sample::texts).median);

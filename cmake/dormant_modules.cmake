@@ -1,4 +1,5 @@
-# The dormant installers and the choice of those the variant library VelmoraDormant.dll runs.
+# The dormant installers, the editions a player chooses between by the file installed, and the choice of
+# those the mod makers' library VelmoraDormant.dll runs.
 #
 # VELMORA_DORMANT_INSTALLERS is the order of the start-up's installer table (src/host/installers.h): the
 # variant runs its chosen installers after the live ones in this order, whatever the order of the list.
@@ -25,6 +26,17 @@ if(NOT _declared STREQUAL VELMORA_DORMANT_INSTALLERS)
   message(FATAL_ERROR "VELMORA_DORMANT_INSTALLERS does not name src/host/installers.h's dormant installers "
                       "in their order: ${_declared}")
 endif()
+
+# The editions: each is one library built from the same code, its entry point running these dormant
+# installers after the live ones. Velmora.dll runs none. The stash edition carries the multi-page stash,
+# the library's own game message that its commands and updates (and the damage reports) travel in, the
+# server-side damage capture, and the life globe's texts with the belt counts; the rule patches, the
+# item-type rules and the launch panel stay out. A game server loads the same file (README-server.md):
+# the server's side of each of these is in it, and nothing else is needed there.
+set(VELMORA_EDITIONS Velmora VelmoraStash)
+set(VELMORA_EDITION_Velmora "")
+set(VELMORA_EDITION_VelmoraStash
+    InstallMultiPageStash InstallCustomPackets InstallDamageCapture InstallLifeTextRecord)
 
 set(_default_modules
     "InstallValueFloorPatch;InstallAnimatedImage;InstallLifeTextRecord;InstallCustomPackets;InstallDamageCapture;InstallItemUseHandlers")

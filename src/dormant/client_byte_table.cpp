@@ -4,7 +4,7 @@
 
 #include "host/installers.h"
 #include "patch/memory.h"
-#include "patch/site_tables.h"
+#include "dormant/client_byte_sites.h"
 
 void ApplyClientBytePatches()
 {
@@ -13,7 +13,7 @@ void ApplyClientBytePatches()
         MessageBoxA(nullptr, "Error: D2Client.dll not found!", "Memory Warning", MB_ICONWARNING);
         return;
     }
-    for (const SiteChange& change : sites::ClientByteSites) {
+    for (const SiteChange& change : client_byte_sites::Changes) {
         Memory::SetCursor(client + change.offset);
         Memory::ChangeByte(static_cast<BYTE>(change.expected), static_cast<BYTE>(change.written));
     }

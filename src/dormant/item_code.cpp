@@ -4,6 +4,7 @@ namespace {
 
 constexpr std::size_t ItemCodeOffset = 0x80;
 constexpr std::size_t ItemCodeSize = 4;
+constexpr std::size_t ItemMaxStackOffset = 0xEC;
 
 }  // namespace
 
@@ -26,4 +27,9 @@ DWORD ItemCodeValue(const char* text)
         value |= static_cast<DWORD>(static_cast<LONG>(byte)) << (8 * i);
     }
     return value;
+}
+
+DWORD ItemMaxStack(const ItemBIN* record)
+{
+    return RecordField<DWORD>(record, ItemMaxStackOffset);
 }

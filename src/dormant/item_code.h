@@ -14,3 +14,7 @@ std::string ItemCodeText(const ItemBIN* record);
 // text counting as a blank (0x20) for the rest, byte i (sign-extended) shifted into bits 8i and up and
 // the four combined with OR. "r01" and "r01 " have the same value.
 DWORD ItemCodeValue(const char* text);
+
+// The most items of the class one stack may hold: the 32-bit word at offset 0xEC of its ItemBIN record
+// (the item table's maximum stack); 0 when the table sets none.
+DWORD ItemMaxStack(const ItemBIN* record);

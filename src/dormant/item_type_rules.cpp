@@ -3,6 +3,7 @@
 #include "host/d2common.h"
 #include "host/installers.h"
 #include "host/switches.h"
+#include "dormant/item_type_rule_sites.h"
 #include "patch/site_changes.h"
 
 std::int32_t ItemTypeRule37 = 1;
@@ -25,16 +26,6 @@ const RuleType kRuleTypes[] = {
     {15, &ItemTypeRule15}, {16, &ItemTypeRule16}, {19, &ItemTypeRule19},
 };
 
-DWORD ItemTypeRuleAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::CheckItemTypeStub: return reinterpret_cast<DWORD>(&CheckItemTypeStub);
-    case SiteSymbol::SecondRingStub: return reinterpret_cast<DWORD>(&SecondRingStub);
-    case SiteSymbol::D2Common_D2CheckItemType: return reinterpret_cast<DWORD>(D2Common::D2CheckItemType);
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 extern "C" int __stdcall IsRuleItemType(UnitAny* item)
@@ -50,5 +41,7 @@ void InstallItemTypeRules()
 {
     if (!ItemTypeRulesActive)
         return;
-    ApplySiteChanges(sites::ItemTypeRuleSites, ItemTypeRuleAddress);
+    const DWORD targets[] = {ITEM_TYPE_RULE_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {ITEM_TYPE_RULE_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(item_type_rule_sites::Changes, targets, routines);
 }

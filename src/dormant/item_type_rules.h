@@ -1,6 +1,6 @@
 #pragma once
 // Dormant: six item types pass the game's item-type tests in D2Game and D2Client, and body location 6
-// becomes 7 where 7 is free (patch/site_tables.h, ItemTypeRuleSites). Built complete; the start-up
+// becomes 7 where 7 is free (dormant/item_type_rule_sites.h). Built complete; the start-up
 // sequence does not call it.
 #include <windows.h>
 

@@ -11,8 +11,10 @@
 #include "host/d2win.h"
 #include "host/fog.h"
 #include "host/installers.h"
+#include "host/startup.h"
 #include "messages/d2string.h"
 #include "patch/memory.h"
+#include "dormant/launch_info_sites.h"
 #include "patch/site_changes.h"
 
 std::uint8_t ModVersionColour = 4;
@@ -52,19 +54,15 @@ void CALLBACK ClockTick(HWND, UINT, UINT_PTR, DWORD)
         PrintClockLine(ClockBox);
 }
 
-DWORD LaunchInfoAddress(SiteSymbol symbol)
-{
-    return symbol == SiteSymbol::PrintModVersion ? reinterpret_cast<DWORD>(&PrintModVersion) : 0;
-}
-
 }  // namespace
 
 void InstallLaunchInfo()
 {
     // The cursor first, then the module's code opened for writing, then the checked call change.
-    Memory::SetCursor(SiteModuleBase(SiteModule::D2Launch) + sites::LaunchInfoSites[0].offset);
+    Memory::SetCursor(SiteModuleBase(SiteModule::D2Launch) + launch_info_sites::Changes[0].offset);
     Library<D2Launch>::HookLibrary();
-    ApplySiteChanges(sites::LaunchInfoSites, LaunchInfoAddress);
+    const DWORD targets[] = {LAUNCH_INFO_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(launch_info_sites::Changes, targets);
 }
 
 void __fastcall PrintModVersion(void* box, const char*, DWORD)
@@ -165,6 +163,16 @@ void StartClock(void* box)
     PrintClockLine(box);
     if (ClockTimer == 0)
         ClockTimer = SetTimer(nullptr, 0, kClockPeriod, ClockTick);
+}
+
+void StopLaunchClock()
+{
+    // The timer belongs to the thread that started it, which is the game's interface thread; the game
+    // frees the library there too.
+    if (ClockTimer != 0)
+        KillTimer(nullptr, ClockTimer);
+    ClockTimer = 0;
+    ClockBox = nullptr;
 }
 
 void** BindProc(void** out, HMODULE module, const char* name)

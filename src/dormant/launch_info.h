@@ -42,6 +42,7 @@ void PrintClockLine(void* box);
 // interface thread, whose message loop runs the timer), so no other thread ever touches the game's
 // interface. One clock per process: a later call moves it to the new box. It stops once a character is
 // in a game, where the launch screens and their boxes are gone.
+// StopLaunchClock (host/startup.h) ends it at process detach.
 void StartClock(void* box);
 
 // The address of a module's function by name or ordinal into *out (null for a null name; a name the

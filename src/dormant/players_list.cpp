@@ -87,14 +87,35 @@ DownloadedPlayers::~DownloadedPlayers()
     delete names.exchange(nullptr);
 }
 
+namespace {
+
+// What is left of the download's deadline, as a timeout for the next wait (at least 1 ms, and never more
+// than that wait's own limit).
+DWORD WaitWithin(DWORD started, DWORD deadlineMs, DWORD limitMs)
+{
+    const DWORD elapsed = GetTickCount() - started;
+    const DWORD left = elapsed < deadlineMs ? deadlineMs - elapsed : 1;
+    return left < limitMs ? left : limitMs;
+}
+
+// The length the server announced for the body; false when it announced none.
+bool AnnouncedLength(HINTERNET file, DWORD* length)
+{
+    DWORD size = sizeof *length;
+    return HttpQueryInfoA(file, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, length, &size, nullptr) != 0;
+}
+
+}  // namespace
+
 std::string DownloadPlayersText(const PlayersListSource& source)
 {
+    const DWORD started = GetTickCount();
     HINTERNET session = InternetOpenA("HTTP", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (session == nullptr) {
         std::cerr << "Error al abrir la sesi\xF3n de internet." << std::endl;
         return {};
     }
-    SetTimeout(session, INTERNET_OPTION_CONNECT_TIMEOUT, source.connectTimeoutMs);
+    SetTimeout(session, INTERNET_OPTION_CONNECT_TIMEOUT, WaitWithin(started, source.deadlineMs, source.connectTimeoutMs));
 
     // The URL is opened through its parts, not in one call, so that the timeouts sit on the request
     // itself: an internet client may not carry the session's into a request that one call makes.
@@ -118,14 +139,17 @@ std::string DownloadPlayersText(const PlayersListSource& source)
         connection = InternetConnectA(session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     }
     if (connection != nullptr) {
-        // A fresh download from the server, never a cached copy.
-        DWORD flags = INTERNET_FLAG_RELOAD | (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
+        // A fresh download from the server, never a cached copy; a redirect is an answer that is no list
+        // (followed, a server could send the download round in circles for ever).
+        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_AUTO_REDIRECT |
+                      (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
         file = HttpOpenRequestA(connection, "GET", path, nullptr, nullptr, nullptr, flags, 0);
     }
     if (file != nullptr) {
-        SetTimeout(file, INTERNET_OPTION_CONNECT_TIMEOUT, source.connectTimeoutMs);
-        SetTimeout(file, INTERNET_OPTION_SEND_TIMEOUT, source.connectTimeoutMs);
-        SetTimeout(file, INTERNET_OPTION_RECEIVE_TIMEOUT, source.receiveTimeoutMs);
+        const DWORD connectMs = WaitWithin(started, source.deadlineMs, source.connectTimeoutMs);
+        SetTimeout(file, INTERNET_OPTION_CONNECT_TIMEOUT, connectMs);
+        SetTimeout(file, INTERNET_OPTION_SEND_TIMEOUT, connectMs);
+        SetTimeout(file, INTERNET_OPTION_RECEIVE_TIMEOUT, WaitWithin(started, source.deadlineMs, source.receiveTimeoutMs));
         // An error page (404, 500, ...) is no list: its lines must not become names.
         if (!HttpSendRequestA(file, nullptr, 0, nullptr, 0) || StatusOf(file) / 100 != 2) {
             InternetCloseHandle(file);
@@ -141,16 +165,36 @@ std::string DownloadPlayersText(const PlayersListSource& source)
         return {};
     }
 
+    // Each wait is for the bytes already on their way and never outlasts the deadline, so a server that
+    // drips a byte at a time, or announces more than it sends, holds the download no longer than that.
     std::string result;
     char buffer[4096];
-    DWORD bytesRead = 0;
-    while (result.size() < PlayersBodyLimit && InternetReadFile(file, buffer, sizeof buffer, &bytesRead) &&
-           bytesRead != 0) {
+    DWORD announced = 0;
+    const bool hasLength = AnnouncedLength(file, &announced);
+    bool whole = false;  // the body ended where the server said it would
+    while (result.size() < PlayersBodyLimit) {
+        if (GetTickCount() - started >= source.deadlineMs) {
+            break;
+        }
+        SetTimeout(file, INTERNET_OPTION_RECEIVE_TIMEOUT, WaitWithin(started, source.deadlineMs, source.receiveTimeoutMs));
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(file, &available, 0, 0)) {
+            break;
+        }
+        DWORD bytesRead = 0;
+        if (available == 0 || !InternetReadFile(file, buffer, available < sizeof buffer ? available : sizeof buffer,
+                                                &bytesRead) || bytesRead == 0) {
+            whole = available == 0 && (!hasLength || result.size() >= announced);
+            break;
+        }
         result.append(buffer, bytesRead);
     }
     if (result.size() >= PlayersBodyLimit) {
-        // Cut at the last whole line: a name cut short must not become a name of its own.
         result.resize(PlayersBodyLimit);
+        whole = false;
+    }
+    if (!whole) {
+        // Cut at the last whole line: a name cut short must not become a name of its own.
         const std::size_t lastLine = result.rfind('\n');
         result.resize(lastLine == std::string::npos ? 0 : lastLine + 1);
     }

@@ -20,6 +20,7 @@ struct PlayersListSource {
     std::string server;       // the address; the resource's path "/players.txt" is appended to it
     DWORD connectTimeoutMs;   // each connection attempt
     DWORD receiveTimeoutMs;   // each wait for the server's answer or for more of its body
+    DWORD deadlineMs = 15000; // the whole download, however the server paces it
 };
 
 constexpr DWORD PlayersConnectTimeoutMs = 5000;
@@ -41,7 +42,10 @@ struct DownloadedPlayers {
 };
 
 // The body of "/players.txt" on the source's server, or an empty text on failure (one error line on the
-// standard error stream when the session or the URL cannot be opened). Blocks until the transfer ends.
+// standard error stream when the session or the URL cannot be opened, or the server answers with anything
+// but a 2xx status: a redirect is not followed). Blocks until the transfer ends, never past the source's
+// deadline; a body cut short (by the deadline, the limit, a close or a failed read before the announced
+// length) keeps only its whole lines.
 std::string DownloadPlayersText(const PlayersListSource& source);
 
 // The names of a body: one per line-feed-ended line, trailing spaces, tabs, carriage returns and line

@@ -1,9 +1,10 @@
 #include "dormant/rule_patches.h"
 
 #include "host/installers.h"
+#include "dormant/rule_sites.h"
 #include "patch/site_changes.h"
 
-std::array<std::int32_t, 23> RulePatchGroups = sites::RuleGroupSwitches;
+std::array<std::int32_t, 23> RulePatchGroups = rule_sites::RuleGroupSwitches;
 
 std::uint8_t RulePatchValue10 = 63;
 std::uint32_t RulePatchValue13 = 0;
@@ -40,11 +41,11 @@ std::uint32_t WrittenValue(const RuleSite& row)
 
 void ApplyGameRulePatches()
 {
-    for (const RuleSite& row : sites::GameRuleRows) {
+    for (const RuleSite& row : rule_sites::GameRuleRows) {
         if (row.group < 1 || row.group > 23 || !RulePatchGroups[row.group - 1])
             continue;
         SiteChange change = row.change;
         change.written = WrittenValue(row);
-        ApplySiteChanges(SiteTable(&change, 1), [](SiteSymbol) -> DWORD { return 0; });
+        ApplySiteChanges(std::span(&change, 1), {});
     }
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Dormant: the game-rule byte patches of D2Client, D2Common, D2Game and D2gfx, one build-time switch per
-// group (patch/site_tables.h, GameRuleRows). Built complete; the start-up sequence does not call it.
+// group (dormant/rule_sites.h, GameRuleRows). Built complete; the start-up sequence does not call it.
 #include <array>
 #include <cstdint>
 
 // On (non-zero) for the groups applied; index 0 is group 1. At load the build's switches
-// (patch/site_tables.h, RuleGroupSwitches): groups 3, 4, 6, 7, 8, 9, 10, 12, 20, 22 and 23 on, the others off.
+// (dormant/rule_sites.h, RuleGroupSwitches): groups 3, 4, 6, 7, 8, 9, 10, 12, 20, 22 and 23 on, the others off.
 extern std::array<std::int32_t, 23> RulePatchGroups;
 
 // The values some groups write in place of the game's.

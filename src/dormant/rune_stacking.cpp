@@ -12,6 +12,10 @@ constexpr DWORD QuantityStat = 70;
 constexpr int AddedColour = 2;
 constexpr int NewStackColour = 1;
 constexpr int FullColour = 1;
+constexpr int StackFullColour = 1;
+
+// The character's save keeps an item's quantity in 9 bits.
+constexpr DWORD SavedQuantityMaximum = 511;
 
 constexpr std::size_t UnitClassOffset = 0x04;
 constexpr std::size_t UnitDataOffset = 0x14;
@@ -53,12 +57,20 @@ NetClient* ClientOf(const UnitAny* player)
 }
 
 // One item of the code for the player; a full inventory gives none, and the player hears why.
-bool SpawnFor(GameStruct* game, UnitAny* player, DWORD codeValue)
+UnitAny* SpawnFor(GameStruct* game, UnitAny* player, DWORD codeValue)
 {
-    if (D2Game::D2SpawnItem(game, player, codeValue, 1, 1, 1) != nullptr)
-        return true;
-    PrintGameText(FullColour, InventoryFullText);
-    return false;
+    UnitAny* item = D2Game::D2SpawnItem(game, player, codeValue, 1, 1, 1);
+    if (item == nullptr)
+        PrintGameText(FullColour, InventoryFullText);
+    return item;
+}
+
+// The most runes a stack of the class may hold: the item table's maximum stack, never above what the
+// save keeps (a table that sets none leaves the save's limit).
+DWORD StackLimit(const ItemBIN* stackRecord)
+{
+    const DWORD table = stackRecord != nullptr ? ItemMaxStack(stackRecord) : 0;
+    return table != 0 && table < SavedQuantityMaximum ? table : SavedQuantityMaximum;
 }
 
 void SetQuantity(UnitAny* player, UnitAny* item, DWORD quantity)
@@ -107,7 +119,7 @@ DWORD __fastcall UseRuneItem(GameStruct* game, UnitAny* player, UnitAny* item, U
 
     // A rune out of a stack.
     if (const auto rune = StackToRune.find(code); rune != StackToRune.end()) {
-        if (!SpawnFor(game, player, ItemCodeValue(rune->second.c_str())))
+        if (SpawnFor(game, player, ItemCodeValue(rune->second.c_str())) == nullptr)
             return 0;
         if (quantity <= 1)
             return 1;  // the stack's last rune: the game spends the stack
@@ -122,12 +134,20 @@ DWORD __fastcall UseRuneItem(GameStruct* game, UnitAny* player, UnitAny* item, U
         return 0;
     const DWORD stackCode = ItemCodeValue(stack->second.c_str());
     if (UnitAny* found = FindStackItem(game, player, stackCode)) {
+        // A full stack (or one already past its limit) takes no rune: the rune stays, nothing wraps.
+        const DWORD held = D2Common::D2GetUnitStat(found, QuantityStat, 0);
+        if (held >= StackLimit(D2Common::D2GetItemTxt(RecordField<DWORD>(found, UnitClassOffset)))) {
+            PrintGameText(StackFullColour, StackFullText);
+            return 0;
+        }
         PrintGameText(AddedColour, AddedToStackText);
-        SetQuantity(player, found, D2Common::D2GetUnitStat(found, QuantityStat, 0) + 1);
+        SetQuantity(player, found, held + 1);
     } else {
-        if (!SpawnFor(game, player, stackCode))
+        UnitAny* made = SpawnFor(game, player, stackCode);
+        if (made == nullptr)
             return 0;
         PrintGameText(NewStackColour, NewStackText);
+        SetQuantity(player, made, 1);  // the rune just used, whatever quantity the game gives a new item
     }
     D2Common::D2RefreshInventory(player, 1);
     return 1;

@@ -29,3 +29,4 @@ inline constexpr const wchar_t* AddedToStackText = L"Agregando al stack";
 inline constexpr const wchar_t* NewStackText =
     L"No se encontró ningún elemento apilable; se está creando un nuevo stack.";
 inline constexpr const wchar_t* InventoryFullText = L"No hay espacio en el inventario.";
+inline constexpr const wchar_t* StackFullText = L"No hay espacio en el stack.";

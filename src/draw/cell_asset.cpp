@@ -1,7 +1,9 @@
 #include "draw/cell_asset.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "host/load_log_file.h"
 #include "host/modules.h"
 
 namespace {
@@ -13,8 +15,16 @@ constexpr DWORD TrackingLine = 45;
 // The loader's answer for a file it could not load, besides null.
 CellFile* const LoadFailedMarker = reinterpret_cast<CellFile*>(1);
 
-[[noreturn]] void FailLoad()
+// The box's text stays the game's own; the load log names the file the player has to bring.
+[[noreturn]] void FailLoad(const char* path)
 {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "Sprite: the game could not load %s.dc6 (a loose file of the game folder, read with -direct, "
+                  "or a file inside an MPQ). The game ends after the box \"CellFile asset failed to load.\". "
+                  "Make the sprite set with velmora-sprites, put it into the game folder and run velmora-check.",
+                  path);
+    AppendLoadLogLine(line);
     MessageBoxA(nullptr, "CellFile asset failed to load.", "Diablo II Error", MB_ICONERROR);
     std::exit(0);
 }
@@ -36,7 +46,7 @@ void CellAsset::Load()
     // A failure answer is no cell file: the descriptor never holds it, so the release that the exit
     // below still runs (the assets' destructors) hands the game's free routines nothing.
     if (loaded == nullptr || loaded == LoadFailedMarker)
-        FailLoad();
+        FailLoad(path.c_str());
     SetCellFile(loaded);
 }
 

@@ -11,3 +11,5 @@ CellAsset PoisonLifeOrbAsset("Sources\\WR_PATH\\Orb\\LifeOrbPoi");
 const std::array<CellAsset*, 5> OrbAssets = {
     &OrbPanelAsset, &OrbOverlapAsset, &ManaOrbAsset, &LifeOrbAsset, &PoisonLifeOrbAsset,
 };
+
+bool StashButtonsInUse = false;

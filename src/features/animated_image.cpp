@@ -2,14 +2,10 @@
 
 #include "host/installers.h"
 #include "host/switches.h"
+#include "features/animated_image_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
-
-DWORD AnimatedImageSiteAddress(SiteSymbol symbol)
-{
-    return symbol == SiteSymbol::AnimatedImageStub ? reinterpret_cast<DWORD>(&AnimatedImageStub) : 0;
-}
 
 }  // namespace
 
@@ -17,5 +13,6 @@ void InstallAnimatedImage()
 {
     if (!AnimatedImageActive)
         return;
-    ApplySiteChanges(sites::AnimatedImageSites, AnimatedImageSiteAddress);
+    const DWORD targets[] = {ANIMATED_IMAGE_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(animated_image_sites::Changes, targets);
 }

@@ -4,6 +4,7 @@
 
 #include "features/damage_list.h"
 #include "host/installers.h"
+#include "features/custom_packet_sites.h"
 #include "patch/site_changes.h"
 #include "stash/stash_updates.h"
 
@@ -21,15 +22,6 @@ DWORD WordAt(const BYTE* message, std::size_t offset)
     DWORD word;
     std::memcpy(&word, message + offset, sizeof word);
     return word;
-}
-
-DWORD CustomPacketSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::CustomPacketStub: return reinterpret_cast<DWORD>(&CustomPacketStub);
-    case SiteSymbol::StashCommandStub: return reinterpret_cast<DWORD>(&StashCommandStub);
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -79,5 +71,6 @@ extern "C" DWORD __cdecl DispatchCustomPacket(const BYTE* message)
 
 void InstallCustomPackets()
 {
-    ApplySiteChanges(sites::CustomPacketSites, CustomPacketSiteAddress);
+    const DWORD targets[] = {CUSTOM_PACKET_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(custom_packet_sites::Changes, targets);
 }

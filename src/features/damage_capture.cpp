@@ -4,6 +4,7 @@
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
+#include "features/damage_capture_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
@@ -32,11 +33,6 @@ DWORD UnitTypeCode(const UnitAny* unit)
 {
     const DWORD type = RecordField<DWORD>(unit, UnitTypeOffset);
     return type <= 1 ? type : 0xFF;
-}
-
-DWORD DamageCaptureSiteAddress(SiteSymbol symbol)
-{
-    return symbol == SiteSymbol::CaptureDamageStub ? reinterpret_cast<DWORD>(&CaptureDamageStub) : 0;
 }
 
 }  // namespace
@@ -83,5 +79,6 @@ void InstallDamageCapture()
 {
     if (!ShowDamageNumbers)
         return;
-    ApplySiteChanges(sites::DamageCaptureSites, DamageCaptureSiteAddress);
+    const DWORD targets[] = {DAMAGE_CAPTURE_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(damage_capture_sites::Changes, targets);
 }

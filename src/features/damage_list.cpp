@@ -7,7 +7,10 @@ namespace {
 // Room for more reports than one frame's burst brings; the list grows past it only once, if ever.
 constexpr std::size_t DamageListReserve = 64;
 
-constexpr BYTE OtherUnitType = 0xFF;
+// The unit types that take damage; a report of any other (0xFF from the capture, anything from a hostile
+// server) is dropped here, before the drawing pass would look its unit up every frame.
+constexpr BYTE PlayerUnitType = 0;
+constexpr BYTE MonsterUnitType = 1;
 
 std::vector<DamageEntry> ReservedDamageList()
 {
@@ -30,7 +33,7 @@ void OnDamageMessage(DWORD unitId, DWORD amount, DWORD dmgmisc)
 void AddDamageEntry(DWORD unitId, DWORD dmgmisc, DWORD amount)
 {
     BYTE unitType = static_cast<BYTE>(dmgmisc >> 8);
-    if (unitType == OtherUnitType)
+    if (unitType != PlayerUnitType && unitType != MonsterUnitType)
         return;
     DamageList.push_back(DamageEntry{
         .unitType = unitType,

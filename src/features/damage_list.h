@@ -23,7 +23,8 @@ extern std::vector<DamageEntry> DamageList;
 constexpr DWORD DamageNumberLifetime = 400;  // milliseconds
 constexpr std::size_t DamageListShown = 7;
 
-// dmgmisc: byte 0 the colour, byte 1 the unit-type code (0 player, 1 monster, 0xFF another unit).
+// dmgmisc: byte 0 the colour, byte 1 the unit-type code (0 player, 1 monster, 0xFF another unit); a report
+// whose code is neither 0 nor 1 adds nothing.
 void OnDamageMessage(DWORD unitId, DWORD amount, DWORD dmgmisc);
 void AddDamageEntry(DWORD unitId, DWORD dmgmisc, DWORD amount);
 void ClearDamageList();

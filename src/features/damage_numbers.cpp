@@ -134,9 +134,41 @@ void FormatDamageNumber(wchar_t* text, std::size_t capacity, DWORD amount)
         PrintDamageNumber(text, capacity, shown);
 }
 
+namespace {
+
+// What every number of one frame is placed against; none of it changes while a frame draws.
+struct FrameView {
+    bool clears;         // a panel that clears the numbers is open
+    int playerX, playerY;  // the player's place on the screen
+    int centreX, centreY;  // where a number over the player's place is drawn, the open panels counted
+};
+
+FrameView ViewOfFrame(UnitAny* player)
+{
+    FrameView view{};
+    view.playerX = MapCoordinate(D2Common::D2GetUnitPosX(player));
+    view.playerY = MapCoordinate(D2Common::D2GetUnitPosY(player));
+    D2Common::D2MapToAbsScreen(&view.playerX, &view.playerY);
+    view.centreX = static_cast<int>(D2Client::ptScreenSize->x) / 2;
+    view.centreY = static_cast<int>(D2Client::ptScreenSize->y) / 2 - 24;
+    for (const PanelRule& rule : PanelRules) {
+        if (!D2Client::D2GetUIToggle(rule.panel))
+            continue;
+        if (rule.effect == PanelEffect::Clear)
+            view.clears = true;
+        else
+            view.centreX = rule.effect == PanelEffect::Quarter ? view.centreX / 2 : view.centreX / 2 * 3;
+        break;
+    }
+    return view;
+}
+
+}  // namespace
+
 void DrawDamageNumbers()
 {
-    if (*D2Client::ptPlayerClient == nullptr) {
+    UnitAny* player = *D2Client::ptPlayerClient;
+    if (player == nullptr) {
         ClearDamageList();
         return;
     }
@@ -148,42 +180,38 @@ void DrawDamageNumbers()
         DamageList.pop_back();
     if (expired)
         return;  // nothing is drawn in a frame that expires an entry
+    if (PathOf(player) == nullptr)
+        return;  // a player with no place on the map has nothing to place the numbers against
 
+    // Read at the first number that is drawn, so that a frame with none asks the game nothing more
+    // and leaves the list as it is even under a panel that clears it.
+    bool viewRead = false;
+    FrameView view{};
     for (const DamageEntry& entry : DamageList) {
         UnitAny* unit = D2Client::D2GetClientUnitFromGUID(entry.unitId, entry.unitType);
         if (unit == nullptr || PathOf(unit) == nullptr)
             continue;
-        UnitAny* player = *D2Client::ptPlayerClient;
-        if (player == nullptr || PathOf(player) == nullptr)
-            continue;
-
-        int targetX = MapCoordinate(D2Common::D2GetUnitPosX(unit));
-        int targetY = MapCoordinate(D2Common::D2GetUnitPosY(unit));
-        int playerX = MapCoordinate(D2Common::D2GetUnitPosX(player));
-        int playerY = MapCoordinate(D2Common::D2GetUnitPosY(player));
-        D2Common::D2MapToAbsScreen(&targetX, &targetY);
-        D2Common::D2MapToAbsScreen(&playerX, &playerY);
-        int dx = targetX - playerX;
-        int dy = targetY - playerY;
-
-        int cx = static_cast<int>(D2Client::ptScreenSize->x) / 2;
-        int cy = static_cast<int>(D2Client::ptScreenSize->y) / 2 - 24;
-        for (const PanelRule& rule : PanelRules) {
-            if (!D2Client::D2GetUIToggle(rule.panel))
-                continue;
-            if (rule.effect == PanelEffect::Clear) {
+        if (!viewRead) {
+            view = ViewOfFrame(player);
+            viewRead = true;
+            if (view.clears) {
                 ClearDamageList();
                 return;
             }
-            cx = rule.effect == PanelEffect::Quarter ? cx / 2 : cx / 2 * 3;
-            break;
+            D2Win::D2SetFontSize(DamageFont);
         }
 
+        int targetX = MapCoordinate(D2Common::D2GetUnitPosX(unit));
+        int targetY = MapCoordinate(D2Common::D2GetUnitPosY(unit));
+        D2Common::D2MapToAbsScreen(&targetX, &targetY);
+        const int dx = targetX - view.playerX;
+        const int dy = targetY - view.playerY;
+
         int rise = static_cast<int>(DamageNumberRise(entry.expiry, GetTickCount()));
-        D2Win::D2SetFontSize(DamageFont);
         // Not zero-filled: the text always ends in its own NUL, and the game reads no further.
         wchar_t text[DamageTextCapacity];
         FormatDamageNumber(text, DamageTextCapacity, entry.amount);
-        D2Win::D2PrintString(text, dx + cx - 10, dy + cy + rise - 85, entry.colour, entry.printFlag);
+        D2Win::D2PrintString(text, dx + view.centreX - 10, dy + view.centreY + rise - 85, entry.colour,
+                             entry.printFlag);
     }
 }

@@ -6,5 +6,4 @@
 // 0 when the item's quantity was set to 0 and sent to the client, 1 when it was left alone.
 extern "C" int __stdcall ResetStackQuantity(DWORD value, UnitAny* item);
 
-// The record's target: keeps every general register and the flags (game_item_stub.S).
-extern "C" void GameItemStub();
+// The record's target is GameItemStub (features/record_stubs.h).

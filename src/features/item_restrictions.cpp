@@ -5,6 +5,7 @@
 #include "host/modules.h"
 #include "host/switches.h"
 #include "messages/text_cut.h"
+#include "features/item_restriction_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
@@ -63,20 +64,12 @@ void AppendWarning(wchar_t* text, const wchar_t* message)
     AppendWithinBuffer(text, line);
 }
 
-DWORD ItemTextSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::ItemTextStubB: return reinterpret_cast<DWORD>(&ItemTextStubB);
-    case SiteSymbol::ItemTextStubA: return reinterpret_cast<DWORD>(&ItemTextStubA);
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void InstallItemRestrictionText()
 {
-    ApplySiteChanges(sites::ItemRestrictionTextSites, ItemTextSiteAddress);
+    const DWORD targets[] = {ITEM_RESTRICTION_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(item_restriction_sites::Changes, targets);
 }
 
 extern "C" int __stdcall AppendItemRestrictionText(wchar_t* text, UnitAny* item)

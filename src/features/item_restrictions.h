@@ -12,7 +12,8 @@
 // count on 0x400 characters (2048 bytes) of it and never write past them, whatever the game put there.
 constexpr std::size_t HoverTextCapacity = 0x400;
 
-// Rows 11 and 12 of the hook table.
+// Leads the two item-description sites (the "push 0x100" at D2Client+0x941C0 and +0x92FE3) to their
+// entry stubs, which append the lines.
 void InstallItemRestrictionText();
 
 // The game's text under construction gains up to two coloured lines: a misplaced charm, then a failed
@@ -24,6 +25,6 @@ int __stdcall CheckItemUseRequirements(UnitAny* item, UnitAny* unit, int flag, i
 // The game's requirement check for a charm in an allowed place of the inventory, 0 anywhere else.
 int CheckCharmPlacement(UnitAny* item, UnitAny* unit);
 
-// Entry stubs of rows 11 and 12 (item_text_stubs.S).
+// Entry stubs of the two item-description sites (item_text_stubs.S).
 extern "C" void ItemTextStubA();
 extern "C" void ItemTextStubB();

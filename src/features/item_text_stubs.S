@@ -1,10 +1,10 @@
-// Entry stubs of the two item-description sites (rows 11 and 12 of the hook table). Each site held
+// Entry stubs of the two item-description sites. Each site held
 // "push 0x100" (5 bytes) and now calls its stub, so on entry the return address lies just below the
 // game's stack at the site (the site stack = esp + 4 at entry).
     .intel_syntax noprefix
     .text
 
-// Row 11, D2Client+0x941C0: the text lies at site stack + 0x1E60, the item is in eax.
+// The hover text at D2Client+0x941C0: the text lies at site stack + 0x1E60, the item is in eax.
 // Keeps eax and ecx (ebx, esi, edi, ebp by the handler's convention). Resumes with edx = the return
 // address, 0x100 pushed as the game would have, and a jump back behind the site.
     .globl _ItemTextStubB
@@ -23,7 +23,7 @@ _ItemTextStubB:
     push 0x100                        // the replaced instruction
     jmp edx
 
-// Row 12, D2Client+0x92FE3: the text lies at site stack + 0x1948, the item is in ecx.
+// The hover text at D2Client+0x92FE3: the text lies at site stack + 0x1948, the item is in ecx.
 // Keeps ecx and edx. Resumes with eax = the return address, 0x100 pushed, a jump back behind the site.
     .globl _ItemTextStubA
     .def _ItemTextStubA; .scl 2; .type 32; .endef

@@ -6,7 +6,7 @@
 #include "host/installers.h"
 #include "host/modules.h"
 #include "patch/game_version.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
 
 std::uint8_t OrbTextMode = 2;
 const char* const ValueFormat = "%d";

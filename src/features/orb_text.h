@@ -14,9 +14,7 @@ extern "C" {
 // 2 selects the plug-in's texts; any other value leaves the game's own. Build-time value, 2.
 extern std::uint8_t OrbTextMode;
 
-// Entered by the records' calls at D2Client+0x276B5 and +0x27767 (orb_text_stubs.S).
-void LifeTextStub();
-void ManaTextStub();
+// LifeTextStub and ManaTextStub (features/record_stubs.h) are entered by the records' calls.
 
 // The handlers: the game's return address at the site and the two values it has on its stack there,
 // all three taken off the stack; answer the return address.

@@ -6,6 +6,7 @@
 #include "draw/sprite_assets.h"
 #include "host/modules.h"
 #include "host/switches.h"
+#include "features/orb_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
@@ -21,15 +22,6 @@ constexpr int GlobeMode = 5;
 
 constexpr int LifeOrbX = 32;
 constexpr int ManaOrbRightMargin = 111;
-
-DWORD OrbSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::DrawManaOrb: return reinterpret_cast<DWORD>(&DrawManaOrb);
-    case SiteSymbol::DrawLifeOrb: return reinterpret_cast<DWORD>(&DrawLifeOrb);
-    default: return 0;
-    }
-}
 
 int Stat(UnitAny* unit, DWORD stat)
 {
@@ -55,7 +47,8 @@ void InstallOrbs()
 {
     if (!ShowAnimatedOrbs)
         return;
-    ApplySiteChanges(sites::OrbSites, OrbSiteAddress);
+    const DWORD targets[] = {ORB_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(orb_sites::Changes, targets);
 }
 
 void LoadOrbAssets()

@@ -3,8 +3,8 @@
 // draw 68-frame animations of the plug-in's own, cropped to the fill level.
 #include <windows.h>
 
-// Rows 5 to 10 of the hook table. This and the sprite load and release do nothing while ShowAnimatedOrbs
-// (host/switches.h) is off.
+// The four globe sprite draws taken out and the two globe calls led here. This and the sprite load and
+// release do nothing while ShowAnimatedOrbs (host/switches.h) is off.
 void InstallOrbs();
 void LoadOrbAssets();
 void ReleaseOrbAssets();

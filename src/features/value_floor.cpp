@@ -2,14 +2,10 @@
 
 #include "host/installers.h"
 #include "host/switches.h"
+#include "features/value_floor_sites.h"
 #include "patch/site_changes.h"
 
 namespace {
-
-DWORD ValueFloorSiteAddress(SiteSymbol symbol)
-{
-    return symbol == SiteSymbol::ValueFloorStub ? reinterpret_cast<DWORD>(&ValueFloorStub) : 0;
-}
 
 }  // namespace
 
@@ -17,5 +13,6 @@ void InstallValueFloorPatch()
 {
     if (!ValueFloorPatchActive)
         return;
-    ApplySiteChanges(sites::ValueFloorSites, ValueFloorSiteAddress);
+    const DWORD targets[] = {VALUE_FLOOR_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    ApplySiteChanges(value_floor_sites::Changes, targets);
 }

@@ -1,12 +1,34 @@
 #include "host/library.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "host/load_log_file.h"
 
 template <class T>
 const char* Library<T>::Name = nullptr;
 
 template <class T>
 DWORD Library<T>::Offset = 0;
+
+namespace {
+
+// The game ends without a box (a game missing a module has no window to own one); the load log is what
+// tells the player which file to put back.
+[[noreturn]] void EndForMissingModule(const char* name, DWORD error)
+{
+    const char* what = error == ERROR_BAD_EXE_FORMAT ? "is not a 32-bit Windows library"
+                                                     : "is missing from the game folder (or a DLL it needs is)";
+    char line[LogPathBufferSize + 256];
+    std::snprintf(line, sizeof line,
+                  "Start-up: the game module %s %s (Windows error %lu). The game ends with exit code -1. "
+                  "Put the %s of your Diablo II 1.13c back beside Game.exe and run velmora-check.",
+                  name, what, static_cast<unsigned long>(error), name);
+    AppendLoadLogLine(line);
+    std::exit(-1);
+}
+
+}  // namespace
 
 template <class T>
 DWORD Library<T>::LoadDiabloLibrary()
@@ -15,7 +37,7 @@ DWORD Library<T>::LoadDiabloLibrary()
     if (module == nullptr)
         module = LoadLibraryA(Name);
     if (module == nullptr)
-        std::exit(-1);  // a game without one of its modules cannot be patched; nothing to tell
+        EndForMissingModule(Name, GetLastError());
     return reinterpret_cast<DWORD>(module);
 }
 

@@ -90,6 +90,7 @@ void OnLibraryNotification(std::uint32_t reason, std::span<const Installer> dorm
         for (Installer install : dormant)
             install();
     } else if (reason == DLL_PROCESS_DETACH) {
+        StopLaunchClock();
         // The game keeps every change; only its code goes back to execute-read.
         RestoreCodeSections();
     }

@@ -19,3 +19,7 @@ void InitializeModules();
 // Code sections of every bound module to read-write-execute / back to execute-read.
 void OpenCodeSections();
 void RestoreCodeSections();
+
+// At process detach, before the library's code goes away: what a dormant module left running that would
+// call into it later stops (the launch panel's clock; defined with it).
+void StopLaunchClock();

@@ -12,30 +12,12 @@
 
 namespace {
 
-constexpr char LogFileName[] = "patchload_wr.log";
-constexpr char LinePrefixFormat[] = "Time:%04d-%02d-%02d %02d:%02d:%02d  ";
 constexpr char LineEnd[] = "\n";
 constexpr char OpenFailureMessage[] = "Failed In Open File";
 constexpr char OpenFailureSource[] = "D2String";
 constexpr unsigned OpenFailureLine = 102;
 
 } // namespace
-
-bool ComposeLogPath(const char* directory, char* path)
-{
-    path[0] = '\0';
-    const std::size_t directoryLength = std::strlen(directory);
-    const bool separator = directoryLength == 0 || directory[directoryLength - 1] != '\\';
-    const std::size_t total = directoryLength + (separator ? 1 : 0) + std::strlen(LogFileName);
-    if (total >= LogPathBufferSize)
-        return false;
-    std::memcpy(path, directory, directoryLength);
-    std::size_t used = directoryLength;
-    if (separator)
-        path[used++] = '\\';
-    std::memcpy(path + used, LogFileName, sizeof LogFileName);
-    return true;
-}
 
 void D2String::LogMsg(const char* format, ...)
 {
@@ -55,10 +37,9 @@ void D2String::LogMsg(const char* format, ...)
         return;
     }
 
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    std::fprintf(file, LinePrefixFormat, local->tm_year + 1900, local->tm_mon + 1, local->tm_mday,
-                 local->tm_hour, local->tm_min, local->tm_sec);
+    char prefix[64];
+    FormatLogLinePrefix(prefix, sizeof prefix);
+    std::fputs(prefix, file);
     va_list args;
     va_start(args, format);
     std::vfprintf(file, format, args);

@@ -5,6 +5,9 @@
 #include "messages/d2string.h"
 #include "patch/game_version.h"
 
+// Constant-initialised, so it exists before any record of another file appends to it.
+constinit std::vector<PatchRecord*> PatchRegistry;
+
 const char* const PatchModuleNames[PatchModuleCount] = {
     "D2CLIENT.dll", "D2COMMON.dll", "D2GFX.dll",   "D2LANG.dll",  "D2WIN.dll",
     "D2NET.dll",    "D2GAME.dll",   "D2LAUNCH.dll", "FOG.dll",     "BNCLIENT.dll",

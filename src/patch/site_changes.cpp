@@ -16,10 +16,21 @@ DWORD SiteModuleBase(SiteModule module)
     return 0;
 }
 
-void ApplySiteChanges(SiteTable table, SiteAddress address)
+namespace {
+
+DWORD AddressOf(std::span<const DWORD> addresses, std::uint8_t index)
 {
-    for (const SiteChange& change : table) {
+    return index < addresses.size() ? addresses[index] : 0;
+}
+
+}  // namespace
+
+void ApplySiteChanges(std::span<const SiteChange> changes, std::span<const DWORD> targets,
+                      std::span<const DWORD> routines)
+{
+    for (const SiteChange& change : changes) {
         Memory::SetCursor(SiteModuleBase(change.module) + change.offset);
+        const DWORD target = AddressOf(targets, change.target);
         switch (change.kind) {
         case SiteChangeKind::Byte:
             Memory::ChangeByte(static_cast<BYTE>(change.expected), static_cast<BYTE>(change.written));
@@ -27,20 +38,20 @@ void ApplySiteChanges(SiteTable table, SiteAddress address)
         case SiteChangeKind::Dword:
             Memory::ChangeDword(change.expected, change.written);
             break;
-        case SiteChangeKind::CallA:
-            Memory::ChangeCallA(change.expected, address(change.target));
+        case SiteChangeKind::Call:
+            Memory::ChangeCallA(change.expected, target);
             break;
-        case SiteChangeKind::CallB:
-            Memory::ChangeCallB(address(change.expectedRoutine), address(change.target));
+        case SiteChangeKind::ImportCall:
+            Memory::ChangeCallB(AddressOf(routines, change.routine), target);
             break;
-        case SiteChangeKind::CallC:
-            Memory::ChangeCallC(SiteModuleBase(change.module) + change.expected, address(change.target));
+        case SiteChangeKind::CallTo:
+            Memory::ChangeCallC(SiteModuleBase(change.module) + change.expected, target);
             break;
-        case SiteChangeKind::Unchecked:
-            Memory::ChangeCallAQZ(address(change.target));
+        case SiteChangeKind::UncheckedCall:
+            Memory::ChangeCallAQZ(target);
             break;
-        case SiteChangeKind::Address:
-            Memory::ChangeDword(change.expected, address(change.target));
+        case SiteChangeKind::TableWord:
+            Memory::ChangeDword(change.expected, target);
             break;
         }
     }

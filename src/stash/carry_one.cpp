@@ -2,6 +2,7 @@
 // server's item moves ask CheckCarryOne first, and the code at D2Game+0xD211B passes over stash items.
 #include "host/modules.h"
 #include "patch/site_changes.h"
+#include "stash/carry_one_sites.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
 
@@ -30,20 +31,6 @@ bool CarriesOnlyOnce(UnitAny* item)
     return (entries[index * UniqueEntrySize + UniqueFlags] & CarryOneFlag) != 0;
 }
 
-DWORD CarryOneSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::SetItemPageCarryStub: return reinterpret_cast<DWORD>(&SetItemPageCarryStub);
-    case SiteSymbol::GetItemPageCarryStub: return reinterpret_cast<DWORD>(&GetItemPageCarryStub);
-    case SiteSymbol::CanPutItemCarryStub: return reinterpret_cast<DWORD>(&CanPutItemCarryStub);
-    case SiteSymbol::StashItemSkipStub: return reinterpret_cast<DWORD>(&StashItemSkipStub);
-    case SiteSymbol::D2Common_D2SetItemPage: return reinterpret_cast<DWORD>(D2Common::D2SetItemPage);
-    case SiteSymbol::D2Common_D2GetItemPage: return reinterpret_cast<DWORD>(D2Common::D2GetItemPage);
-    case SiteSymbol::D2Common_D2CanPutItemInInv: return reinterpret_cast<DWORD>(D2Common::D2CanPutItemInInv);
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 extern "C" DWORD __stdcall CheckCarryOne(UnitAny* ptChar, UnitAny* item, DWORD itemId, DWORD page)
@@ -70,5 +57,7 @@ extern "C" DWORD __stdcall CheckCarryOne(UnitAny* ptChar, UnitAny* item, DWORD i
 
 void InstallCarryOneHooks()
 {
-    ApplySiteChanges(sites::CarryOneSites, CarryOneSiteAddress);
+    const DWORD targets[] = {CARRY_ONE_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {CARRY_ONE_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(carry_one_sites::Changes, targets, routines);
 }

@@ -9,6 +9,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/save_file.h"
+#include "stash/save_generations.h"
 #include "stash/save_pair.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
@@ -132,6 +133,8 @@ extern "C" void __cdecl BeginCharacterSave(UnitAny* ptChar)
         return;  // data that was never loaded is never written over, and stops nothing
     OpenSave& save = Open()[key];
     Drop(save);
+    // The pair on disk is still the last save's, whole: kept as a generation before this one replaces it.
+    KeepSaveGeneration(ptChar);
     SaveOnce(ptChar, save);
 }
 
@@ -178,6 +181,16 @@ bool CharacterSaveMaySendImage(UnitAny* ptChar, BYTE** image, DWORD* size)
     found->second.image = nullptr;
     found->second.size = 0;
     return true;
+}
+
+extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar)
+{
+    BYTE* image = nullptr;
+    DWORD length = 0;
+    if (!CharacterSaveMaySendImage(ptChar, &image, &length))
+        return 0;
+    StartSaveTransfer(ptChar, image, length);
+    return 1;
 }
 
 void ForgetCharacterSaveOf(const void* playerData)

@@ -22,6 +22,11 @@ bool CharacterSaveMayWriteGameFile(UnitAny* ptChar);
 // in this save.
 bool CharacterSaveMaySendImage(UnitAny* ptChar, BYTE** image, DWORD* size);
 
+// Server, at D2Game+0x53EAB: the character's image becomes its client's transfer (the one its save built,
+// else built now). 0 when the game must not send its own save image either: the save's extended file was
+// not written.
+extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar);
+
 // A player data released while its save is open (never on the game's own path): its record goes.
 void ForgetCharacterSaveOf(const void* playerData);
 

@@ -2,6 +2,8 @@
 
 #include "host/modules.h"
 #include "patch/site_changes.h"
+#include "stash/pair_settle.h"
+#include "stash/player_data_sites.h"
 #include "stash/item_list_writer.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -11,24 +13,6 @@
 namespace {
 
 constexpr char LoadSource[] = "m_MultiPages_LoadPlayerData";
-
-DWORD PlayerDataSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::LoadExtendedDataStubA: return reinterpret_cast<DWORD>(&LoadExtendedDataStubA);
-    case SiteSymbol::LoadExtendedDataStubB: return reinterpret_cast<DWORD>(&LoadExtendedDataStubB);
-    case SiteSymbol::ReceiveSaveFileChunkStub: return reinterpret_cast<DWORD>(&ReceiveSaveFileChunkStub);
-    case SiteSymbol::UploadExtendedFileStub: return reinterpret_cast<DWORD>(&UploadExtendedFileStub);
-    case SiteSymbol::SaveExtendedDataAtPathStub: return reinterpret_cast<DWORD>(&SaveExtendedDataAtPathStub);
-    case SiteSymbol::PrepareSaveTransferStub: return reinterpret_cast<DWORD>(&PrepareSaveTransferStub);
-    case SiteSymbol::SendSaveChunkStub: return reinterpret_cast<DWORD>(&SendSaveChunkStub);
-    case SiteSymbol::SavePlayerServerStub: return reinterpret_cast<DWORD>(&SavePlayerServerStub);
-    case SiteSymbol::SaveItemListCursorOnly: return reinterpret_cast<DWORD>(&SaveItemListCursorOnly);
-    case SiteSymbol::ReceiveSaveChunkStub: return reinterpret_cast<DWORD>(&ReceiveSaveChunkStub);
-    case SiteSymbol::Fog_D2FogGetSavePath: return reinterpret_cast<DWORD>(Fog::D2FogGetSavePath);
-    default: return 0;
-    }
-}
 
 // Both load sites: the game's checks of the character, then its file, when the game saves characters.
 DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
@@ -42,6 +26,8 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
         Fog::D2Assert(game == nullptr, "ptGame==NULL", LoadSource, __LINE__);
     if (!game || RecordField<DWORD>(game, rec::GameFlag) == 0)
         return 0;  // this game keeps no characters: nothing to load
+    if (!SettlePairBeforeLoad(ptChar))
+        return ExtendedFileNotSettled;
     return ReadAndLoadExtendedSaveFile(ptChar);
 }
 
@@ -50,10 +36,17 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
 extern "C" DWORD __cdecl LoadExtendedDataA(UnitAny* ptChar) { return LoadExtendedData(ptChar, true); }
 extern "C" DWORD __cdecl LoadExtendedDataB(UnitAny* ptChar) { return LoadExtendedData(ptChar, false); }
 
-void InstallPlayerDataLoadHooks() { ApplySiteChanges(sites::PlayerDataLoadSites, PlayerDataSiteAddress); }
+void InstallPlayerDataLoadHooks()
+{
+    const DWORD targets[] = {PLAYER_DATA_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {PLAYER_DATA_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(player_data_sites::LoadChanges, targets, routines);
+}
 
 void InstallPlayerDataSaveHooks()
 {
-    ApplySiteChanges(sites::PlayerDataSaveSites, PlayerDataSiteAddress);
+    const DWORD targets[] = {PLAYER_DATA_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {PLAYER_DATA_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(player_data_sites::SaveChanges, targets, routines);
     SaveFileDownloadId = SaveFileDownloadBase + 1;  // set, not added: the installer may run again
 }

@@ -1,4 +1,4 @@
-// The extended save file on disk: reading, the atomic replace of a write, the backup copy.
+// The extended save file on disk: reading and the atomic replace of a write.
 #include "stash/save_file.h"
 
 #include <cstring>
@@ -157,15 +157,6 @@ bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size)
     return false;
 }
 
-BOOL BackupExtendedSaveFile(const char* name)
-{
-    char final[SavePathSize];
-    char backup[SavePathSize];
-    if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Backup, backup))
-        return FALSE;
-    return CopyFileA(final, backup, TRUE);
-}
-
 bool SaveExtendedData(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
@@ -195,8 +186,6 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return ExtendedFilePathTooLong;  // its saves could not be written
-    if (!SettlePairBeforeLoad(ptChar))
-        return ExtendedFileNotSettled;
     DWORD size = 0;
     BYTE* image = ReadExtendedSaveFile(name, &size);
     if (!image)

@@ -40,8 +40,6 @@ bool ExtendedImageIsWhole(const BYTE* data, DWORD size);
 // Builds and writes the file of a character whose extended data was loaded; false when nothing was
 // written.
 bool SaveExtendedData(UnitAny* ptChar);
-// Copies the file to the backup name, never over an existing backup.
-BOOL BackupExtendedSaveFile(const char* name);
 // Reads and decodes the character's file: 0 on success, non-zero (logged with the path) to fail the
 // character's load.
 DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar);

@@ -7,7 +7,7 @@
 // all (one that does not is set aside, never merged). docs/save-design.md.
 #include <windows.h>
 
-#include "host/game_types.h"
+#include <vector>
 
 // The game's file as the pair record names it; size 0: unknown (no game file was read, or an older file).
 struct GameFileDigest {
@@ -33,12 +33,5 @@ bool WritePairRecord(BYTE* data, DWORD size, const PairRecord& record);
 // Offset of the record in an image that has one.
 DWORD PairRecordOffset(DWORD imageSize);
 
-// Before the character's extended file is read: an unfinished save (its temporary file whole) is rolled
-// forward when the game's file was written since it began, and left when not; then an extended file that
-// names another game file is set aside under another name, logged, and the player told. Answers false when
-// a path cannot be composed or a foreign file cannot be set aside: the character's load then fails.
-bool SettlePairBeforeLoad(UnitAny* ptChar);
-
-// The notice to a player whose extended file was set aside, in the game's own code page; the count of such.
-extern const char SetAsideNotice[];
-DWORD SetAsideCount();
+// The whole file, at most `most` bytes; false when it cannot be read whole (or is empty or larger).
+bool ReadWholeFile(const char* path, std::vector<BYTE>& bytes, DWORD most);

@@ -14,7 +14,8 @@ const char* Extension(SaveFileUse use)
     switch (use) {
     case SaveFileUse::Temporary: return ".d2~";
     case SaveFileUse::Backup: return ".d2x.backup";
-    case SaveFileUse::Game: return ".d2s";
+    case SaveFileUse::Character: return ".d2s";
+    case SaveFileUse::CharacterBackup: return ".d2s.backup";
     case SaveFileUse::SetAside: return ".d2x.apartado";
     case SaveFileUse::Extended: break;
     }
@@ -27,11 +28,17 @@ bool SaveDirectory(char (&directory)[SavePathSize])
 {
     directory[0] = '\0';
     if (GetModuleHandleA(ServerModuleName)) {
+        // The setting names a folder; one written without a closing separator (as the default is) gets
+        // one, so the files go into that folder and not beside it under a run-together name.
         const std::size_t length = strnlen(ServerSavePath, sizeof ServerSavePath);
-        if (length >= SavePathSize)
+        const bool closed = length > 0 && (ServerSavePath[length - 1] == '\\' || ServerSavePath[length - 1] == '/');
+        const std::size_t total = length + (closed ? 0 : 1);
+        if (length == 0 || total >= SavePathSize)
             return false;
         std::memcpy(directory, ServerSavePath, length);
-        directory[length] = '\0';
+        if (!closed)
+            directory[length] = '\\';
+        directory[total] = '\0';
         return true;
     }
     if (!Fog::D2FogGetSavePath)

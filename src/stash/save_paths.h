@@ -11,10 +11,14 @@ extern char ServerSavePath[ServerSavePathSize];  // the directory when a "d2serv
 constexpr std::size_t SavePathSize = MAX_PATH;    // every composed path, its terminator included
 constexpr std::size_t CharNameBytes = 16;         // 15 characters and the terminator
 
-enum class SaveFileUse { Extended, Temporary, Backup, Game, SetAside };  // Game: the game's own ".d2s"
+// Backup and CharacterBackup name a generation of the character's saves when followed by its number
+// (stash/save_generations.h); Character is the game's own ".d2s", SetAside an extended file that belongs
+// to another character file (stash/save_pair.h).
+enum class SaveFileUse { Extended, Temporary, Backup, Character, CharacterBackup, SetAside };
 
-// The directory text: ServerSavePath with "d2server" loaded, else the game's save directory. False when
-// it does not fit (the game's answers an empty text then).
+// The directory text: ServerSavePath (VELMORA_SERVER_SAVE_PATH) with "d2server" loaded, closed with a
+// backslash when it has no separator at its end, else the game's save directory. False when it is empty
+// or does not fit (the game's answers an empty text then).
 bool SaveDirectory(char (&directory)[SavePathSize]);
 // directory + name + the use's extension. False (logged, path empty) when the name is null, empty,
 // longer than 15 characters or holds a path separator or a colon, or the path does not fit.

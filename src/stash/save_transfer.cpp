@@ -5,7 +5,6 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
-#include "stash/character_save.h"
 #include "stash/held_memory.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
@@ -124,18 +123,13 @@ DWORD SaveTransfersCount()
     return count;
 }
 
-extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar)
+void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length)
 {
     BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, rec::UnitData) : nullptr;
-    DWORD length = 0;
-    BYTE* image = nullptr;
-    // A save whose extended file was not written sends the client nothing either.
-    if (!CharacterSaveMaySendImage(ptChar, &image, &length))
-        return 0;
     void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, rec::PlayerNetClient) : nullptr;
     if (!netClient) {
         Held.Release(image, length);
-        return 1;  // no client, nothing to send it
+        return;  // no client, nothing to send it
     }
     const DWORD clientId = ClientNumber(netClient);
     if (!image)
@@ -146,12 +140,12 @@ extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     if (record)
         Unlink(record);
     if (!image)
-        return 1;
+        return;
     record = static_cast<SaveTransfer*>(Held.Allocate(sizeof(SaveTransfer)));
     if (!record) {
         D2String::LogMsg("Error : Memory allocation Extended SaveFile");
         Held.Release(image, length);
-        return 1;
+        return;
     }
     std::memset(record, 0, sizeof *record);
     record->clientId = clientId;
@@ -161,7 +155,6 @@ extern "C" DWORD __cdecl PrepareSaveTransfer(UnitAny* ptChar)
     record->extendedData = image;
     record->next = Transfers;
     Transfers = record;
-    return 1;
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)

@@ -3,6 +3,7 @@
 // character entering a game is shown its row.
 #include "host/modules.h"
 #include "patch/site_changes.h"
+#include "stash/stash_data_sites.h"
 #include "stash/pages.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/stash_types.h"
@@ -26,24 +27,6 @@ UnitAny* TakeFirstList(Stash* row)
         }
     }
     return nullptr;
-}
-
-DWORD StashDataSiteAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::AllocPlayerData: return reinterpret_cast<DWORD>(&AllocPlayerData);
-    case SiteSymbol::FreePlayerData: return reinterpret_cast<DWORD>(&FreePlayerData);
-    case SiteSymbol::ItemOnOtherPageEsiStub: return reinterpret_cast<DWORD>(&ItemOnOtherPageEsiStub);
-    case SiteSymbol::ItemOnOtherPageEcxStub: return reinterpret_cast<DWORD>(&ItemOnOtherPageEcxStub);
-    case SiteSymbol::EnterGameStub: return reinterpret_cast<DWORD>(&EnterGameStub);
-    case SiteSymbol::NextItemServerStub: return reinterpret_cast<DWORD>(&NextItemServerStub);
-    case SiteSymbol::NextItemClientStub: return reinterpret_cast<DWORD>(&NextItemClientStub);
-    case SiteSymbol::Fog_D2AllocMem: return reinterpret_cast<DWORD>(Fog::D2AllocMem);
-    case SiteSymbol::Fog_D2FreeMem: return reinterpret_cast<DWORD>(Fog::D2FreeMem);
-    case SiteSymbol::D2Common_D2GetNextInventoryItem:
-        return reinterpret_cast<DWORD>(D2Common::D2GetNextInventoryItem);
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -83,5 +66,7 @@ extern "C" void __stdcall OnEnterGame(UnitAny* ptChar)
 
 void InstallStashDataHooks()
 {
-    ApplySiteChanges(sites::StashDataSites, StashDataSiteAddress);
+    const DWORD targets[] = {STASH_DATA_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {STASH_DATA_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(stash_data_sites::Changes, targets, routines);
 }

@@ -1,6 +1,7 @@
-// The multi-page stash's installer. Nothing calls it at start-up; the variant library may. Its steps: the
+// The multi-page stash's installer. Nothing calls it at start-up; the stash edition's entry point does. Its steps: the
 // load and save hooks, the stash window's interface, then the stash's game hooks; the commands and updates
 // answer for the stash from then on.
+#include "draw/sprite_assets.h"
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
@@ -28,4 +29,5 @@ void InstallMultiPageStash()
     InstallStashDataHooks();
     InstallCarryOneHooks();
     SetMultiPageStashInstalled(true);
+    StashButtonsInUse = true;
 }

@@ -6,6 +6,7 @@
 #include "dormant/players_list.h"
 #include "host/modules.h"
 #include "patch/site_changes.h"
+#include "stash/stash_interface_sites.h"
 #include "stash/pages.h"
 #include "stash/stash_commands.h"
 
@@ -49,23 +50,6 @@ UnitAny* ButtonsPlayer()
 DWORD MessageWord(sWinMessage* message, std::size_t offset)
 {
     return RecordField<WORD>(message, offset);
-}
-
-DWORD StashInterfaceAddress(SiteSymbol symbol)
-{
-    switch (symbol) {
-    case SiteSymbol::DrawStashButtons: return reinterpret_cast<DWORD>(&DrawStashButtons);
-    case SiteSymbol::StashButtonDownStub: return reinterpret_cast<DWORD>(&StashButtonDownStub);
-    case SiteSymbol::StashButtonUpStub: return reinterpret_cast<DWORD>(&StashButtonUpStub);
-    case SiteSymbol::StashWindowEndStub: return reinterpret_cast<DWORD>(&StashWindowEndStub);
-    case SiteSymbol::FirstItemOnClient: return reinterpret_cast<DWORD>(&FirstItemOnClient);
-    case SiteSymbol::NextItemOnClient: return reinterpret_cast<DWORD>(&NextItemOnClient);
-    case SiteSymbol::D2Common_D2GetFirstInventoryItem:
-        return reinterpret_cast<DWORD>(D2Common::D2GetFirstInventoryItem);
-    case SiteSymbol::D2Common_D2GetNextInventoryItem:
-        return reinterpret_cast<DWORD>(D2Common::D2GetNextInventoryItem);
-    default: return 0;
-    }
 }
 
 }  // namespace
@@ -233,5 +217,7 @@ extern "C" UnitAny* __stdcall NextItemOnClient(UnitAny* item)
 
 void InstallStashInterface()
 {
-    ApplySiteChanges(sites::StashInterfaceSites, StashInterfaceAddress);
+    const DWORD targets[] = {STASH_INTERFACE_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {STASH_INTERFACE_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ApplySiteChanges(stash_interface_sites::Changes, targets, routines);
 }

@@ -49,6 +49,6 @@ extern "C" void StashButtonDownStub();
 extern "C" void StashButtonUpStub();
 extern "C" void StashWindowEndStub();
 
-// The client patches of the interface (patch/site_tables.h, StashInterfaceSites). A step of
+// The client patches of the interface (stash/stash_interface_sites.h). A step of
 // InstallMultiPageStash.
 void InstallStashInterface();

@@ -79,11 +79,17 @@ typedef struct sd_unit {
     uint32_t x, y;
     int is_item;
     standin_item item;
-    int listed;
     uint32_t serial;          /* items: the identity the save encoding carries */
     int placed;               /* items: covers its grid cells (or its slot) in its owner's inventory */
     int on_cursor;            /* items: some inventory's cursor item */
+    uint8_t* cursor_inventory; /* items: the inventory whose cursor holds it */
     struct sd_unit* hireling; /* players: D2GetPlayerPet's answer */
+    struct sd_unit* master;   /* hirelings: the player whose hireling it is */
+    /* the indexes (unit_index.c): the side (STANDIN_SERVER or STANDIN_CLIENT), type and id it was made with */
+    uint32_t side, index_type, index_id;
+    struct sd_unit* next_by_address;
+    struct sd_unit* next_by_id;
+    struct sd_unit* next_by_serial;
 } sd_unit;
 
 sd_unit* sd_unit_of(void* p);                 /* NULL unless p is one of the world's units */
@@ -93,9 +99,18 @@ sd_unit* sd_unit_of_inventory(void* inventory); /* the unit whose inventory reco
 uint8_t* sd_player_data(sd_unit* u);
 /* Appends an item to the end of the owner's chain (the caller holds the lock). */
 void sd_chain_item(sd_unit* owner, sd_unit* item);
-size_t sd_units_room(void);     /* how many more units the world can hold */
-uint32_t sd_next_item_id(void);
-  /* a fresh id for an item the game makes (a loaded item) */
+uint32_t sd_next_item_id(void); /* a fresh id for an item the game makes (a loaded item) */
+
+/* The indexes of the live units (unit_index.c); add answers 0 when there is no memory for them. */
+int sd_index_add(sd_unit* u);
+void sd_index_remove(sd_unit* u);
+void sd_index_reserial(sd_unit* u, uint32_t serial);
+sd_unit* sd_index_unit(const void* p);
+sd_unit* sd_index_find(uint32_t side, uint32_t type, uint32_t id);
+sd_unit* sd_index_latest_serial(uint32_t side, uint32_t serial);
+size_t sd_index_count(void);
+/* Up to cap live units into out; answers how many there are. */
+size_t sd_index_units(sd_unit** out, size_t cap);
 
 void sd_records_init(void);
 void sd_world_init(void);
@@ -103,4 +118,6 @@ void sd_net_init(void);
 /* The places and skills of the world, as at load (standin_reset_world). */
 void sd_places_reset(void);
 void sd_skills_reset(void);
+/* The item loader's rule for a taken place, as at load (value_moves.c). */
+void sd_value_moves_reset(void);
 #endif

@@ -189,6 +189,7 @@ STANDIN_API void* standin_inv_remove(void* inventory, void* item)
         i->data[ITEM_NODE] = 0;
         i->placed = 0;
         i->on_cursor = 0;
+        i->cursor_inventory = NULL;
     }
     sd_unlock();
     return removed;
@@ -213,9 +214,15 @@ STANDIN_API int standin_set_cursor_item(void* inventory, void* item)
     if (!owner || (item && (!i || !i->is_item || i->on_cursor || *field(i, ITEM_OWNER_INVENTORY)))) return 0;
     sd_lock();
     sd_unit* old = *(sd_unit**)(owner->inventory + INVENTORY_CURSOR);
-    if (old) old->on_cursor = 0;
+    if (old) {
+        old->on_cursor = 0;
+        old->cursor_inventory = NULL;
+    }
     *(sd_unit**)(owner->inventory + INVENTORY_CURSOR) = i;
-    if (i) i->on_cursor = 1;
+    if (i) {
+        i->on_cursor = 1;
+        i->cursor_inventory = owner->inventory;
+    }
     sd_unlock();
     return 1;
 }
@@ -249,7 +256,9 @@ STANDIN_API size_t standin_trace_items(void* unit)
     if (!owner) return 0;
     size_t n = 0;
     sd_lock();
-    for (sd_unit* i = first_of(owner); i && n < 4096; i = next_of(i), ++n) trace_item(owner, i, "chain");
+    /* a chain never holds more items than live; the bound stops a looped chain */
+    const size_t most = sd_index_count();
+    for (sd_unit* i = first_of(owner); i && n < most; i = next_of(i), ++n) trace_item(owner, i, "chain");
     sd_unit* cursor = *(sd_unit**)(owner->inventory + INVENTORY_CURSOR);
     if (cursor) {
         trace_item(owner, cursor, "cursor");
@@ -272,7 +281,13 @@ STANDIN_API void standin_set_player_name(void* player, const char* name)
 STANDIN_API void standin_set_hireling(void* player, void* hireling)
 {
     sd_unit* u = sd_unit_of(player);
-    if (u) u->hireling = sd_unit_of(hireling);
+    if (!u) return;
+    sd_unit* h = sd_unit_of(hireling);
+    sd_lock();
+    if (u->hireling && u->hireling->master == u) u->hireling->master = NULL;
+    u->hireling = h;
+    if (h) h->master = u;
+    sd_unlock();
 }
 
 STANDIN_API void* standin_hireling(void* player)
@@ -289,7 +304,8 @@ STANDIN_API uint32_t standin_carries_one(void* item, void* first)
     uint32_t index = *(uint32_t*)(i->data + ITEM_UNIQUE);
     uint32_t carries = 0;
     sd_lock();
-    for (size_t n = 0; o && o->is_item && n < 4096 && !carries; o = next_of(o), ++n)
+    const size_t most = sd_index_count();
+    for (size_t n = 0; o && o->is_item && n < most && !carries; o = next_of(o), ++n)
         carries = o != i && o->data[ITEM_LOCATION] != 4 && *(uint32_t*)(o->data + ITEM_QUALITY) == 7 &&
                   *(uint32_t*)(o->data + ITEM_UNIQUE) == index;
     sd_unlock();

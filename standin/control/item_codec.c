@@ -2,6 +2,7 @@
  * D2Common::D2SaveItem and read by D2Game::D2LoadInventory: variable length like the game's items, and
  * carrying each item's serial, class, quality, page, node page, place and stats, so that a test can tell
  * which item came back where. */
+#include <stdlib.h>
 #include <string.h>
 
 #include "control.h"
@@ -80,24 +81,39 @@ static void record_held(sd_unit* target, sd_unit* item, const char* where)
     sd_record_line(&t);
 }
 
-/* Puts a loaded item where it was saved (a cursor item back on an empty cursor); when that place is taken:
- * the first free place of the same page, else the target's chain without a place (held), where every walk
- * and save still finds it. Never dropped; never the cursor, whose item a save keeps apart. */
-static void place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
+/* Puts a loaded item where it was saved (a cursor item back on an empty cursor). When that place is taken
+ * or off the grid, the world's rule (standin_set_load_place) decides: keep it in the target's chain with
+ * its saved page and place but covering no cell (held), where every walk and save still finds it; or
+ * first try the first free place of the same page; or refuse the list (answers 0). Never the cursor for a
+ * place taken, whose item a save keeps apart. */
+static int place_loaded(sd_unit* target, sd_unit* item, uint32_t page, uint32_t x, uint32_t y, int cursor)
 {
     void* inv = target->inventory;
-    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return;
-    if (standin_inv_add(inv, item, x, y, page)) return;
+    if (cursor && !standin_cursor_item(inv) && standin_set_cursor_item(inv, item)) return 1;
+    if (standin_inv_add(inv, item, x, y, page)) return 1;
+    int rule = standin_load_place();
+    if (rule == STANDIN_LOAD_PLACE_REFUSE) {
+        record_held(target, item, "refused");
+        return 0;
+    }
     uint32_t fx, fy;
-    if (standin_inv_free_place(inv, item, page, &fx, &fy) && standin_inv_add(inv, item, fx, fy, page)) {
+    if (rule == STANDIN_LOAD_PLACE_ELSEWHERE && standin_inv_free_place(inv, item, page, &fx, &fy) &&
+        standin_inv_add(inv, item, fx, fy, page)) {
         record_held(target, item, "moved");
-        return;
+        return 1;
     }
     sd_lock();
     sd_chain_item(target, item);
     item->placed = 0;
     sd_unlock();
     record_held(target, item, "held");
+    return 1;
+}
+
+/* A refused list leaves the target as it was: the items it read so far are taken out again. */
+static void take_out(sd_unit* target, sd_unit** loaded, uint32_t n)
+{
+    for (uint32_t k = 0; k < n; ++k) standin_inv_remove(target->inventory, loaded[k]);
 }
 
 STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint32_t size, uint32_t* read)
@@ -115,7 +131,8 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
         if (!n) return 1;
         at += n;
     }
-    if (sd_units_room() < count) return 1;
+    sd_unit** loaded = (sd_unit**)malloc(sizeof *loaded * (count ? count : 1));
+    if (!loaded) return 1;
     at = LIST_HEADER;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* p = data + at;
@@ -136,10 +153,21 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
             s += 4;
         }
         sd_unit* item = (sd_unit*)standin_add_item(get32(p + 7), sd_next_item_id(), &fields);
+        if (!item) { /* no memory: take out what this list put in, as for a refused place */
+            take_out(t, loaded, k);
+            free(loaded);
+            return 1;
+        }
         for (uint32_t c = *s++; c; --c, s += STAT_SIZE)
             standin_set_stat(item, get16(s), (int16_t)get16(s + 2), (int32_t)get32(s + 4));
-        place_loaded(t, item, p[12], p[14], p[15], (p[16] & FLAG_CURSOR) != 0);
+        loaded[k] = item;
+        if (!place_loaded(t, item, p[12], p[14], p[15], (p[16] & FLAG_CURSOR) != 0)) {
+            take_out(t, loaded, k);
+            free(loaded);
+            return 1;
+        }
     }
+    free(loaded);
     if (read && !IsBadWritePtr(read, 4)) *read = at;
     return 0;
 }

@@ -130,9 +130,23 @@ STANDIN_API void standin_routine(uint32_t* pushad_regs, const struct sd_routine_
 
 /* ---- the world ------------------------------------------------------------------------------------ */
 /* Units are the game's UnitAny records (type at 0, class at 4, id at 0x0C, data record at 0x14, path or
- * item position record at 0x2C, stat block at 0x5C), owned by the control module for the process's life. */
+ * item position record at 0x2C, stat block at 0x5C). They live until the game frees them (an item it
+ * releases or deletes, a character and its hireling at the end of their game, standin_free_unit) or the
+ * world is reset; there is no limit on how many are made over a process's life. Lookups (by address,
+ * by id, by serial) go through indexes and take no lock. */
 enum { STANDIN_UNIT_PLAYER = 0, STANDIN_UNIT_MONSTER = 1, STANDIN_UNIT_OBJECT = 2, STANDIN_UNIT_ITEM = 4 };
 STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id);
+/* The game frees a unit: an item leaves the inventory (or cursor) that holds it first; a unit's own
+ * inventory frees the items still in its chain and on its cursor, as the game's inventory release does
+ * (items the plug-in keeps elsewhere stay alive, and counted); a hireling leaves its player, a player
+ * its hireling; the world's player is then none. Answers 0 for a pointer that is no live unit. After it
+ * the pointer is no unit of the world. */
+STANDIN_API int standin_free_unit(void* unit);
+/* The live units of a type (STANDIN_UNIT_*), or of every type for -1. */
+STANDIN_API size_t standin_live_units(int type);
+/* Which side a unit belongs to: the server's (D2Game's) or the client's (D2Client's); -1 for no unit. */
+enum { STANDIN_SERVER = 0, STANDIN_CLIENT = 1 };
+STANDIN_API int standin_unit_side(void* unit);
 STANDIN_API void standin_set_player(void* unit);        /* D2Client::ptPlayerClient; NULL for none */
 STANDIN_API void* standin_player(void);
 STANDIN_API void standin_set_stat(void* unit, uint32_t stat, int32_t index, int32_t value);
@@ -143,6 +157,9 @@ STANDIN_API void standin_set_position(void* unit, uint32_t x, uint32_t y); /* 16
 STANDIN_API void standin_unit_position(void* unit, uint32_t* x, uint32_t* y);
 STANDIN_API void standin_set_path(void* unit, int present);            /* the path record at 0x2C */
 STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type);
+/* The world's next unit of the type after `after` (NULL: the first), in the order they were made; NULL
+ * after the last. */
+STANDIN_API void* standin_next_unit(void* after, uint32_t type);
 
 typedef struct standin_item {
     uint32_t types[8];     /* item types D2CheckItemType answers non-zero for (13 charm); 0 ends */
@@ -382,6 +399,30 @@ STANDIN_API void* standin_add_object(uint32_t class_id, void* room, int32_t x, i
 /* One record per unit standing in a room (Game.exe `--run show_places`):
  * {"placed":ID,"type":T,"class":C,"level":L,"x":X,"y":Y,"destination":D}, D an object's destination byte. */
 STANDIN_API size_t standin_trace_places(void);
+
+/* ---- the ways value moves (value_moves.c, modules/d2game/value_moves.c) -------------------------- */
+/* What the character's item loader (D2LoadInventory) does with an item whose saved place is taken or off
+ * its page's grid. KEEP (at load and after standin_reset_world): D2InvAddItem refuses the place and the
+ * item stays in the target's chain with its saved page and place, covering no cell ("held"), no other
+ * place tried; ELSEWHERE: the first free place of the same page, else held as KEEP does; REFUSE: the
+ * whole list is refused (the load answers 1, the items read so far are taken out again). */
+enum { STANDIN_LOAD_PLACE_KEEP = 0, STANDIN_LOAD_PLACE_ELSEWHERE = 1, STANDIN_LOAD_PLACE_REFUSE = 2 };
+STANDIN_API void standin_set_load_place(int rule);
+STANDIN_API int standin_load_place(void);
+/* A hireling's life: a dead one keeps its unit, its items and its link to the character (which the
+ * character's save and load use), but D2GetPlayerPet answers no pet for it. Its unit's mode (UnitAny
+ * 0x10) says which: 12 dead, 1 alive. */
+STANDIN_API void standin_set_hireling_dead(void* hireling, int dead);
+STANDIN_API int standin_hireling_dead(void* hireling);
+/* Game.exe's --set move-item: the latest item of the serial to the player's grid, the hireling's or the
+ * player's cursor (D2Game's entry move_item takes a pointer to one; `placed` is its answer). */
+enum { STANDIN_MOVE_TO_PLAYER = 0, STANDIN_MOVE_TO_HIRELING = 1, STANDIN_MOVE_TO_CURSOR = 2 };
+typedef struct standin_item_move {
+    uint32_t serial;
+    uint32_t owner;  /* STANDIN_MOVE_TO_* */
+    uint32_t page, x, y;
+    int placed;
+} standin_item_move;
 
 /* ---- skills ---------------------------------------------------------------------------------------- */
 /* The class skill table (D2GetClassSkillCount, D2GetClassSkillID): the game's seven classes (0 to 6)

@@ -1,15 +1,13 @@
 /* The world the stand-in routines answer from: units with stats, states and positions, items with the
- * fields the item rules read, open panels, cell-file load results and module variables. Unit records stay
- * allocated for the process's life, since the plug-in may hold a pointer for the length of a handler. */
+ * fields the item rules read, open panels, cell-file load results and module variables. A unit lives until
+ * the game frees it; the indexes of unit_index.c find it. */
 #include <stdlib.h>
 #include <string.h>
 
 #include "control.h"
 
-#define SD_MAX_UNITS 4096
-static sd_unit* g_units[SD_MAX_UNITS];
-static size_t g_unit_count;
 static int g_panels[256];
+static size_t g_live_by_type[8];
 
 typedef struct { char match[260]; int any; int result; } sd_cell_rule;
 static sd_cell_rule g_cell_rules[32];
@@ -39,18 +37,9 @@ enum {
     PLAYER_DATA_NET_CLIENT = 156,   /* the player's NetClient in its player data */
 };
 
-static sd_unit* unit_of(void* p)
-{
-    if (!p) return NULL;
-    sd_unit* found = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_unit_count && !found; ++i)
-        if ((void*)g_units[i] == p) found = g_units[i];
-    sd_unlock();
-    return found;
-}
+static sd_unit* unit_of(void* p) { return sd_index_unit(p); }
 
-sd_unit* sd_unit_of(void* p) { return unit_of(p); }
+sd_unit* sd_unit_of(void* p) { return sd_index_unit(p); }
 
 uint8_t* sd_player_data(sd_unit* u)
 {
@@ -65,23 +54,41 @@ STANDIN_API int standin_player_data_inline(void* unit)
     return u && *(uint8_t**)(u->any + UNIT_DATA) == u->data;
 }
 
+/* An inventory record is a unit's own: the unit is found from its address. */
 sd_unit* sd_unit_of_inventory(void* inventory)
 {
     if (!inventory) return NULL;
-    sd_unit* found = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_unit_count && !found; ++i)
-        if ((void*)g_units[i]->inventory == inventory) found = g_units[i];
-    sd_unlock();
-    return found;
+    sd_unit* u = sd_index_unit((uint8_t*)inventory - offsetof(sd_unit, inventory));
+    return u && (void*)u->inventory == inventory ? u : NULL;
 }
 
 void sd_world_init(void) { standin_reset_world(); }
 
+static void count_live(const sd_unit* u, int delta)
+{
+    uint32_t type = *(const uint32_t*)(u->any + 0x00);
+    if (type < 8) g_live_by_type[type] += (size_t)delta;
+}
+
+/* Every unit goes, whatever it holds: a fresh world has none. */
+static void free_every_unit(void)
+{
+    size_t n = sd_index_units(NULL, 0);
+    sd_unit** all = n ? (sd_unit**)malloc(n * sizeof *all) : NULL;
+    if (all) n = sd_index_units(all, n);
+    for (size_t i = 0; all && i < n; ++i) {
+        sd_index_remove(all[i]);
+        count_live(all[i], -1);
+        free(all[i]);
+    }
+    free(all);
+}
+
 STANDIN_API void standin_reset_world(void)
 {
+    standin_set_player(NULL);
+    free_every_unit();
     sd_lock();
-    for (size_t i = 0; i < g_unit_count; ++i) g_units[i]->listed = 0;
     memset(g_panels, 0, sizeof g_panels);
     g_cell_rule_count = 0;
     g_var_count = 0;
@@ -97,6 +104,7 @@ STANDIN_API void standin_reset_world(void)
     standin_set_hover_text(NULL);
     sd_places_reset();
     sd_skills_reset();
+    sd_value_moves_reset();
     standin_release_keys();
 }
 
@@ -112,19 +120,54 @@ STANDIN_API void* standin_add_unit(uint32_t type, uint32_t class_id, uint32_t id
     *(uint8_t**)(u->any + UNIT_INVENTORY) = u->inventory;
     *(void**)(u->inventory + INVENTORY_OWNER) = u;
     *(void**)(u->any + UNIT_GAME) = standin_game();
-    u->listed = 1;
+    u->index_type = type;
+    u->index_id = id;
+    if (!sd_index_add(u)) {
+        free(u);
+        return NULL;
+    }
     sd_lock();
-    if (g_unit_count < SD_MAX_UNITS) g_units[g_unit_count++] = u;
+    count_live(u, 1);
     sd_unlock();
     return u;
 }
 
-size_t sd_units_room(void)
+STANDIN_API size_t standin_live_units(int type)
 {
+    if (type < 0) return sd_index_count();
+    return type < 8 ? g_live_by_type[type] : 0;
+}
+
+STANDIN_API int standin_unit_side(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    return u ? (int)u->side : -1;
+}
+
+STANDIN_API int standin_free_unit(void* unit)
+{
+    sd_unit* u = unit_of(unit);
+    if (!u) return 0;
+    if (u->is_item) {
+        uint8_t* holder = u->cursor_inventory ? u->cursor_inventory : *(uint8_t**)(u->data + ITEM_OWNER_INVENTORY);
+        if (holder) standin_inv_remove(holder, u);
+    } else {
+        /* the game's inventory release: what is still in the chain or on the cursor goes with the unit */
+        void* item;
+        while ((item = standin_inventory_first(u->inventory)) != NULL && standin_free_unit(item)) {}
+        if ((item = standin_cursor_item(u->inventory)) != NULL) standin_free_unit(item);
+    }
     sd_lock();
-    size_t room = SD_MAX_UNITS - g_unit_count;
+    if (u->master && u->master->hireling == u) u->master->hireling = NULL;
+    if (u->hireling && u->hireling->master == u) u->hireling->master = NULL;
     sd_unlock();
-    return room;
+    if (standin_player() == u) standin_set_player(NULL);
+    sd_index_remove(u);
+    sd_lock();
+    count_live(u, -1);
+    sd_unlock();
+    free(u);
+    return 1;
 }
 
 uint32_t sd_next_item_id(void)
@@ -136,24 +179,33 @@ uint32_t sd_next_item_id(void)
     return id;
 }
 
-STANDIN_API void* standin_find_item_by_serial(uint32_t serial)
+STANDIN_API void* standin_find_item_by_serial(uint32_t serial) { return sd_index_latest_serial(0, serial); }
+
+/* The server's live units of one type, in the index's order, one after another; a walk that makes or frees
+ * units between its steps may skip or repeat one. */
+STANDIN_API void* standin_next_unit(void* after, uint32_t type)
 {
+    size_t cap = sd_index_count();
+    sd_unit** all = (sd_unit**)malloc(sizeof *all * (cap ? cap : 1));
+    if (!all) return NULL;
+    size_t n = sd_index_units(all, cap);
+    if (n > cap) n = cap;
+    size_t i = 0;
+    if (after) {
+        while (i < n && (void*)all[i] != after) ++i;
+        ++i;
+    }
     void* found = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_unit_count; ++i)
-        if (g_units[i]->listed && g_units[i]->is_item && g_units[i]->serial == serial) found = g_units[i];
-    sd_unlock();
+    for (; i < n && !found; ++i)
+        if (all[i]->side == STANDIN_SERVER && *(uint32_t*)(all[i]->any + 0x00) == type) found = all[i];
+    free(all);
     return found;
 }
 
 STANDIN_API void* standin_player_of_hireling(void* hireling)
 {
-    void* found = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_unit_count && !found; ++i)
-        if (g_units[i]->listed && hireling && (void*)g_units[i]->hireling == hireling) found = g_units[i];
-    sd_unlock();
-    return found;
+    sd_unit* h = unit_of(hireling);
+    return h ? h->master : NULL;
 }
 
 STANDIN_API void standin_set_player(void* unit) { standin_set_var32("D2Client.dll", D2CLIENT_PLAYER, (uint32_t)(uintptr_t)unit); }
@@ -235,22 +287,12 @@ STANDIN_API void standin_set_path(void* unit, int present)
     *(uint8_t**)(u->any + 0x2C) = present ? u->path : NULL;
 }
 
-STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type)
-{
-    void* found = NULL;
-    sd_lock();
-    for (size_t i = 0; i < g_unit_count && !found; ++i) {
-        sd_unit* u = g_units[i];
-        if (u->listed && *(uint32_t*)(u->any + 0x0C) == id && *(uint32_t*)(u->any + 0x00) == type) found = u;
-    }
-    sd_unlock();
-    return found;
-}
+STANDIN_API void* standin_find_unit(uint32_t id, uint32_t type) { return sd_index_find(0, type, id); }
 
 STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin_item* item)
 {
     sd_unit* u = (sd_unit*)standin_add_unit(STANDIN_UNIT_ITEM, class_id, id);
-    u->is_item = 1;
+    if (!u) return NULL;
     if (item) u->item = *item;
     *(uint8_t**)(u->any + 0x2C) = u->item.has_position ? u->position : NULL;
     *(uint32_t*)(u->position + 12) = u->item.column;
@@ -260,7 +302,9 @@ STANDIN_API void* standin_add_item(uint32_t class_id, uint32_t id, const standin
     u->data[ITEM_BODY] = (uint8_t)u->item.body_location;
     u->data[ITEM_LOCATION] = (uint8_t)u->item.page;
     u->data[ITEM_NODE] = (uint8_t)u->item.node_page;
-    if (u->item.serial) u->serial = u->item.serial;
+    /* indexed by serial from now on */
+    u->is_item = 1;
+    sd_index_reserial(u, u->item.serial ? u->item.serial : u->serial);
     u->item.serial = u->serial;
     return u;
 }

@@ -7,7 +7,8 @@
 
 static const char* const kSetupCommands[] = {"--load", "--poke", "--lock-code"};
 static const char* const kPluginCommands[] = {"--thread", "--unload", "--run", "--report-changes", "--startup-report",
-                                              "--save-character", "--end-game", "--load-character", "--join-character"};
+                                              "--save-character", "--end-game", "--load-character", "--join-character",
+                                              "--load-plugin"};
 
 /* A hover text from the command line: UTF-8, with \n for a line break, \uXXXX for any UTF-16 code unit
  * (\u00FF the game's colour escape) and \\ for a backslash. */
@@ -349,6 +350,8 @@ static int set_world(game_state* g, int argc, char** argv, int* i)
     }
     int place = set_place_key(g, key, argc, argv, i);
     if (place <= 0) return place;
+    int value = set_value_key(g, key, argc, argv, i);
+    if (value <= 0) return value;
     fprintf(stderr, "--set: unknown or incomplete key %s\n", key);
     return -1;
 }
@@ -428,8 +431,11 @@ int run_command(game_state* g, int argc, char** argv, int* i, int after_plugin)
         printf("loaded character %s: %d\n", name, r);
         return r == -1 ? -1 : 0;
     }
+    if (strcmp(c, "--load-plugin") == 0) return load_plugin_now(g, argc, argv, i);
     if (strcmp(c, "--run") == 0 && need(argc, *i, 1, c)) {
         const char* routine = argv[++*i];
+        int own = run_value_routine(routine);
+        if (own <= 0) return own;
         uintptr_t arg = 0;
         if (*i + 1 < argc && strncmp(argv[*i + 1], "--", 2) != 0) {
             const char* a = argv[++*i];

@@ -118,6 +118,8 @@ int main(int argc_in, char** argv_in)
         else if (strcmp(argv[i], "--no-plugin") == 0) g.load_plugin = 0;
         else if (strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) { g.plugin_name = argv[++i]; named = 1; }
         else if (strcmp(argv[i], "--launched") == 0) g.launched = 1;
+        /* an injector's plug-in comes into the running game, not before it */
+        else if (strcmp(argv[i], "--load-plugin") == 0) g.load_plugin = 0;
     }
     if (g.launched) find_launched_plugin(&g, named);
 

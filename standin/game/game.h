@@ -30,6 +30,14 @@ int command_is_setup(const char* name);
  * of them. */
 int set_place_key(game_state* g, const char* key, int argc, char** argv, int* i);
 
+/* The world keys of gold, item moves and the loader's rule for a taken place: 0 done, -1 a bad one, 1 not
+ * one of them. */
+int set_value_key(game_state* g, const char* key, int argc, char** argv, int* i);
+/* --run gold: 0 done, -1 a bad one, 1 not one of Game.exe's own routines. */
+int run_value_routine(const char* routine);
+/* --load-plugin [NAME]: the plug-in loaded now, into the game already running. */
+int load_plugin_now(game_state* g, int argc, char** argv, int* i);
+
 void report_startup(game_state* g);
 void report_launched(game_state* g);
 void report_changes(void);

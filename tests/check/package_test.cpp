@@ -46,9 +46,9 @@ TEST(Package, VelmoraDllIsA32BitI386DllWithOnlySystemImports)
 
 TEST(Package, TheCheckerForWindowsNeedsOnlySystemDlls)
 {
+    // Built with every build (tools/check); a missing program is a fault, not a reason to pass.
     const std::filesystem::path program = StandInFolder().parent_path() / "tools" / "velmora-check.exe";
-    if (!std::filesystem::exists(program))
-        GTEST_SKIP() << "no " << program << " in this build";
+    ASSERT_TRUE(std::filesystem::exists(program)) << "no " << program << " in this build";
     const PeImage image = ReadPeFile(program);
     EXPECT_EQ(image.machine, PeMachineI386);
     EXPECT_EQ(image.characteristics & PeCharacteristicDll, 0);
@@ -57,9 +57,8 @@ TEST(Package, TheCheckerForWindowsNeedsOnlySystemDlls)
 
 TEST(Package, TheLauncherIsA32BitProgramNeedingOnlySystemDlls)
 {
-    const std::filesystem::path program = StandInFolder() / "velmora-launch.exe";
-    if (!std::filesystem::exists(program))
-        GTEST_SKIP() << "no " << program << " in this build";
+    const std::filesystem::path program = StandInFolder() / "velmora-launch.exe";  // built with every build
+    ASSERT_TRUE(std::filesystem::exists(program)) << "no " << program << " in this build";
     const PeImage image = ReadPeFile(program);
     EXPECT_EQ(image.machine, PeMachineI386);
     EXPECT_EQ(image.characteristics & PeCharacteristicDll, 0);

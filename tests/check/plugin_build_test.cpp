@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "check_fixture.h"
 #include "folder_check.h"
@@ -49,7 +51,7 @@ TEST(PluginBuild, ADormantSiteThatDiffersCountsOnlyForTheVariantThatRunsIt)
         if (installer.live)
             continue;
         const SiteChange* checked = nullptr;
-        for (const SiteChange& change : installer.table) {
+        for (const SiteChange& change : installer.table.changes) {
             if (change.kind == SiteChangeKind::Byte && !checked)
                 checked = &change;
         }
@@ -69,21 +71,26 @@ TEST(PluginBuild, ADormantSiteThatDiffersCountsOnlyForTheVariantThatRunsIt)
     }
 }
 
-// Every table of the site tables is checked under its installer, so a new dormant table cannot be missed
-// by the variant's check.
-TEST(PluginBuild, EveryTableOfTheSiteTablesBelongsToAnInstallerTheCheckerKnows)
+// Every table of the installers' site headers (src/*/*_sites.h) is checked under its installer, so a new
+// dormant table cannot be missed by the variant's check.
+TEST(PluginBuild, EveryTableOfTheSiteHeadersBelongsToAnInstallerTheCheckerKnows)
 {
-    std::ifstream in(std::filesystem::path(VELMORA_SOURCE_DIR) / "src/patch/site_tables.h");
-    const std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The game-rule rows carry their group beside each change; the checker reads their changes.
     std::size_t tables = 0;
-    for (const char* kind : {"inline constexpr SiteChange ", "inline constexpr RuleSite "}) {
+    std::vector<std::string> headers;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(VELMORA_SOURCE_DIR) / "src")) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 8 || name.compare(name.size() - 8, 8, "_sites.h") != 0)
+            continue;
+        std::ifstream in(entry.path());
+        const std::string header((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string kind = "inline constexpr SiteTable ";
         for (std::size_t at = header.find(kind); at != std::string::npos; at = header.find(kind, at + 1))
             ++tables;
+        headers.push_back(name);
     }
     std::set<const SiteChange*> known;
     for (const SiteInstaller& installer : SiteInstallers)
-        known.insert(installer.table.data());
-    EXPECT_GT(tables, 0u);
-    EXPECT_EQ(tables, known.size()) << "a table of src/patch/site_tables.h is missing from SiteInstallers";
+        known.insert(installer.table.changes.data());
+    EXPECT_GE(headers.size(), 10u);
+    EXPECT_EQ(tables, known.size()) << "a table of a src/*/*_sites.h header is missing from SiteInstallers";
 }

@@ -15,12 +15,14 @@ namespace {
 
 using enum SiteModule;
 using enum SiteChangeKind;
-using enum SiteSymbol;
+// The one routine the changes below lead to.
+constexpr std::string_view TargetNames[] = {"UsePortalItem"};
+constexpr std::uint8_t Target = 0;
 
 SiteResult Check(const SiteChange& change, const std::filesystem::path& folder)
 {
     const ModuleFiles files = ReadModuleFiles(folder);
-    return CheckSiteChange(change, nullptr, files);
+    return CheckSiteChange({std::span(&change, 1), TargetNames}, 0, files);
 }
 
 // The stand-in's D2Game calls +0xAD3A0 from +0xAD291 (field at +0xAD292).
@@ -42,7 +44,7 @@ TEST(SiteKinds, ACallCheckedByDestinationFollowsTheField)
         {outside, 0xAD3A0, SiteVerdict::CallLeadsOutside, "to D2Game+0x400AD296"},
     };
     for (const Case& c : cases) {
-        const SiteChange change{0, D2Game, 0xAD292, CallC, c.destination, 0, CaptureDamageStub, None};
+        const SiteChange change{D2Game, 0xAD292, CallTo, c.destination, 0, Target};
         const SiteResult result = Check(change, c.folder);
         EXPECT_EQ(result.verdict, c.verdict) << c.folder << " " << result.note;
         EXPECT_EQ(result.found, c.found);
@@ -52,7 +54,7 @@ TEST(SiteKinds, ACallCheckedByDestinationFollowsTheField)
 
 TEST(SiteKinds, AnUncheckedWriteIsNeverADifferenceAndSaysWhereTheFieldLeadsNow)
 {
-    const SiteChange change{0, D2Game, 0xAD292, Unchecked, 0, 0, StashCommandStub, None};
+    const SiteChange change{D2Game, 0xAD292, UncheckedCall, 0, 0, Target};
     SiteResult result = Check(change, StandInFolder());
     EXPECT_EQ(result.verdict, SiteVerdict::NotChecked);
     EXPECT_EQ(result.found, "0000010A");
@@ -66,10 +68,10 @@ TEST(SiteKinds, AnUncheckedWriteIsNeverADifferenceAndSaysWhereTheFieldLeadsNow)
 // is, entry 3's holds the game's potion function.
 TEST(SiteKinds, ATableWordIsExpectedEmpty)
 {
-    const SiteResult empty = Check({0, D2Game, 0x10729C, Address, 0, 0, UsePortalItem, None}, StandInFolder());
+    const SiteResult empty = Check({D2Game, 0x10729C, TableWord, 0, 0, Target}, StandInFolder());
     EXPECT_EQ(empty.verdict, SiteVerdict::Expected) << empty.note;
     EXPECT_EQ(empty.found, "00000000");
-    const SiteResult taken = Check({0, D2Game, 0x107254, Address, 0, 0, UsePortalItem, None}, StandInFolder());
+    const SiteResult taken = Check({D2Game, 0x107254, TableWord, 0, 0, Target}, StandInFolder());
     EXPECT_EQ(taken.verdict, SiteVerdict::Differs);
     EXPECT_NE(taken.found, "00000000");
     EXPECT_NE(taken.note.find("an empty word for UsePortalItem"), std::string::npos) << taken.note;
@@ -88,12 +90,12 @@ TEST(SiteKinds, SitesInEveryModuleOfTheDormantInstallersAreReadFromTheirOwnFile)
         {D2Game, "D2Game.dll", 0xAD291, Byte, 0xE8, "D2Game+0xAD291"},        // the item stack call
         {D2Common, "D2Common.dll", 0x24BF0, Byte, 0x68, "D2Common+0x24BF0"},  // a probe's push
         {D2gfx, "D2gfx.dll", 0x20400, Dword, 0, "D2Gfx+0x20400"},             // WindowWidth
-        {D2Launch, "D2Launch.dll", 0x1000, Unchecked, 0, "D2Launch+0x1000"},  // the start of its code
+        {D2Launch, "D2Launch.dll", 0x1000, UncheckedCall, 0, "D2Launch+0x1000"},  // the start of its code
     };
     for (const Case& c : cases) {
-        const SiteChange change{0, c.module, c.offset, c.kind, c.expected, 0, None, None};
+        const SiteChange change{c.module, c.offset, c.kind, c.expected};
         const SiteResult present = Check(change, StandInFolder());
-        if (c.kind == Unchecked)
+        if (c.kind == UncheckedCall)
             EXPECT_EQ(present.verdict, SiteVerdict::NotChecked) << c.file;
         else
             EXPECT_EQ(present.verdict, SiteVerdict::Expected) << c.file << " " << present.found;

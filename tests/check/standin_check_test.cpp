@@ -85,8 +85,8 @@ TEST(StandInFolder, EverythingTheInstallersAndBindingsExpectIsThere)
         ++live;
         EXPECT_EQ(result.verdict, SiteVerdict::Expected) << SiteName(result.change.module, result.change.offset);
     }
-    EXPECT_EQ(live, std::size(sites::InterfaceHookSites) + std::size(sites::OrbSites) +
-                        std::size(sites::ItemRestrictionTextSites));
+    EXPECT_EQ(live, std::size(interface_hook_sites::Changes) + std::size(orb_sites::Changes) +
+                        std::size(item_restriction_sites::Changes));
     for (const BindingCheck& check : report.bindings)
         EXPECT_EQ(check.state, BindingState::Found) << check.row->name;
     EXPECT_EQ(report.bindings.size(), GameBindings.size());
@@ -101,7 +101,7 @@ TEST(StandInFolder, EverythingTheInstallersAndBindingsExpectIsThere)
 TEST(StandInFolder, TheFillAreaCallIsFollowedToItsImportOfD2gfx10014)
 {
     const FolderReport report = CheckGameFolder(StandInFolder());
-    const SiteResult* row4 = ResultAt(report, SiteModule::D2Win, sites::InterfaceHookSites[5].offset);
+    const SiteResult* row4 = ResultAt(report, SiteModule::D2Win, interface_hook_sites::Changes[5].offset);
     ASSERT_NE(row4, nullptr);
     EXPECT_EQ(row4->verdict, SiteVerdict::Expected);
     EXPECT_EQ(row4->expected, "D2gfx.dll ordinal 10014");
@@ -119,13 +119,13 @@ TEST(StandInFolder, DormantSitesAreListedButNeverCounted)
             EXPECT_FALSE(IsDifference(result));
         }
     }
-    EXPECT_EQ(dormant, std::size(sites::ValueFloorSites) + std::size(sites::AnimatedImageSites) +
-                           std::size(sites::DamageCaptureSites) + std::size(sites::CustomPacketSites) +
-                           std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
-                           std::size(sites::GameRuleSites) + std::size(sites::ClientByteSites) +
-                           std::size(sites::ItemTypeRuleSites) + std::size(sites::LaunchInfoSites) +
-                           std::size(sites::StashDataSites) + std::size(sites::CarryOneSites) +
-                           std::size(sites::ItemUseHandlerSites) + std::size(sites::StashInterfaceSites));
+    EXPECT_EQ(dormant, std::size(value_floor_sites::Changes) + std::size(animated_image_sites::Changes) +
+                           std::size(damage_capture_sites::Changes) + std::size(custom_packet_sites::Changes) +
+                           std::size(player_data_sites::LoadChanges) + std::size(player_data_sites::SaveChanges) +
+                           std::size(rule_sites::SwitchedOnChanges) + std::size(client_byte_sites::Changes) +
+                           std::size(item_type_rule_sites::Changes) + std::size(launch_info_sites::Changes) +
+                           std::size(stash_data_sites::Changes) + std::size(carry_one_sites::Changes) +
+                           std::size(item_use_handler_sites::Changes) + std::size(stash_interface_sites::Changes));
     EXPECT_NE(FormatReport(report).find("dormant"), std::string::npos);
 }
 
@@ -140,9 +140,9 @@ TEST(StandInFolder, TheStashSitesAreAsTheirInstallerExpects)
         ++rows;
         EXPECT_EQ(result.verdict, SiteVerdict::Expected) << std::hex << result.change.offset << ": " << result.found;
     }
-    EXPECT_EQ(rows, std::size(sites::PlayerDataLoadSites) + std::size(sites::PlayerDataSaveSites) +
-                        std::size(sites::StashInterfaceSites) + std::size(sites::StashDataSites) +
-                        std::size(sites::CarryOneSites));
+    EXPECT_EQ(rows, std::size(player_data_sites::LoadChanges) + std::size(player_data_sites::SaveChanges) +
+                        std::size(stash_interface_sites::Changes) + std::size(stash_data_sites::Changes) +
+                        std::size(carry_one_sites::Changes));
 }
 
 // One byte changed inside what a live site expects: that site, and only it, is reported.
@@ -154,12 +154,12 @@ TEST(ChangedSite, OneChangedByteNamesExactlyItsSite)
         SiteModule module;
         std::uint32_t site;    // the change that must report it
     } cases[] = {
-        {"D2Client.dll", 0x27342, SiteModule::D2Client, 0x27341},  // inside row 5's dword
-        {"D2Client.dll", 0x27EE2, SiteModule::D2Client, 0x27EE2},  // row 2's return byte
-        {"D2Client.dll", 0x29296, SiteModule::D2Client, 0x29295},  // row 1's call displacement
-        {"D2Client.dll", 0x941C0, SiteModule::D2Client, 0x941C0},  // row 11's push
-        {"D2Client.dll", 0x92FE7, SiteModule::D2Client, 0x92FE4},  // row 12's pushed value
-        {"D2Win.dll", 0x134EF, SiteModule::D2Win, 0x134EF},        // row 4's call, now into the stub's middle
+        {"D2Client.dll", 0x27342, SiteModule::D2Client, 0x27341},  // inside the first globe draw's dword
+        {"D2Client.dll", 0x27EE2, SiteModule::D2Client, 0x27EE2},  // the interface load's return byte
+        {"D2Client.dll", 0x29296, SiteModule::D2Client, 0x29295},  // the damage-drawing call's displacement
+        {"D2Client.dll", 0x941C0, SiteModule::D2Client, 0x941C0},  // item_text_b's push
+        {"D2Client.dll", 0x92FE7, SiteModule::D2Client, 0x92FE4},  // item_text_a's pushed value
+        {"D2Win.dll", 0x134EF, SiteModule::D2Win, 0x134EF},        // the fill-area call, now into the stub's middle
     };
     for (const Case& c : cases) {
         const std::filesystem::path folder = CopyGameFolder("changed-" + Hex(c.byte));
@@ -197,7 +197,7 @@ TEST(ChangedSite, AFillCallThroughAnotherImportNamesTheImportFound)
 TEST(ChangedSite, ThePluginsNewBytesAreAlreadyChangedAndAccepted)
 {
     const std::filesystem::path folder = CopyGameFolder("orb-removed");
-    WriteAt(D2Client(folder), 0x27340, {0x83, 0xC4, 0x18, 0x90, 0x90});  // row 5 as InstallOrbs writes it
+    WriteAt(D2Client(folder), 0x27340, {0x83, 0xC4, 0x18, 0x90, 0x90});  // the first globe draw as InstallOrbs writes it
     const FolderReport report = CheckGameFolder(folder);
     EXPECT_EQ(ResultAt(report, SiteModule::D2Client, 0x27340)->verdict, SiteVerdict::AlreadyChanged);
     EXPECT_EQ(ResultAt(report, SiteModule::D2Client, 0x27341)->verdict, SiteVerdict::AlreadyChanged);
@@ -212,8 +212,8 @@ TEST(ChangedSite, ACallLeadingOutsideTheModuleIsReportedAsAlreadyChanged)
         std::uint32_t field;              // the changed field
         SiteVerdict verdict;
     } cases[] = {
-        {{0xE8, 0x00, 0x00, 0x00, 0x40}, 0x29294, 0x29295, SiteVerdict::CallLeadsOutside},  // row 1 redirected
-        {{0xE9, 0x00, 0x00, 0x00, 0x40}, 0x27EE2, 0x27EE3, SiteVerdict::CallLeadsOutside},  // row 2's jump
+        {{0xE8, 0x00, 0x00, 0x00, 0x40}, 0x29294, 0x29295, SiteVerdict::CallLeadsOutside},  // the damage-drawing call redirected
+        {{0xE9, 0x00, 0x00, 0x00, 0x40}, 0x27EE2, 0x27EE3, SiteVerdict::CallLeadsOutside},  // the interface load's jump
         {{0xC3, 0x00, 0x00, 0x00, 0x40}, 0x27EE2, 0x27EE3, SiteVerdict::Differs},  // the opcode is not the jump
         {{0xE8, 0x10, 0x00, 0x00, 0x00}, 0x29294, 0x29295, SiteVerdict::Differs},  // a call inside the module
     };

@@ -176,6 +176,42 @@ TEST_F(PlayersListTest, SilentServerEndsAtTheReceiveTimeout)
     EXPECT_EQ(Errors(), "Error al conectar con la URL.\n");
 }
 
+// Hostile servers: a redirect to itself is not followed; a body dripping a byte at a time, one that
+// announces more than it sends and one that closes early all end at the download's deadline or at the
+// close, and the line cut short is no name.
+TEST_F(PlayersListTest, HostileServersEndInTimeAndACutLineIsNoName)
+{
+    const struct {
+        const char* resourceSet;
+        PlayerNames expected;
+        const char* errors;
+    } cases[] = {
+        {"drip", {"Ann"}, ""},
+        {"lying", {"Ann", "Bob"}, ""},
+        {"early", {"Ann", "Bob"}, ""},
+        {"redirect", {}, "Error al conectar con la URL.\n"},
+    };
+    constexpr DWORD deadlineMs = 2000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resourceSet);
+        const std::size_t before = Errors().size();
+        PlayersListSource source = SourceAt(c.resourceSet, 1000);
+        source.deadlineMs = deadlineMs;
+        DownloadedPlayers list(source);
+        const DWORD start = GetTickCount();
+        GetDownloadedPlayers(list);
+        const PlayerNames* names = WaitLoaded(list);
+        const DWORD took = GetTickCount() - start;
+        EXPECT_NE(names, nullptr);
+        if (names != nullptr) {
+            EXPECT_EQ(*names, c.expected);
+        }
+        EXPECT_LT(took, 5 * deadlineMs) << "the deadline holds for the whole download";
+        EXPECT_EQ(Errors().substr(before), c.errors);
+    }
+    EXPECT_EQ(Requests("redirect"), 1) << "no redirect followed";
+}
+
 TEST(PlayersText, TrimmingRules)
 {
     const struct {

@@ -14,6 +14,11 @@ Resources (each list is fetched from an address of its own, so one program tries
   /slow/players.txt     held until /slow/release is asked for, then "Ann" CR LF
   /hang/players.txt     never answers (until the server stops)
   /count/NAME           how many times /NAME/players.txt was asked for
+Hostile ones, each bounded in time (at most 60 s, or until the server stops):
+  /redirect/players.txt  302 back to itself, for ever
+  /drip/players.txt      "Ann" CR LF "Bo", then one more byte every half second
+  /lying/players.txt     announces 100000 bytes, sends "Ann" CR LF "Bob" CR LF "Ci" and then nothing
+  /early/players.txt     announces 100 bytes, sends "Ann" CR LF "Bob" CR LF "Ci" and closes
 """
 import http.server
 import os
@@ -64,6 +69,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, b"Ann\r\n")
         elif parts == ["hang", "players.txt"]:
             stopping.wait(60)
+        elif parts == ["redirect", "players.txt"]:
+            self.send_response(302)
+            self.send_header("Location", "/redirect/players.txt")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif parts == ["drip", "players.txt"]:
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.end_headers()
+            self.wfile.write(b"Ann\r\nBo")
+            self.wfile.flush()
+            for _ in range(120):
+                if stopping.wait(0.5):
+                    break
+                try:
+                    self.wfile.write(b"b")
+                    self.wfile.flush()
+                except OSError:
+                    break
+        elif parts[1:] == ["players.txt"] and parts[0] in ("lying", "early"):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "100000" if parts[0] == "lying" else "100")
+            self.end_headers()
+            self.wfile.write(b"Ann\r\nBob\r\nCi")
+            self.wfile.flush()
+            if parts[0] == "lying":
+                stopping.wait(60)
         elif len(parts) == 2 and parts[1] == "players.txt" and parts[0] in BODIES:
             self.answer(200, BODIES[parts[0]])
         else:

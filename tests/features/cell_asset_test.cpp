@@ -8,7 +8,7 @@
 #include "child.h"
 #include "draw/sprite_assets.h"
 #include "features_fixture.h"
-#include "patch/interface_hooks.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {

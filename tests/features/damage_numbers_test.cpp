@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "features/damage_list.h"
@@ -128,7 +130,7 @@ TEST_F(DamageNumbersTest, AFreshNumberOverThePlayersPlaceOn800x600)
     EXPECT_EQ(fonts[0].arg(0), 1u);
 }
 
-TEST_F(DamageNumbersTest, EachNumberAsksForItsUnitThePositionsAndThePanels)
+TEST_F(DamageNumbersTest, TheFirstNumberAsksForItsUnitThePositionsAndThePanels)
 {
     void* monster = AddMonster(7, 2, 1);
     Hit(7, 0x4000);
@@ -140,31 +142,61 @@ TEST_F(DamageNumbersTest, EachNumberAsksForItsUnitThePositionsAndThePanels)
         routines.push_back(call.routine);
     const std::vector<std::string> expected = {
         "D2Client::D2GetClientUnitFromGUID",
-        "D2Common::D2GetUnitPosX", "D2Common::D2GetUnitPosY", "D2Common::D2GetUnitPosX", "D2Common::D2GetUnitPosY",
-        "D2Common::D2MapToAbsScreen", "D2Common::D2MapToAbsScreen",
+        "D2Common::D2GetUnitPosX", "D2Common::D2GetUnitPosY", "D2Common::D2MapToAbsScreen",  // the player's
         "D2Client::VD2GetUIToggle", "D2Client::VD2GetUIToggle", "D2Client::VD2GetUIToggle",
         "D2Client::VD2GetUIToggle", "D2Client::VD2GetUIToggle", "D2Client::VD2GetUIToggle",
-        "D2Win::D2SetFontSize", "D2Win::D2PrintString",
+        "D2Win::D2SetFontSize",
+        "D2Common::D2GetUnitPosX", "D2Common::D2GetUnitPosY", "D2Common::D2MapToAbsScreen",  // the target's
+        "D2Win::D2PrintString",
     };
     ASSERT_EQ(routines, expected);
 
     auto calls = Calls();
     EXPECT_EQ(calls[0].arg(0), 7u);
     EXPECT_EQ(calls[0].arg(1), MonsterType);
-    EXPECT_EQ(calls[1].arg(0), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(monster)));
-    // The target's map cell first, then the player's.
-    ASSERT_EQ(calls[5].seen.size(), 2u);
-    EXPECT_EQ(static_cast<int>(calls[5].seen[0].value), 5002);
-    EXPECT_EQ(static_cast<int>(calls[5].seen[1].value), 5001);
-    EXPECT_EQ(static_cast<int>(calls[6].seen[0].value), 5000);
+    EXPECT_EQ(calls[1].arg(0), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(player)));
+    EXPECT_EQ(calls[11].arg(0), static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(monster)));
+    // The player's map cell, then the target's.
+    ASSERT_EQ(calls[3].seen.size(), 2u);
+    EXPECT_EQ(static_cast<int>(calls[3].seen[0].value), 5000);
+    ASSERT_EQ(calls[13].seen.size(), 2u);
+    EXPECT_EQ(static_cast<int>(calls[13].seen[0].value), 5002);
+    EXPECT_EQ(static_cast<int>(calls[13].seen[1].value), 5001);
     const std::uint32_t panels[] = {2, 26, 1, 20, 15, 4};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(calls[7 + i].eax, panels[i]) << i;
+        EXPECT_EQ(calls[4 + i].eax, panels[i]) << i;
 
     // Two cells right and one down lands (2 - 1) * 16 right and (2 + 1) * 8 down on the screen.
     EXPECT_EQ(static_cast<int>(calls[14].arg(1)), 390 + 16);
     EXPECT_EQ(static_cast<int>(calls[14].arg(2)), 231 + 24);
     EXPECT_EQ(calls[14].wide(0), u"64");
+}
+
+// What is fixed for the frame (the player's place, the panels, the font) is asked once; each number asks
+// only for its unit and its place, and the texts are drawn in the list's order.
+TEST_F(DamageNumbersTest, TheFrameIsAskedOnceAndEachNumberItsOwn)
+{
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        AddMonster(id, static_cast<int>(id), 0);
+        Hit(id, id << 8);
+    }
+    Forget();
+    DrawDamageNumbers();
+
+    std::map<std::string, int> counts;
+    for (const RecordedCall& call : Calls())
+        ++counts[call.routine];
+    EXPECT_EQ(counts["D2Client::D2GetClientUnitFromGUID"], 3);
+    EXPECT_EQ(counts["D2Common::D2GetUnitPosX"], 1 + 3);
+    EXPECT_EQ(counts["D2Common::D2MapToAbsScreen"], 1 + 3);
+    EXPECT_EQ(counts["D2Client::VD2GetUIToggle"], 6);
+    EXPECT_EQ(counts["D2Win::D2SetFontSize"], 1);
+    auto prints = Prints();
+    ASSERT_EQ(prints.size(), 3u);
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        EXPECT_EQ(prints[i].wide(0), U16(std::to_wstring(i + 1)));
+        EXPECT_EQ(static_cast<int>(prints[i].arg(1)), 390 + 16 * static_cast<int>(i + 1));
+    }
 }
 
 TEST_F(DamageNumbersTest, TheNumberRisesAsItExpires)

@@ -52,6 +52,7 @@ void FeaturesTest::TearDown()
     ShowDamageNumbers = 1;
     ShowAnimatedOrbs = 1;
     ActiveMultiPageStash = 1;
+    StashButtonsInUse = false;
     ShowItemRestrictions = 1;
     ClearDamageList();
     standin_reset_world();

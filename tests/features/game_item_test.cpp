@@ -9,7 +9,8 @@
 #include "features_fixture.h"
 #include "host/modules.h"
 #include "patch/game_version.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
+#include "features/record_stubs.h"
 #include "standin.h"
 #include "stub_harness.h"
 

@@ -13,11 +13,12 @@
 #include "features/item_restrictions.h"
 #include "features/orbs.h"
 #include "host/modules.h"
+#include "draw/sprite_assets.h"
 #include "host/switches.h"
 #include "features_fixture.h"
 #include "installed_game.h"
-#include "patch/entry_stubs.h"
-#include "patch/interface_hooks.h"
+#include "features/record_stubs.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {
@@ -56,7 +57,7 @@ struct WrittenSite {
     Bytes bytes;
 };
 
-// What rows 1 to 14 leave at their sites.
+// What the live installers leave at their sites.
 std::vector<WrittenSite> LiveRows()
 {
     const Bytes dropDraw = {0x83, 0xC4, 0x18, 0x90, 0x90};
@@ -197,13 +198,13 @@ TEST_F(InstallersTest, InterfaceLoadAndReleaseThroughTheGamesRoutines)
     ASSERT_EQ(standin_run("load_interface", 0), 0);
     ExpectVerdictsOk(1);
     EXPECT_EQ(CallsTo("D2Client+0x27D00").size(), 1u);
-    EXPECT_EQ(CallsTo("D2Win::D2LoadCellFile").size(), 6u);
+    EXPECT_EQ(CallsTo("D2Win::D2LoadCellFile").size(), 5u) << "the five orb sprites: no stash installed";
 
     Forget();
     ASSERT_EQ(standin_run("release_interface", 0), 0);
     ExpectVerdictsOk(1);
-    EXPECT_EQ(CallsTo("D2Cmp::VD2FreeImage").size(), 6u);
-    EXPECT_EQ(CallsTo("Fog::D2FogMemDeAlloc").size(), 6u);
+    EXPECT_EQ(CallsTo("D2Cmp::VD2FreeImage").size(), 5u);
+    EXPECT_EQ(CallsTo("Fog::D2FogMemDeAlloc").size(), 5u);
 }
 
 TEST_F(InstallersTest, TheFillAreaHookLeavesTheFillAsItWas)
@@ -220,7 +221,7 @@ TEST_F(InstallersTest, TheFillAreaHookLeavesTheFillAsItWas)
 }
 
 // A fresh process: the orb rows are not written with the switch off, the interface hooks still are, and
-// the interface load and release take only the stash buttons.
+// the interface load and release take only the stash buttons (once the stash is installed).
 TEST(InstallersChildTest, WithTheOrbsOffRowsFiveToTenStayAsTheyWere)
 {
     ChildResult child = RunChild("orbs off", [] {
@@ -230,6 +231,7 @@ TEST(InstallersChildTest, WithTheOrbsOffRowsFiveToTenStayAsTheyWere)
         D2Cmp::Init();
         Fog::Init();
         ShowAnimatedOrbs = 0;
+        StashButtonsInUse = true;
         InstallLiveChanges();
         ReportCodeChanges();
         standin_run("load_interface", 0);
@@ -252,7 +254,7 @@ TEST(InstallersChildTest, WithTheOrbsOffRowsFiveToTenStayAsTheyWere)
         EXPECT_TRUE(verdict.ok) << verdict.check << ": " << verdict.detail;
 }
 
-// D2Win's fill call leading through another import: the mismatch box after rows 1 to 3, exit code 1.
+// D2Win's fill call leading through another import: the mismatch box after the damage-drawing and interface sites, exit code 1.
 TEST(InstallersChildTest, AFillCallThroughAnotherImportStopsTheGame)
 {
     ChildResult child = RunChild("other import", [] {

@@ -15,7 +15,7 @@
 #include "host/installers.h"
 #include "host/modules.h"
 #include "host/switches.h"
-#include "patch/site_tables.h"
+#include "dormant/item_use_handler_sites.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "features_fixture.h"
 #include "host/modules.h"
 #include "patch/game_version.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
 #include "standin.h"
 
 namespace {

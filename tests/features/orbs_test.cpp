@@ -5,7 +5,7 @@
 #include "features/orbs.h"
 #include "features_fixture.h"
 #include "host/switches.h"
-#include "patch/interface_hooks.h"
+#include "features/interface_hooks.h"
 #include "standin.h"
 
 namespace {
@@ -217,11 +217,11 @@ TEST_F(OrbsTest, AnimationFrameFollowsTheClock)
     }
 }
 
+// A library whose stash is installed (the stash edition): the stash buttons first, then the orbs.
 TEST_F(OrbsTest, InterfaceLoadAndReleaseTakeTheStashButtonsThenTheOrbs)
 {
     ReleaseInterfaceAssets();
-    auto frees = CallsTo("D2Cmp::VD2FreeImage");
-    EXPECT_EQ(frees.size(), 6u);
+    StashButtonsInUse = true;
     Forget();
 
     LoadInterfaceAssets();
@@ -238,6 +238,26 @@ TEST_F(OrbsTest, InterfaceLoadAndReleaseTakeTheStashButtonsThenTheOrbs)
     Forget();
     LoadInterfaceAssets();
     EXPECT_TRUE(CallsTo("D2Win::D2LoadCellFile").empty());
+
+    Forget();
+    ReleaseInterfaceAssets();
+    EXPECT_EQ(CallsTo("D2Cmp::VD2FreeImage").size(), 6u);
+}
+
+// Velmora.dll installs no stash: the switch is on, yet the buttons' sprite file is never asked for, so a
+// game folder without it plays.
+TEST_F(OrbsTest, WithoutTheStashInstalledOnlyTheOrbsComeAndGo)
+{
+    ReleaseInterfaceAssets();
+    Forget();
+    ASSERT_FALSE(StashButtonsInUse);
+    ASSERT_EQ(ActiveMultiPageStash, 1);
+
+    LoadInterfaceAssets();
+    for (const RecordedCall& call : CallsTo("D2Win::D2LoadCellFile"))
+        EXPECT_NE(call.text(0), "Sources\\WR_PATH\\StashBtns");
+    EXPECT_EQ(CallsTo("D2Win::D2LoadCellFile").size(), 5u);
+    EXPECT_FALSE(StashButtonsAsset.IsLoaded());
 }
 
 TEST_F(OrbsTest, WithTheOrbsOffOnlyTheStashButtonsComeAndGo)
@@ -245,6 +265,7 @@ TEST_F(OrbsTest, WithTheOrbsOffOnlyTheStashButtonsComeAndGo)
     ReleaseInterfaceAssets();
     Forget();
     ShowAnimatedOrbs = 0;
+    StashButtonsInUse = true;
 
     LoadInterfaceAssets();
     auto loads = CallsTo("D2Win::D2LoadCellFile");

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr std::uint32_t Rune5 = 605, Stack5 = 705;
+constexpr std::size_t MaxStackOffset = 0xEC;    // ItemBIN: the item table's maximum stack
+constexpr std::size_t SpawnStackOffset = 0xF0;  // ItemBIN: the quantity the game gives a new item
 
 class RuneStackingTest : public ItemUseTest {
 protected:
@@ -21,13 +23,19 @@ protected:
     {
         ItemUseTest::SetUp();
         ItemClass(Rune5, "r05 ", RuneSpell);
-        ItemClass(Stack5, "r05s", RuneSpell);
+        stackRecord = ItemClass(Stack5, "r05s", RuneSpell);
+        SetWord(MaxStackOffset, 511);
     }
+
+    void SetWord(std::size_t offset, std::uint32_t value) { std::memcpy(stackRecord + offset, &value, 4); }
+
+    std::uint8_t* stackRecord = nullptr;
 };
 
 const std::u16string Added = u"Agregando al stack";
 const std::u16string NewStack = u"No se encontr\u00F3 ning\u00FAn elemento apilable; se est\u00E1 creando un nuevo stack.";
 const std::u16string Full = u"No hay espacio en el inventario.";
+const std::u16string StackFull = u"No hay espacio en el stack.";
 
 TEST_F(RuneStackingTest, ARuneGoesIntoItsStackAndIsSpent)
 {
@@ -101,6 +109,65 @@ TEST_F(RuneStackingTest, EveryCaseOfTheRunesAndTheirStacks)
             EXPECT_EQ(Quantity(ItemsOfClass(Stack5).back()), 1);
         }
     }
+}
+
+// A stack never passes the item table's maximum nor 511, what the save keeps of a quantity: a rune that
+// would pass it stays where it is, and the player is told. Nothing wraps at the 32-bit edge.
+TEST_F(RuneStackingTest, AStackStopsAtItsTablesMaximumAndAt511)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t tableMaximum;
+        std::uint32_t held;
+        bool taken;
+    } cases[] = {
+        {"an empty stack", 511, 0, true},
+        {"a stack of 1", 511, 1, true},
+        {"one short of 511", 511, 510, true},
+        {"at 511", 511, 511, false},
+        {"at the 32-bit edge", 511, 0xFFFFFFFFu, false},
+        {"past 511 already", 511, 512, false},
+        {"at the table's maximum of 40", 40, 40, false},
+        {"one short of the table's 40", 40, 39, true},
+        {"a table above 511, at 511", 1000, 511, false},
+        {"a table above 511, at 510", 1000, 510, true},
+        {"a table that sets none, at 511", 0, 511, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_set_player(nullptr);
+        ClearInProcessRecords();
+        SetWord(MaxStackOffset, c.tableMaximum);
+        UnitAny* stack = GiveItem(Stack5, 0, 1, 0);
+        standin_set_stat(stack, 70, 0, static_cast<std::int32_t>(c.held));
+        UnitAny* rune = GiveItem(Rune5, -1, 2, 0);
+        const Use use = UseItem(rune);
+        EXPECT_EQ(use.result, c.taken ? 1 : 0);
+        EXPECT_EQ(use.spent, c.taken);
+        EXPECT_EQ(InInventory(rune), !c.taken);
+        EXPECT_EQ(static_cast<std::uint32_t>(Quantity(stack)), c.taken ? c.held + 1 : c.held);
+        EXPECT_EQ(ItemsOfClass(Stack5).size(), 1u);
+        EXPECT_EQ(ChatLines(), (std::vector<std::pair<std::u16string, std::uint32_t>>{
+                                   {c.taken ? Added : StackFull, c.taken ? 2u : 1u}}));
+        EXPECT_EQ(CallsTo("D2Game::VD2UpdateClientItemStat").size(), c.taken ? 1u : 0u);
+        EXPECT_TRUE(CallsTo("D2Game::VD2SpawnItem").empty());
+    }
+}
+
+// A new stack holds the one rune used, whatever quantity the game gives a new item of its class.
+TEST_F(RuneStackingTest, ANewStackHoldsOneRuneWhateverTheGameGivesIt)
+{
+    for (std::uint32_t given : {0u, 1u, 3u, 511u}) {
+        SCOPED_TRACE(given);
+        standin_set_player(nullptr);
+        ClearInProcessRecords();
+        SetWord(SpawnStackOffset, given);
+        const Use use = UseItem(GiveItem(Rune5, -1, 2, 0));
+        EXPECT_EQ(use.result, 1);
+        ASSERT_EQ(ItemsOfClass(Stack5).size(), 1u);
+        EXPECT_EQ(Quantity(ItemsOfClass(Stack5)[0]), 1);
+    }
+    SetWord(SpawnStackOffset, 0);
 }
 
 // Codes in neither map, and one with no terminator in its four bytes: nothing happens.

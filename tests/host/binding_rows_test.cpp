@@ -13,6 +13,7 @@
 #include <string>
 
 #include "child.h"
+#include "loaded_plugin.h"
 #include "host/bindings/d2client_rows.h"
 #include "host/bindings/d2cmp_rows.h"
 #include "host/bindings/d2common_rows.h"
@@ -88,27 +89,17 @@ const IMAGE_SECTION_HEADER* SectionAt(HMODULE image, DWORD rva)
 
 void CompareInChild()
 {
-    // Loaded first, so that the start-up sequence binds them like a game that uses them.
-    LoadLibraryA("D2Gdi.dll");
-    LoadLibraryA("D2Glide.dll");
-    HMODULE velmora = LoadLibraryA("Velmora.dll");
+    HMODULE velmora = LoadPluginWithRenderers();
     if (velmora == nullptr) {
         std::printf("drift: Velmora.dll does not load\n");
         return;
     }
     int compared = 0;
     for (const ModuleClassRows& module : Modules) {
-        const std::string library = std::string("Library<") + module.className + ">::";
-        const void* nameVariable = Exported(velmora, library + "Name");
-        const void* offsetVariable = Exported(velmora, library + "Offset");
-        if (nameVariable == nullptr || offsetVariable == nullptr) {
-            std::printf("drift: %sName or Offset is not exported\n", library.c_str());
-            continue;
-        }
-        const char* file = *static_cast<const char* const*>(nameVariable);
-        const HMODULE handle = file != nullptr ? GetModuleHandleA(file) : nullptr;
-        if (handle == nullptr || Read(offsetVariable) != reinterpret_cast<DWORD>(handle)) {
-            std::printf("drift: %s is not bound to its loaded module\n", module.className);
+        std::string file, why;
+        HMODULE handle = nullptr;
+        if (!BoundModuleOf(velmora, module.className, file, handle, why)) {
+            std::printf("drift: %s\n", why.c_str());
             continue;
         }
         for (const BindingRow& row : module.rows) {

@@ -1,6 +1,6 @@
 // Velmora.dll exports every name that other code in the game process may use: the bindings, the pointer
 // variables and adapters of every module class, their Init and SetFunctions, the service routines and
-// every operation of the patch cursor. The lists are written from the design of those classes, not taken
+// every operation of the patch cursor. The lists are written from what those classes promise, not taken
 // from the code.
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "pages.h"
 #include "features/game_item.h"
 #include "features/orb_text.h"
-#include "patch/entry_stubs.h"
+#include "features/record_stubs.h"
 #include "patch/game_version.h"
 #include "patch/patch_record.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
 #include "test_module.h"
 
 namespace {

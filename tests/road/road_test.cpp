@@ -124,9 +124,9 @@ TEST(RoadOfOneEvent, APoisonedFrameOfTheControlPanelDrawsThePluginsGlobesInOrder
     EXPECT_TRUE(run.boxes.empty()) << run.boxes.front().title << ": " << run.boxes.front().text;
     ASSERT_TRUE(run.printed("ran draw_control_panel: 0")) << run.output;
 
-    // The interface load gave the plug-in all six of its sprites.
+    // The interface load gave the plug-in its five globe sprites (Velmora.dll has no stash, so no buttons).
     std::vector<RecordedCall> loads = run.callsTo("D2Win::D2LoadCellFile");
-    ASSERT_EQ(loads.size(), 6u);
+    ASSERT_EQ(loads.size(), 5u);
     for (const RecordedCall& load : loads)
         EXPECT_TRUE(load.result != 0 && load.result != 1) << load.text(0) << " did not load";
 

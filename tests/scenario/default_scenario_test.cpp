@@ -110,8 +110,8 @@ TEST(DefaultScenario, TraceHoldsTheRoadOfOneEventAndThePicturesShowBothGlobesMov
     EXPECT_NE(run.output.find("  bound D2Client at 0x"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  opened the code section of D2Client.dll at 0x"), std::string::npos) << run.output;
 
-    // The start-up changes of the road: rows 1, 10 and 9 lead into the plug-in, rows 5 to 8 become
-    // "add esp, 24" and two no-operation bytes.
+    // The start-up changes of the road: the damage-drawing and globe calls lead into the plug-in, the
+    // globe draws become "add esp, 24" and two no-operation bytes.
     std::map<std::string, json> changes;
     for (const json& c : run.events("change")) changes[c.value("site", "")] = c;
     const std::map<std::string, std::pair<std::string, std::string>> road = {

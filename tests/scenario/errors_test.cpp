@@ -25,7 +25,7 @@ const BadScenario kBad[] = {
     {"out_of_range", R"({"game": {"screen": [800, 0]}})", "game.screen[1]", "out of range"},
     {"bad_version", R"({"game": {"version": "1.13c"}})", "game.version", "four numbers"},
     {"bad_plugin", R"({"game": {"plugin": "Velmora2"}})", "game.plugin",
-     "expected \"Velmora\", \"VelmoraDormant\" or \"VelmoraStashVariant\""},
+     "expected \"Velmora\", \"VelmoraDormant\" or \"VelmoraStash\""},
     {"stash_and_player", R"({"player": {}, "stash": {}})", "stash", "leave \"player\" out"},
     {"stash_name_path", R"({"stash": {"character": "..\\Ann"}})", "stash.character", "2 to 15 letters"},
     {"stash_cell", R"({"stash": {"pages": [[], [{"column": 6}]]}})", "stash.pages[1][0].column", "out of range"},

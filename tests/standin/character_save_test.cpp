@@ -47,7 +47,8 @@ Folder MakeCharacter(const char* name)
     f.dir = MakeGameFolder(name, options);
     f.save = f.dir + "\\Save\\";
     CreateDirectoryA(f.save.c_str(), nullptr);
-    for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + "Tirana" + ext).c_str());
+    for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
+        DeleteFileA((f.save + "Tirana" + ext).c_str());
     DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
     // made without the plug-in, then saved once with it
     GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",

@@ -176,6 +176,37 @@ TEST(DamageRoad, WithTheCaptureAndTheCustomMessagesAHitBecomesANumberAboveItsUni
         EXPECT_EQ(handler.result, 1u);
 }
 
+// A server may send any unit-type code: only players (0) and monsters (1) take damage, so a report of
+// any other type is dropped on receipt and never looked up in the client's units.
+TEST(DamageRoad, AReportOfAUnitTypeOtherThanPlayerOrMonsterIsDroppedOnReceipt)
+{
+    const std::uint32_t types[] = {0, 1, 2, 3, 4, 5, 0x7F, 0x80, 0xFE, 0xFF};
+    ChildResult child = RunChild("hostile_unit_types", [&types] {
+        InitializeModules();
+        OpenCodeSections();
+        World();
+        InstallInterfaceHooks();
+        InstallCustomPackets();
+        for (std::uint32_t type : types) {
+            std::uint8_t report[36] = {0x9D, 0x20, 0x24};
+            const std::uint32_t words[3] = {MonsterId, 0x600, type << 8};
+            std::memcpy(report + 0x18, words, sizeof words);
+            standin_net_send_to_client(standin_net_client(0), report, sizeof report);
+        }
+        standin_run("receive_messages", 0);
+        for (const DamageEntry& entry : DamageList)
+            std::printf("entry type %d\n", static_cast<int>(entry.unitType));
+        std::fflush(stdout);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_EQ(child.callsTo("D2Client+0xAE800").size(), std::size(types));
+    std::vector<std::string> kept;
+    for (std::size_t at = child.output.find("entry type "); at != std::string::npos;
+         at = child.output.find("entry type ", at + 1))
+        kept.push_back(child.output.substr(at + 11, child.output.find_first_of("\r\n", at) - at - 11));
+    EXPECT_EQ(kept, (std::vector<std::string>{"0", "1"})) << child.output;
+}
+
 TEST(DamageRoad, WithTheDamageNumbersSwitchedOffTheCaptureWritesNothing)
 {
     ChildResult child = RunChild("switched_off", [] {

@@ -16,7 +16,7 @@
 #include "host/modules.h"
 #include "host/startup.h"
 #include "patch/game_version.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
 #include "records.h"
 #include "standin.h"
 

@@ -239,58 +239,84 @@ TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
                                       static_cast<DWORD>(data.size()), 0, &read), 0u);
 }
 
-TEST_F(InventoryTest, ALoadedItemWhosePlaceIsTakenIsMovedElseHeld)
+// What the loader does with an item whose saved place is taken, by the world's rule: kept in the chain
+// without a place (the default: D2InvAddItem refuses the place and no other is tried), moved to the first
+// free place of its page else kept so, or the whole list refused with the target as it was.
+TEST_F(InventoryTest, ALoadedItemWhosePlaceIsTakenFollowsTheLoadPlaceRule)
 {
     standin_set_item_size(90, 3, 4);  // fills the cube
-    UnitAny* source = Player(1);
-    UnitAny* stashed = Item(0, 601);
-    UnitAny* cubed = Item(0, 602);
-    UnitAny* cursor = Item(0, 603);
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(source), stashed, 0, 0, 0x0C, 0, 4), 0u);
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(source), cubed, 1, 0, 0x0C, 0, 3), 0u);
-    ASSERT_TRUE(standin_set_cursor_item(Inv(source), cursor));
-    Bytes data = SaveList({stashed, cubed, cursor});
+    struct Case {
+        const char* name;
+        int rule;  // -1: the world's rule as at reset
+        bool loads;
+        bool stashedMoved;  // 601 at the first free place of the stash, else held at its own
+    } cases[] = {
+        {"default", -1, true, false},
+        {"keep", STANDIN_LOAD_PLACE_KEEP, true, false},
+        {"elsewhere", STANDIN_LOAD_PLACE_ELSEWHERE, true, true},
+        {"refuse", STANDIN_LOAD_PLACE_REFUSE, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin_reset_world();
+        if (c.rule >= 0) standin_set_load_place(c.rule);
+        UnitAny* source = Player(1);
+        UnitAny* stashed = Item(0, 601);
+        UnitAny* cubed = Item(0, 602);
+        UnitAny* cursor = Item(0, 603);
+        ASSERT_NE(D2Common::D2InvAddItem(Inv(source), stashed, 0, 0, 0x0C, 0, 4), 0u);
+        ASSERT_NE(D2Common::D2InvAddItem(Inv(source), cubed, 1, 0, 0x0C, 0, 3), 0u);
+        ASSERT_TRUE(standin_set_cursor_item(Inv(source), cursor));
+        Bytes data = SaveList({cursor, stashed, cubed});
 
-    UnitAny* target = Player(2);
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(target), Item(12, 700), 0, 0, 0x0C, 0, 4), 0u);  // 2x4 at the corner
-    ASSERT_NE(D2Common::D2InvAddItem(Inv(target), Item(90, 701), 0, 0, 0x0C, 0, 3), 0u);  // the cube is full
-    ClearInProcessRecords();
-    DWORD read = 0;
-    ASSERT_EQ(Load(target, data, &read), 0u);  // never a failed load
-    EXPECT_EQ(read, data.size());
+        UnitAny* target = Player(2);
+        ASSERT_NE(D2Common::D2InvAddItem(Inv(target), Item(12, 700), 0, 0, 0x0C, 0, 4), 0u);  // 2x4 at the corner
+        ASSERT_NE(D2Common::D2InvAddItem(Inv(target), Item(90, 701), 0, 0, 0x0C, 0, 3), 0u);  // the cube is full
+        ClearInProcessRecords();
+        DWORD read = 0;
+        ASSERT_EQ(Load(target, data, &read), c.loads ? 0u : 1u);
+        EXPECT_EQ(read, c.loads ? data.size() : 0u);
+        std::size_t lines = 0;
+        for (std::size_t i = 0; i < standin_record_count(); ++i) {
+            const std::string line = standin_record_line(i);
+            lines += line.find(c.stashedMoved ? "{\"load\":\"moved\",\"unit\":2,\"serial\":601}"
+                                              : "{\"load\":\"held\",\"unit\":2,\"serial\":601}") == 0 ||
+                     line.find("{\"load\":\"held\",\"unit\":2,\"serial\":602}") == 0 ||
+                     line.find("{\"load\":\"refused\",\"unit\":2,\"serial\":601}") == 0;
+        }
+        if (!c.loads) {
+            EXPECT_EQ(lines, 1u) << "the first taken place refuses the list";
+            EXPECT_EQ(Chain(target).size(), 2u) << "the target as it was";
+            EXPECT_EQ(D2Common::D2GetCursorItem(Inv(target)), nullptr) << "the cursor item read first taken out again";
+            continue;
+        }
+        EXPECT_EQ(lines, 2u);
+        const standin_item* first = standin_item_of(standin_find_item_by_serial(601));
+        EXPECT_EQ(first->page, 4u);  // its own page either way
+        EXPECT_EQ(first->column, c.stashedMoved ? 2u : 0u);
+        EXPECT_EQ(first->row, 0u);
+        EXPECT_EQ(standin_item_placed(standin_find_item_by_serial(601)), c.stashedMoved ? 1 : 0);
+        UnitAny* held = Unit(standin_find_item_by_serial(602));  // no free place: held in the chain
+        EXPECT_FALSE(standin_item_placed(held));
+        EXPECT_EQ(standin_item_of(held)->page, 3u);
+        EXPECT_EQ(standin_item_of(held)->column, 1u);
+        EXPECT_EQ(D2Common::D2GetCursorItem(Inv(target)), standin_find_item_by_serial(603));  // back on the cursor
+        std::vector<UnitAny*> chain = Chain(target);
+        EXPECT_EQ(chain.size(), 4u);
+        EXPECT_EQ(chain.back(), held);
+        // A held item is walked, saved and taken out like any other; its cells stay free.
+        std::uint8_t room[64];
+        EXPECT_GT(D2Common::D2SaveItem(held, room, sizeof room, 1, 1, 0), 0);
+        EXPECT_EQ(D2Common::D2InvRemoveItem(Inv(target), held), held);
+        EXPECT_EQ(Chain(target).size(), 3u);
 
-    const standin_item* moved = standin_item_of(standin_find_item_by_serial(601));
-    EXPECT_EQ(moved->page, 4u);  // the first free place of its own page
-    EXPECT_EQ(moved->column, 2u);
-    EXPECT_EQ(moved->row, 0u);
-    UnitAny* held = Unit(standin_find_item_by_serial(602));  // no free place: held in the chain
-    EXPECT_FALSE(standin_item_placed(held));
-    EXPECT_EQ(standin_item_of(held)->page, 3u);
-    EXPECT_EQ(standin_item_of(held)->column, 1u);
-    EXPECT_EQ(D2Common::D2GetCursorItem(Inv(target)), standin_find_item_by_serial(603));  // back on the cursor
-    std::vector<UnitAny*> chain = Chain(target);
-    EXPECT_EQ(chain.size(), 4u);
-    EXPECT_EQ(chain.back(), held);
-    // A held item is walked, saved and taken out like any other; its cells stay free.
-    std::uint8_t room[64];
-    EXPECT_GT(D2Common::D2SaveItem(held, room, sizeof room, 1, 1, 0), 0);
-    EXPECT_EQ(D2Common::D2InvRemoveItem(Inv(target), held), held);
-    EXPECT_EQ(Chain(target).size(), 3u);
-
-    std::size_t lines = 0;
-    for (std::size_t i = 0; i < standin_record_count(); ++i) {
-        const std::string line = standin_record_line(i);
-        lines += line.find("{\"load\":\"moved\",\"unit\":2,\"serial\":601}") == 0 ||
-                 line.find("{\"load\":\"held\",\"unit\":2,\"serial\":602}") == 0;
+        // A cursor item whose cursor is taken goes to its stored place like the rest.
+        UnitAny* busy = Player(3);
+        ASSERT_TRUE(standin_set_cursor_item(Inv(busy), Item(0, 704)));
+        ASSERT_EQ(Load(busy, SaveList({cursor}), &read), 0u);
+        EXPECT_EQ(standin_item_serial(D2Common::D2GetCursorItem(Inv(busy))), 704u);
+        EXPECT_EQ(Chain(busy).size(), 1u);
     }
-    EXPECT_EQ(lines, 2u);
-
-    // A cursor item whose cursor is taken goes to its stored place like the rest.
-    UnitAny* busy = Player(3);
-    ASSERT_TRUE(standin_set_cursor_item(Inv(busy), Item(0, 704)));
-    ASSERT_EQ(Load(busy, SaveList({cursor}), &read), 0u);
-    EXPECT_EQ(standin_item_serial(D2Common::D2GetCursorItem(Inv(busy))), 704u);
-    EXPECT_EQ(Chain(busy).size(), 1u);
 }
 
 TEST_F(InventoryTest, HirelingsObjectsAndTheCarryOneRule)

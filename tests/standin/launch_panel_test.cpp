@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <regex>
@@ -162,6 +164,54 @@ TEST(LaunchPanel, OneClockMovesToTheNewestBoxAndStopsInGame)
     EXPECT_EQ(before[0], first);
     for (std::size_t i = 1; i < before.size(); ++i) EXPECT_EQ(before[i], second);
     EXPECT_TRUE(after.empty());
+}
+
+// The library goes away with its clock running: the clock stops at process detach, so no tick is due to
+// reach the freed code (the game would fault there once a second). Each message after the free is looked
+// at first: a thread timer's (no window; nothing else in this process sets one) is counted, not dispatched.
+TEST(LaunchPanel, FreeingTheLibraryStopsItsClock)
+{
+    ChildResult child = RunChild("launch_clock_unload", [] {
+        HMODULE library = LoadLibraryA("LaunchPanelLibrary.dll");
+        auto open = library ? reinterpret_cast<void(__cdecl*)()>(GetProcAddress(library, "OpenLaunchPanel")) : nullptr;
+        if (open == nullptr) {
+            std::printf("no LaunchPanelLibrary.dll\n");
+            std::exit(3);
+        }
+        open();
+        PumpMessages(1300);
+        standin_record_call("test.unloaded", "");
+        FreeLibrary(library);
+        if (GetModuleHandleA("LaunchPanelLibrary.dll") != nullptr) {
+            std::printf("still loaded\n");
+            std::exit(4);
+        }
+        unsigned intoFreedCode = 0;
+        for (const DWORD until = GetTickCount() + 2500; GetTickCount() < until; Sleep(10)) {
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_TIMER && message.hwnd == nullptr)
+                    ++intoFreedCode;
+                else
+                    DispatchMessageA(&message);
+            }
+        }
+        standin_record_call("test.ticks_into_freed_code", "u", intoFreedCode);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    std::size_t before = 0, after = 0;
+    bool unloaded = false;
+    for (const RecordedCall& c : child.calls) {
+        if (c.routine == "test.unloaded") unloaded = true;
+        if (c.routine == "D2Win::D2PrintLineOnTextBox" && c.text(1).rfind("Hora: ", 0) == 0)
+            ++(unloaded ? after : before);
+    }
+    EXPECT_TRUE(unloaded);
+    EXPECT_GE(before, 2u) << "the line at creation and a tick";
+    EXPECT_EQ(after, 0u);
+    const auto freed = child.callsTo("test.ticks_into_freed_code");
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_EQ(freed[0].arg(0), 0u);
 }
 
 TEST(LaunchPanel, AFullChildArrayEndsTheGameWithTheAssertionReport)

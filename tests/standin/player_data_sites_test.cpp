@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
 #include "standin.h"
+#include "verdicts.h"
 
 namespace {
 
@@ -34,9 +36,7 @@ using Bytes = std::vector<std::uint8_t>;
 // A game folder without the plug-in, its save folder without the files of an earlier run.
 std::string BareFolder(const char* name)
 {
-    GameFolderOptions options;
-    options.plugin = false;
-    const std::string folder = MakeGameFolder(name, options);
+    const std::string folder = BareGameFolder(name);
     if (!InChildProcess())  // a child runs the test again up to its own part, on the files made so far
         for (const char* file : {"Tirana.d2s", "Tirana.d2x", "Tirana.d2~"})
             DeleteFileA((folder + "\\Save\\" + file).c_str());
@@ -70,7 +70,7 @@ void* InstalledWorld(const std::string& save, std::uint32_t gameFlag)
     InstallMultiPageStash();
     InstallMultiPageStash();
     if (SaveFileDownloadId != 0xB3)
-        std::exit(70);
+        FailChild(70, "the download's message id is " + std::to_string(SaveFileDownloadId) + ", not 0xB3");
     standin_set_save_folder(save.c_str());
     standin_set_game_flag(gameFlag);
     void* player = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
@@ -90,15 +90,19 @@ void* InstalledWorld(const std::string& save, std::uint32_t gameFlag)
     return player;
 }
 
-std::set<std::string> PassedChecks(const std::vector<Verdict>& verdicts)
+// What the client received against the file on disk, printed in a child for the parent to compare.
+// The file names the game file its save wrote (the first half of its pair record, 36 bytes before its end):
+// the image went out before.
+void PrintImageAgainstFile(const std::string& path)
 {
-    std::set<std::string> names;
-    for (const Verdict& v : verdicts) {
-        EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-        EXPECT_TRUE(v.markers) << v.check;
-        names.insert(v.check);
-    }
-    return names;
+    Bytes file = ReadAll(path);
+    const std::size_t n = file.size();
+    if (n >= 52 && std::memcmp(file.data() + n - 4, "CSTE", 4) == 0 && file[n - 38] == 'P' && file[n - 37] == 'R')
+        std::memset(file.data() + n - 36, 0, 8);
+    const Bytes image(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived);
+    std::printf("image %zu bytes, file %zu bytes, %s\n", image.size(), file.size(),
+                image == file ? "the same" : "different");
+    std::fflush(stdout);
 }
 
 // The serials the game itself finds in the character file, loaded without the plug-in in a new process.
@@ -148,22 +152,21 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     ChildResult child = RunChild("session", [save] {
         void* player = InstalledWorld(save, 1);
         if (LoadExtendedDataA(static_cast<UnitAny*>(player)) != 0)
-            std::exit(71);
+            FailChild(71, "the character's extended data did not load");
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
         for (int call = 0; call < 40; ++call)
             standin_run("service_clients", 0);
         // The client takes the image, chunk by chunk (full ones of 262 bytes), in place of the game's handling.
         standin_run("receive_messages", 0);
-        // the file names the game file the save wrote (its pair record's first half); the image went before
-        Bytes file = ReadAll(save + "Tirana.d2x");
-        if (file.size() >= 38)
-            std::memset(file.data() + file.size() - 36, 0, 8);
-        if (Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
-            std::exit(72);
+        PrintImageAgainstFile(save + "Tirana.d2x");
         standin_run("character_file", 0);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    EXPECT_EQ(PassedChecks(child.verdicts),
+    const std::string written = std::to_string(ReadAll(save + "Tirana.d2x").size());
+    EXPECT_NE(written, "0");
+    EXPECT_NE(child.output.find("image " + written + " bytes, file " + written + " bytes, the same"), std::string::npos)
+        << child.output;
+    EXPECT_EQ(PassedCheckSet(child.verdicts),
               (std::set<std::string>{"d2client.save_message", "d2client.save_path", "d2game.client_service",
                                      "d2game.message_dispatch", "d2game.save_items", "d2game.save_path",
                                      "d2game.save_pet_items", "d2game.save_player", "d2game.save_send",
@@ -219,7 +222,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
             standin_set_game_flag(1);
             static const char name[] = "Tirana";
             if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
-                std::exit(74);
+                FailChild(74, "the character did not load");
             void* player = standin_player();
             std::printf("holds %s\n", Holding(player).c_str());
             std::printf("hireling holds %s\n", Holding(standin_hireling(player)).c_str());
@@ -227,7 +230,7 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
             standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
         });
         ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
-        PassedChecks(loaded.verdicts);
+        PassedCheckSet(loaded.verdicts);
         EXPECT_NE(loaded.output.find("holds 701@4 702@4 710@4 711@4 712@4 713@4 714@4 715@4 716@4 717@4 718@4 "
                                      "719@4 703@0 cursor 705\r\n"), std::string::npos) << loaded.output;
         EXPECT_NE(loaded.output.find("hireling holds 704@0 \r\n"), std::string::npos) << loaded.output;
@@ -260,7 +263,7 @@ TEST(PlayerDataSites, ACharacterSavedWithoutThePluginKeepsItsStash)
             standin_set_game_flag(1);
             static const char name[] = "Tirana";
             if (standin_run("load_character", reinterpret_cast<std::uintptr_t>(name)) != 0)
-                std::exit(74);
+                FailChild(74, "the character did not load");
             void* player = standin_player();
             const StashPlayerData* stash = GetStashData(static_cast<UnitAny*>(player));
             std::printf("page %lu holds %s\n", stash && stash->currentStash ? static_cast<unsigned long>(stash->currentStash->id) : 999ul,
@@ -269,7 +272,7 @@ TEST(PlayerDataSites, ACharacterSavedWithoutThePluginKeepsItsStash)
             standin_run("end_character", reinterpret_cast<std::uintptr_t>(player));
         });
         ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
-        PassedChecks(loaded.verdicts);
+        PassedCheckSet(loaded.verdicts);
         EXPECT_NE(loaded.output.find("page 0 holds"), std::string::npos) << loaded.output;
         for (const char* item : {"701@4", "702@4", "703@0"})
             EXPECT_NE(loaded.output.find(item), std::string::npos) << item << "\n" << loaded.output;
@@ -304,15 +307,13 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
         const std::uint8_t theGames[] = {0xB3, 0x02, 0x01, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x43};
         standin_net_send_to_client_id(1, theGames, sizeof theGames);
         standin_run("receive_messages", 0);
-        const Bytes file = ReadAll(save + "Tirana.d2x");
-        if (file.size() != 55 ||
-            Bytes(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived) != file)
-            std::exit(72);
+        PrintImageAgainstFile(save + "Tirana.d2x");
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
+    EXPECT_NE(child.output.find("image 55 bytes, file 55 bytes, the same"), std::string::npos) << child.output;
     std::size_t received = 0;
     for (const Verdict& v : child.verdicts) received += v.check == "d2client.save_message";
-    PassedChecks(child.verdicts);
+    PassedCheckSet(child.verdicts);
     EXPECT_EQ(received, 2u);
     EXPECT_EQ(MessagesWithId(child.messages, 0xB3).size(), 2u);
     auto handled = child.callsTo("D2Client+0x43A00");
@@ -330,12 +331,12 @@ TEST(PlayerDataSites, ACharacterNotLoadedKeepsItsItemsInTheGamesFile)
     ChildResult child = RunChild("unloaded", [save] {
         void* player = InstalledWorld(save, 0);
         if (LoadExtendedDataA(static_cast<UnitAny*>(player)) != 0)
-            std::exit(71);
+            FailChild(71, "the character's extended data did not load");
         standin_run("save_character", reinterpret_cast<std::uintptr_t>(player));
         standin_run("service_clients", 0);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    PassedChecks(child.verdicts);
+    PassedCheckSet(child.verdicts);
     EXPECT_FALSE(Exists(save + "Tirana.d2x"));
     EXPECT_TRUE(MessagesWithId(child.messages, 0xB3).empty());
     EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"701", "702", "703", "710", "711", "712", "713", "714", "715", "716", "717", "718", "719", "705", "704"}));
@@ -380,12 +381,12 @@ TEST(PlayerDataSites, ABrokenExtendedFileFailsTheLoadAndLeavesTheFiles)
             standin_set_game_flag(c.gameFlag);
             static const char name[] = "Tirana";
             if ((standin_run(c.command, reinterpret_cast<std::uintptr_t>(name)) == 0) != c.loads)
-                std::exit(73);
+                FailChild(73, std::string(c.command) + (c.loads ? " did not load" : " loaded"));
             if (!c.loads && standin_player())
                 standin_run("save_character", reinterpret_cast<std::uintptr_t>(standin_player()));
         });
         ASSERT_EQ(child.exitCode, 0) << child.output;
-        EXPECT_TRUE(PassedChecks(child.verdicts).count(c.check));
+        EXPECT_TRUE(PassedCheckSet(child.verdicts).count(c.check));
         EXPECT_TRUE(child.callsTo("D2Game+0x53C80").empty()) << "nothing saved";
         EXPECT_EQ(ReadAll(save + "Tirana.d2x"), broken);
         EXPECT_EQ(ReadAll(save + "Tirana.d2s"), character);

@@ -63,11 +63,12 @@ TEST(Scenario, ACommandFilePlaysTheFramesInOrder)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.boxes.empty());
 
-    // The six sprite files are read from the folder: every load answers a record.
+    // The five globe sprite files are read from the folder (Velmora.dll has no stash, so no buttons):
+    // every load answers a record.
     auto loads = run.callsTo("D2Win::D2LoadCellFile");
-    ASSERT_EQ(loads.size(), 6u);
+    ASSERT_EQ(loads.size(), 5u);
     for (const RecordedCall& load : loads) EXPECT_GT(load.result, 1u) << load.text(0);
-    EXPECT_EQ(run.callsTo("D2Cmp::VD2FreeImage").size(), 6u);
+    EXPECT_EQ(run.callsTo("D2Cmp::VD2FreeImage").size(), 5u);
 
     // Both frames crop the poisoned globe and the mana globe, at the frame of their own tick.
     auto crops = run.callsTo("D2Gfx::D2DrawVerticalCropImage");

@@ -1,6 +1,6 @@
 // The stand-in game's code at the patched sites, run in Game.exe with and without the plug-in: every
 // after-site check must pass the same way in both, and the plug-in's start-up must have changed every
-// site of the hook table.
+// live site.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -129,8 +129,8 @@ TEST(Sites, GameDrawsItsOwnGlobesOnlyWithoutThePlugin)
 
 TEST(Sites, ABoxRecordsTheSitesAlreadyWrittenWhenItCame)
 {
-    // Lead D2Win's fill call to its other import stub, whose slot holds D2DrawLine: row 4 finds a
-    // mismatch after rows 1 to 3 are written.
+    // Lead D2Win's fill call to its other import stub, whose slot holds D2DrawLine: the fill-area site
+    // finds a mismatch after the damage-drawing and interface sites are written.
     GameRun run = RunGameIn("sites_box", {"--poke", "D2Win.dll", "0x134EF", "1D010000", "--report-changes"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(run.exitHandlersRan) << "the process ended without the C runtime's exit";

@@ -22,16 +22,9 @@
 #include "host/startup.h"
 #include "patch/memory.h"
 #include "standin.h"
+#include "verdicts.h"
 
 namespace {
-
-// A game folder without the plug-in: these runs show the game's own code.
-std::string BareFolder(const char* name)
-{
-    GameFolderOptions options;
-    options.plugin = false;
-    return MakeGameFolder(name, options);
-}
 
 // What the game holds at a site: its bytes, or a call whose field leads through an import stub to an
 // export of another module (by ordinal), or straight to an offset of its own module.
@@ -234,17 +227,6 @@ std::vector<std::string> ItemLines(const std::string& folder)
     return lines;
 }
 
-std::set<std::string> PassedChecks(const std::vector<Verdict>& verdicts)
-{
-    std::set<std::string> names;
-    for (const Verdict& v : verdicts) {
-        EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-        EXPECT_TRUE(v.markers) << v.check;
-        names.insert(v.check);
-    }
-    return names;
-}
-
 const char* const kSavedItems[] = {
     R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain"})",
     R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":0,"x":5,"y":7,"placed":1,"where":"chain"})",
@@ -255,10 +237,10 @@ const char* const kSavedItems[] = {
 
 TEST(StashGameSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANewProcess)
 {
-    std::string folder = BareFolder("stash_sites_session");
+    std::string folder = BareGameFolder("stash_sites_session");
     GameRun saved = RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), kSession));
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
-    EXPECT_EQ(PassedChecks(saved.verdicts),
+    EXPECT_EQ(PassedCheckSet(saved.verdicts),
               (std::set<std::string>{"d2client.release_items", "d2client.save_path", "d2common.free_player_data",
                                      "d2common.new_player_data", "d2game.carry_one_can_put", "d2game.carry_one_page_of",
                                      "d2game.carry_one_set_page", "d2game.client_service", "d2game.enter_game",
@@ -289,13 +271,13 @@ TEST(StashGameSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANe
                                       "Tirana", "--save-character", "--end-game"});
     ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
     EXPECT_TRUE(loaded.printed("loaded character Tirana: 0")) << loaded.output;
-    PassedChecks(loaded.verdicts);
+    PassedCheckSet(loaded.verdicts);
     for (const char* join : {"--load-character", "--join-character"}) {
         SCOPED_TRACE(join);
         GameRun again = RunGame(folder, {"--no-plugin", "--set", "save-folder", folder + "\\Save\\", join, "Tirana",
                                          "--run", "list_items", "player", "--run", "list_items", "unit:40"});
         ASSERT_EQ(again.exitCode, 0) << again.output;
-        std::set<std::string> checks = PassedChecks(again.verdicts);
+        std::set<std::string> checks = PassedCheckSet(again.verdicts);
         EXPECT_TRUE(checks.count(std::string(join) == "--join-character" ? "d2game.join" : "d2game.open"));
         std::vector<std::string> lines = ItemLines(folder);
         EXPECT_EQ(lines, std::vector<std::string>(std::begin(kSavedItems), std::end(kSavedItems)));
@@ -314,7 +296,7 @@ TEST(StashGameSites, WithThePluginLoadedTheChecksPassAndTheCharacterComesBack)
         GameRun saved = RunGame(folder, Concat(Concat({"--plugin", plugin}, CharacterWorld(folder)),
                                                Concat(kSession, {"--report-changes"})));
         ASSERT_EQ(saved.exitCode, 0) << saved.output;
-        EXPECT_EQ(PassedChecks(saved.verdicts).size(), 19u);
+        EXPECT_EQ(PassedCheckSet(saved.verdicts).size(), 19u);
         const std::set<std::string> stashSites = {
             "d2game.open_result", "d2game.join_slot", "d2game.message_id", "d2game.save_path_call",
             "d2game.save_send", "d2game.client_word", "d2game.save_player_call", "d2game.save_items_call",
@@ -324,12 +306,16 @@ TEST(StashGameSites, WithThePluginLoadedTheChecksPassAndTheCharacterComesBack)
             "d2game.release_items_call", "d2client.release_items_call", "d2client.save_path_call",
             "d2client.save_message_id", "d2common.new_player_data_call", "d2common.free_player_data_call",
             "d2common.bound_byte"};
-        for (const CodeChange& c : saved.changes) EXPECT_EQ(stashSites.count(c.site), 0u) << c.site;
+        std::set<std::string> changed;
+        for (const CodeChange& c : saved.changes) changed.insert(c.site);
+        // The live installers' changes are in the report, so an empty report cannot pass for untouched sites.
+        EXPECT_EQ(changed.count("d2client.draw_damage_call"), 1u) << saved.output;
+        for (const std::string& site : stashSites) EXPECT_EQ(changed.count(site), 0u) << site;
         GameRun loaded = RunGame(folder, {"--plugin", plugin, "--set", "save-folder", folder + "\\Save\\",
                                           "--load-character", "Tirana", "--run", "list_items", "player",
                                           "--run", "list_items", "unit:40"});
         ASSERT_EQ(loaded.exitCode, 0) << loaded.output;
-        PassedChecks(loaded.verdicts);
+        PassedCheckSet(loaded.verdicts);
         EXPECT_EQ(ItemLines(folder), std::vector<std::string>(std::begin(kSavedItems), std::end(kSavedItems)));
     }
 }
@@ -338,13 +324,13 @@ TEST(StashGameSites, WithThePluginLoadedTheChecksPassAndTheCharacterComesBack)
 // its own failure code of a join (+0x5620A); an empty slot takes the branch for a missing character.
 TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
 {
-    std::string folder = BareFolder("stash_sites_failures");
+    std::string folder = BareGameFolder("stash_sites_failures");
     GameRun saved = RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), {"--save-character"}));
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
     const std::string file = folder + "\\Save\\Tirana.d2s";
     {
         std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(38);
+        f.seekp(48);  // past the header of version 2
         f.write("XX", 2);  // the character's list no longer starts with "JM"
     }
     struct Case { const char* command; const char* check; const char* answer; };
@@ -357,12 +343,12 @@ TEST(StashGameSites, TheGamesFailureAndMissingCharacterBranchesPassTheirChecks)
                                        "--save-character"});
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.printed(c.answer)) << run.output;
-        EXPECT_TRUE(PassedChecks(run.verdicts).count(c.check)) << c.check;
+        EXPECT_TRUE(PassedCheckSet(run.verdicts).count(c.check)) << c.check;
         EXPECT_TRUE(run.callsTo("D2Game+0x53C80").empty()) << "no character to save over the file";
     }
     GameRun nobody = RunGame(folder, {"--no-plugin", "--run", "join_no_character"});
     ASSERT_EQ(nobody.exitCode, 0) << nobody.output;
-    EXPECT_EQ(PassedChecks(nobody.verdicts), (std::set<std::string>{"d2game.join_no_character"}));
+    EXPECT_EQ(PassedCheckSet(nobody.verdicts), (std::set<std::string>{"d2game.join_no_character"}));
     EXPECT_TRUE(nobody.printed("ran join_no_character: 1")) << nobody.output;
 }
 
@@ -440,7 +426,7 @@ struct Poke {
 
 TEST(StashGameSites, APokeThatLosesWhatTheGameUsesFailsItsCheck)
 {
-    std::string folder = BareFolder("stash_sites_poked");
+    std::string folder = BareGameFolder("stash_sites_poked");
     ASSERT_EQ(RunGame(folder, Concat(Concat({"--no-plugin"}, CharacterWorld(folder)), {"--save-character"})).exitCode, 0);
     const std::vector<std::string> load = {"--load-character", "Tirana"};
     const Poke cases[] = {

@@ -185,7 +185,7 @@ TEST(StashHooks, WithoutThePluginTheGameMovesWalksAndReleasesOnlyItsInventory)
         Session(hero, hero.plain);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child, true);
+    ExpectEveryCheckPassed(child, false);
     EXPECT_TRUE(child.changes.empty());
     auto made = child.callsTo("Fog::D2AllocMem");
     ASSERT_FALSE(made.empty());
@@ -195,7 +195,9 @@ TEST(StashHooks, WithoutThePluginTheGameMovesWalksAndReleasesOnlyItsInventory)
     EXPECT_EQ(Answers(child), (std::vector<std::uint32_t>{1, 1, 1, 1, 1, 1, 1})) << "the game allows every move";
     for (const char* line : {"below 6: 1", "below 7: 1", "below 12: 1", "below 13: 0"})
         EXPECT_NE(child.output.find(line), std::string::npos) << line;
-    EXPECT_EQ(Serials(child, "D2Game+0xE1300"), (std::vector<std::uint32_t>{701, 702, 703, 701, 702, 703}));
+    // The server's release frees the items: the client's walk and the end's find none of them.
+    EXPECT_EQ(Serials(child, "D2Game+0xE1300"), (std::vector<std::uint32_t>{701, 702, 703}));
+    EXPECT_TRUE(Serials(child, "D2Client+0xA5D00").empty());
     EXPECT_TRUE(SubtypesToClient(child).empty());
 }
 
@@ -213,7 +215,7 @@ TEST(StashHooks, WithTheHooksThePagesFollowTheGameAndGoWithThePlayerData)
         std::fflush(stdout);
     });
     ASSERT_EQ(child.exitCode, 0) << child.output;
-    ExpectEveryCheckPassed(child, true);
+    ExpectEveryCheckPassed(child, false);
     std::set<std::string> changed;
     for (const CodeChange& c : child.changes) changed.insert(c.site);
     EXPECT_EQ(changed, (std::set<std::string>{"d2common.new_player_data_call", "d2common.free_player_data_call",
@@ -240,14 +242,14 @@ TEST(StashHooks, WithTheHooksThePagesFollowTheGameAndGoWithThePlayerData)
         EXPECT_NE(child.output.find(line), std::string::npos) << line;
 
     // The server's release walk goes on after the inventory through page 1, page 3 and the shared page,
-    // taking their lists; the client's and the end's walks then find the inventory alone.
+    // taking their lists and freeing every item; the client's and the end's walks then find none.
     std::vector<std::uint32_t> released = Serials(child, "D2Game+0xE1300");
-    ASSERT_EQ(released.size(), 7u + 3u);
+    ASSERT_EQ(released.size(), 7u);
     EXPECT_EQ(std::set<std::uint32_t>(released.begin(), released.begin() + 3), (std::set<std::uint32_t>{701, 702, 703}));
     EXPECT_EQ(std::set<std::uint32_t>(released.begin() + 3, released.begin() + 5), (std::set<std::uint32_t>{711, 712}));
     EXPECT_EQ(released[5], 731u);
     EXPECT_EQ(released[6], 741u);
-    EXPECT_EQ(Serials(child, "D2Client+0xA5D00").size(), 3u);
+    EXPECT_TRUE(Serials(child, "D2Client+0xA5D00").empty());
     unsigned before = 1, after = 0, badFrees = 1;
     const std::size_t at = child.output.find("pool ");
     ASSERT_NE(at, std::string::npos) << child.output;

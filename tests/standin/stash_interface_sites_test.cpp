@@ -32,9 +32,9 @@ std::vector<std::string> StashWorld(const char* mouseX, const char* mouseY)
 GameRun RunStashVariant(const char* name, const char* mouseX, const char* mouseY)
 {
     GameFolderOptions options;
-    options.pluginFile = "VelmoraStashVariant.dll";
+    options.pluginFile = "VelmoraStash.dll";
     const std::string folder = MakeGameFolder(name, options);
-    EXPECT_TRUE(CopyFileA((folder + "\\VelmoraStashVariant.dll").c_str(), (folder + "\\VelmoraDormant.dll").c_str(),
+    EXPECT_TRUE(CopyFileA((folder + "\\VelmoraStash.dll").c_str(), (folder + "\\VelmoraDormant.dll").c_str(),
                           FALSE));
     std::vector<std::string> commands = {"--plugin", "VelmoraDormant.dll"};
     for (const std::string& c : StashWorld(mouseX, mouseY)) commands.push_back(c);

@@ -13,6 +13,7 @@
 #include "poked_sites.h"
 #include "records.h"
 #include "standin.h"
+#include "verdicts.h"
 
 namespace {
 
@@ -41,17 +42,6 @@ GameRun RunStash(const char* folder, const std::vector<std::string>& before, con
     commands.insert(commands.end(), kStashWorld.begin(), kStashWorld.end());
     commands.insert(commands.end(), kStashRoutines.begin(), kStashRoutines.end());
     return RunGameIn(folder, commands, options);
-}
-
-std::vector<std::string> PassedChecks(const GameRun& run)
-{
-    std::vector<std::string> names;
-    for (const Verdict& v : run.verdicts) {
-        EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
-        EXPECT_TRUE(v.markers) << v.check;
-        names.push_back(v.check);
-    }
-    return names;
 }
 
 // What the game does after each site when nothing changed it.
@@ -103,7 +93,7 @@ TEST(StashSites, WithoutThePluginEveryCheckPassesAndTheGameHandlesEachEventItsel
 {
     GameRun run = RunStash("stash_sites_bare", {"--no-plugin"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(PassedChecks(run), kExpectedChecks);
+    EXPECT_EQ(PassedChecks(run.verdicts), kExpectedChecks);
     EXPECT_TRUE(run.changes.empty());
     ExpectTheGamesOwnHandling(run);
 }
@@ -122,7 +112,7 @@ TEST(StashSites, WithThePluginTheChecksPassAndAnUnhandledWordGoesOnToTheGame)
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.boxes.empty());
         std::vector<std::string> checks;
-        for (const std::string& c : PassedChecks(run))
+        for (const std::string& c : PassedChecks(run.verdicts))
             if (c.rfind("d2client.stash", 0) == 0 || c.find("_item") != std::string::npos || c.rfind("d2game", 0) == 0)
                 checks.push_back(c);
         EXPECT_EQ(checks, kExpectedChecks);
@@ -188,7 +178,7 @@ TEST(StashSites, AHandledEventLeavesTheGamesRoutineAtOnce)
         commands.insert(commands.end(), c.run.begin(), c.run.end());
         GameRun run = RunGameIn("stash_sites_handled", commands);
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(PassedChecks(run), (std::vector<std::string>{c.check}));
+        EXPECT_EQ(PassedChecks(run.verdicts), (std::vector<std::string>{c.check}));
         EXPECT_TRUE(run.callsTo(c.notCalled).empty());
         auto record = run.callsTo(c.record);
         ASSERT_EQ(record.size(), 1u);

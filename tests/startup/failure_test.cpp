@@ -28,21 +28,21 @@ struct MismatchCase {
 };
 
 const MismatchCase kMismatches[] = {
-    {"FirstSite",  // row 1's call field holds another displacement
+    {"FirstSite",  // the damage-drawing call's field holds another displacement
      {"D2Client.dll", "0x29295", "00E0FFFF"},
      [](const GameRun& ref) {
          return "Error: DWORD FFFFDFF7 wanted but FFFFE000 found to change memory at " +
                 Hex8(BoundAt(ref, "D2Client") + 0x29295) + "\n\n";
      },
      {}},
-    {"ReturnByte",  // row 2's return instruction replaced
+    {"ReturnByte",  // the interface load's return instruction replaced
      {"D2Client.dll", "0x27EE2", "C2"},
      [](const GameRun& ref) {
          return "Error: BYTE C3 wanted but C2 found to change memory at " + Hex8(BoundAt(ref, "D2Client") + 0x27EE2) +
                 "\n\n";
      },
      {{"D2Client.dll", 0x29294}}},
-    {"FillCallThroughAnotherImport",  // row 4's call leads to D2Win's D2DrawLine import stub at +0x13610
+    {"FillCallThroughAnotherImport",  // the fill-area call leads to D2Win's D2DrawLine import stub at +0x13610
      {"D2Win.dll", "0x134EF", "1D010000"},
      [](const GameRun& ref) {
          std::uint32_t gfx = BoundAt(ref, "D2Gfx");

@@ -12,10 +12,10 @@
 // A code site: module file name and offset of its first byte.
 using Site = std::pair<std::string, std::uint32_t>;
 
-// The sites of rows 1 to 4 (InstallInterfaceHooks) and 5 to 10 (InstallOrbs) of the hook table.
+// The sites of InstallInterfaceHooks and InstallOrbs.
 extern const std::set<Site> kInterfaceSites;
 extern const std::set<Site> kOrbSites;
-// The item-text sites (rows 11 and 12) and the 1.13c record sites (rows 13 and 14).
+// The item-text sites and the 1.13c record sites (level text and value text).
 extern const std::set<Site> kItemTextSites;
 extern const std::set<Site> kRecordSites;
 // Every site the start-up changes on a 1.13c game.

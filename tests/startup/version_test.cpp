@@ -40,7 +40,7 @@ TEST(VersionDetection, A113dGameWritesBothRecordsAtTheSecondColumn)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.boxes.empty());
 
-    // Rows 1 to 12 as on 1.13c; the 1.13c record sites untouched.
+    // The interface, globe and item-text sites as on 1.13c; the 1.13c record sites untouched.
     std::set<Site> expected = AllSites();
     for (const Site& s : kRecordSites) expected.erase(s);
     expected.insert({"D2Client.dll", kSharedRecordOffset});
@@ -81,7 +81,7 @@ TEST_P(UnsupportedVersion, StopsWithTheVersionBoxAfterTheInterfaceAndOrbHooks)
     EXPECT_EQ(run.boxes[0].flags, static_cast<unsigned>(MB_OK));
     EXPECT_FALSE(run.boxes[0].wide);
 
-    // At the box: rows 1 to 10 in place; neither record nor the item-text sites written.
+    // At the box: the interface and globe sites in place; neither record nor the item-text sites written.
     std::set<Site> expected = kInterfaceSites;
     expected.insert(kOrbSites.begin(), kOrbSites.end());
     EXPECT_EQ(SitesOf(run.boxes[0].changes), expected);

@@ -1,10 +1,13 @@
 // The server's stash commands through the stand-in's inventories: the command table, the texts and page
 // numbers kept per character, the page cap, and the commands without effect (no stash hooks, no pages,
 // the character rename).
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "child.h"
 #include "features/custom_packets.h"
 #include "host/modules.h"
 #include "records.h"
@@ -210,32 +213,37 @@ TEST_F(CommandsTest, AHalfSentCommandDiesWithItsCharacter)
     EXPECT_STREQ(Current(hero)->name, "Ef");
 }
 
+// In a process of its own, whose count of refusals starts at 0 whatever other tests refused before: the
+// first StashRefusalLines refusals are logged, then one closing line, then nothing; every one is counted.
 TEST_F(CommandsTest, RefusalsAreLoggedUpToTheirLimit)
 {
-    // The load log is the working folder's: a folder of this test's own, so no other program writes there.
-    char previous[MAX_PATH];
-    ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
-    CreateDirectoryA("refusal-log-test", nullptr);
-    ASSERT_TRUE(SetCurrentDirectoryA("refusal-log-test"));
-    DeleteFileA("patchload_wr.log");
-    const unsigned earlier = StashRefusalCount();  // earlier tests of this process refused some already
-    for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
-        LogStashRefusal("stash test refusal %u", i);
-    unsigned logged = 0, closing = 0;
-    {
-        std::ifstream log("patchload_wr.log", std::ios::binary);
-        std::string line;
-        while (std::getline(log, line)) {
-            logged += line.find("stash test refusal") != std::string::npos;
-            closing += line.find("further refused requests are not logged") != std::string::npos;
+    const ChildResult child = RunChild("refusals", [] {
+        // The load log is the working folder's: a folder of this test's own, so no other program writes there.
+        CreateDirectoryA("refusal-log-test", nullptr);
+        if (!SetCurrentDirectoryA("refusal-log-test"))
+            std::exit(2);
+        DeleteFileA("patchload_wr.log");
+        const unsigned before = StashRefusalCount();
+        for (unsigned i = 0; i < StashRefusalLines + 20; ++i)
+            LogStashRefusal("stash test refusal %u", i);
+        unsigned logged = 0, closing = 0;
+        {
+            std::ifstream log("patchload_wr.log", std::ios::binary);
+            std::string line;
+            while (std::getline(log, line)) {
+                logged += line.find("stash test refusal") != std::string::npos;
+                closing += line.find("further refused requests are not logged") != std::string::npos;
+            }
         }
-    }
-    DeleteFileA("patchload_wr.log");
-    SetCurrentDirectoryA(previous);
-    const unsigned room = earlier < StashRefusalLines ? StashRefusalLines - earlier : 0;
-    EXPECT_EQ(logged, room);
-    EXPECT_EQ(closing, earlier <= StashRefusalLines ? 1u : 0u);
-    EXPECT_EQ(StashRefusalCount(), earlier + StashRefusalLines + 20);
+        DeleteFileA("patchload_wr.log");
+        std::printf("refusals before %u, logged %u, closing %u, counted %u\n", before, logged, closing,
+                    StashRefusalCount());
+        std::fflush(stdout);
+    });
+    ASSERT_EQ(child.exitCode, 0) << child.output;
+    const std::string expected = "refusals before 0, logged " + std::to_string(StashRefusalLines) +
+                                 ", closing 1, counted " + std::to_string(StashRefusalLines + 20);
+    EXPECT_NE(child.output.find(expected), std::string::npos) << child.output;
 }
 
 TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "heap_in_use.h"
 #include "host/modules.h"
 #include "standin.h"
 #include "stash/stash_game_hooks.h"
@@ -148,24 +149,6 @@ TEST_F(GameHooksTest, TheWalkOfAUnitWithoutStashDataEndsWithItsInventory)
     EXPECT_EQ(NextItemAcrossPages(nullptr, item), nullptr);
     EXPECT_NE(FindStash(hero, 0, 1)->ptListItem, nullptr) << "the character's pages untouched";
     model::KillHireling(hero);
-}
-
-// Bytes in use on every heap of the process.
-std::uint64_t HeapInUse()
-{
-    HANDLE heaps[64];
-    const DWORD n = GetProcessHeaps(64, heaps);
-    std::uint64_t used = 0;
-    for (DWORD i = 0; i < n && i < 64; ++i) {
-        if (!HeapLock(heaps[i]))
-            continue;
-        PROCESS_HEAP_ENTRY entry{};
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                used += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return used;
 }
 
 // The game's memory for the player data, seen through the two Fog routines.

@@ -7,6 +7,7 @@
 
 #include "stash/save_file.h"
 #include "host/modules.h"
+#include "stash/save_generations.h"
 #include "stash/save_paths.h"
 #include "stash_fixture.h"
 
@@ -93,17 +94,22 @@ TEST_F(SaveFileTest, ATemporaryFileThatCannotBeCreatedLeavesTheOldFile)
     RemoveDirectoryA(PathOf("Hero", ".d2~").c_str());
 }
 
-TEST_F(SaveFileTest, BackupNeverOverwritesAnOldBackup)
+// Each backup is a new generation 1, the older ones moved up, the sixth dropped; a character without a
+// .d2x has nothing to keep.
+TEST_F(SaveFileTest, BackupRotatesTheLastFiveGenerations)
 {
-    UnitAny* hero = Loaded("Hero");
-    ASSERT_TRUE(SaveExtendedData(hero));
-    EXPECT_TRUE(BackupExtendedSaveFile("Hero"));
-    const Bytes first = ReadFile(PathOf("Hero", ".d2x.backup"));
-    EXPECT_EQ(first, ReadFile(PathOf("Hero")));
-    Give(hero, 1);
-    ASSERT_TRUE(SaveExtendedData(hero));
     EXPECT_FALSE(BackupExtendedSaveFile("Hero"));
-    EXPECT_EQ(ReadFile(PathOf("Hero", ".d2x.backup")), first);
+    UnitAny* hero = Loaded("Hero");
+    std::vector<Bytes> saves;
+    for (BYTE save = 0; save < 7; ++save) {
+        Give(hero, 1u + save, save % 4, save / 4);
+        ASSERT_TRUE(SaveExtendedData(hero));
+        saves.push_back(ReadFile(PathOf("Hero")));
+        EXPECT_TRUE(BackupExtendedSaveFile("Hero"));
+    }
+    for (int n = 1; n <= SaveGenerationCount; ++n)
+        EXPECT_EQ(ReadFile(PathOf("Hero", (".d2x.backup" + std::to_string(n)).c_str())), saves[7 - n]) << n;
+    EXPECT_FALSE(Exists(PathOf("Hero", ".d2x.backup6")));
 }
 
 TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
@@ -125,24 +131,31 @@ TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)
     EXPECT_FALSE(ComposeSavePath(name, SaveFileUse::Backup, path));
 }
 
-TEST_F(SaveFileTest, WithAServerModuleTheSettingIsTheDirectoryText)
+// The setting names the folder every game server saves into: with or without a closing separator, the
+// character's file lies in that folder under its own name (written without one, the folder's last name and
+// the character's once ran together in its parent folder).
+TEST_F(SaveFileTest, WithAServerModuleTheFilesGoIntoTheSettingsFolder)
 {
     HMODULE server = LoadLibraryA("d2server.dll");
     ASSERT_NE(server, nullptr);
     char saved[ServerSavePathSize];
     std::memcpy(saved, ServerSavePath, sizeof saved);
     CreateDirectoryA((Folder() + "server").c_str(), nullptr);
-    std::snprintf(ServerSavePath, sizeof ServerSavePath, "%sserver\\charsave", Folder().c_str());
-
-    UnitAny* hero = Loaded("Hero");
-    const bool written = SaveExtendedData(hero);
+    CreateDirectoryA((Folder() + "server\\charsave").c_str(), nullptr);
+    DeleteFileA((Folder() + "server\\charsaveHero.d2x").c_str());  // left by an earlier build's run
+    for (const char* closing : {"", "\\", "/"}) {
+        SCOPED_TRACE(std::string("closing \"") + closing + "\"");
+        std::snprintf(ServerSavePath, sizeof ServerSavePath, "%sserver\\charsave%s", Folder().c_str(), closing);
+        UnitAny* hero = Loaded("Hero");
+        EXPECT_TRUE(SaveExtendedData(hero));
+        EXPECT_TRUE(Exists(Folder() + "server\\charsave\\Hero.d2x"));
+        EXPECT_FALSE(Exists(Folder() + "server\\charsaveHero.d2x"));
+        EXPECT_FALSE(Exists(PathOf("Hero")));
+        DeleteFileA((Folder() + "server\\charsave\\Hero.d2x").c_str());
+    }
     std::memcpy(ServerSavePath, saved, sizeof saved);
     FreeLibrary(server);
-    EXPECT_TRUE(written);
-    // The setting's last folder name and the character's name run together, in its parent folder.
-    EXPECT_TRUE(Exists(Folder() + "server\\charsaveHero.d2x"));
-    EXPECT_FALSE(Exists(PathOf("Hero")));
-    DeleteFileA((Folder() + "server\\charsaveHero.d2x").c_str());
+    RemoveDirectoryA((Folder() + "server\\charsave").c_str());
     RemoveDirectoryA((Folder() + "server").c_str());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "stash/save_file.h"
+#include "stash/save_generations.h"
 #include "stash/save_paths.h"
 #include "stash_fixture.h"
 #include "standin.h"

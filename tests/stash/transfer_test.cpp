@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/modules.h"
+#include "stash/character_save.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"

@@ -126,3 +126,10 @@ ChildResult RunChild(const char* name, std::function<void()> body)
     }
     return ReadResult(dir, name);
 }
+
+void FailChild(int exitCode, const std::string& why)
+{
+    std::printf("child failed (exit code %d): %s\n", exitCode, why.c_str());
+    std::fflush(stdout);
+    std::exit(exitCode);
+}

@@ -32,3 +32,6 @@ ChildResult RunChild(const char* name, std::function<void()> body);
 
 // True inside a child started by RunChild.
 bool InChildProcess();
+
+// Ends a child that found something wrong: prints why, which the parent's failure shows with the exit code.
+[[noreturn]] void FailChild(int exitCode, const std::string& why);

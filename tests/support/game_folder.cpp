@@ -100,6 +100,13 @@ std::string MakeGameFolder(const std::string& name, const GameFolderOptions& opt
     return dir;
 }
 
+std::string BareGameFolder(const std::string& name)
+{
+    GameFolderOptions options;
+    options.plugin = false;
+    return MakeGameFolder(name, options);
+}
+
 namespace {
 
 GameRun RunLine(const std::string& folder, const std::string& cmd, const std::string& record)

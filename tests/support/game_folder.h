@@ -35,6 +35,8 @@ struct GameRun {
 // Makes (or empties and refills) build/test-games/<name>; returns its path. Game.exe's cell-file loader
 // reads the sprite files there, so without them the interface load ends the plug-in's way.
 std::string MakeGameFolder(const std::string& name, const GameFolderOptions& options = {});
+// A game folder without the plug-in: runs in it show the game's own code.
+std::string BareGameFolder(const std::string& name);
 // Runs Game.exe in the folder with the commands; the record file goes into the folder.
 GameRun RunGame(const std::string& folder, const std::vector<std::string>& commands);
 // Runs the folder's velmora-launch.exe: its own options (command-line text), then Game.exe's --launched,

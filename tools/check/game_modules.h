@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "patch/site_tables.h"
+#include "patch/site_change.h"
 
 namespace gamecheck {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The plug-in's version-keyed patch records, which the checker lists without checking: a record overwrites
 // whatever its site holds and keeps it for putting back. The rows are the plug-in's own
-// (src/patch/patch_record_rows.h), compiled in as they are; this header only names each row's module.
+// (src/features/patch_record_rows.h), compiled in as they are; this header only names each row's module.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "game_modules.h"
-#include "patch/patch_record_rows.h"
+#include "features/patch_record_rows.h"
 
 namespace gamecheck {
 

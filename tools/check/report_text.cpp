@@ -106,24 +106,23 @@ std::string ChangeName(SiteChangeKind kind)
     switch (kind) {
     case SiteChangeKind::Byte: return "byte";
     case SiteChangeKind::Dword: return "dword";
-    case SiteChangeKind::CallA: return "call";
-    case SiteChangeKind::CallB: return "import call";
-    case SiteChangeKind::CallC: return "call to";
-    case SiteChangeKind::Unchecked: return "unchecked field";
-    case SiteChangeKind::Address: return "table word";
+    case SiteChangeKind::Call: return "call";
+    case SiteChangeKind::ImportCall: return "import call";
+    case SiteChangeKind::CallTo: return "call to";
+    case SiteChangeKind::UncheckedCall: return "unchecked field";
+    case SiteChangeKind::TableWord: return "table word";
     }
     return "";
 }
 
 std::string SitesSection(const FolderReport& report)
 {
-    std::vector<TextRow> rows = {{"row", "state", "installer", "site", "change", "expected", "found", "verdict"}};
+    std::vector<TextRow> rows = {{"state", "installer", "site", "change", "expected", "found", "verdict"}};
     for (const SiteResult& result : report.sites) {
         std::string verdict = VerdictText(result);
         if (!result.note.empty())
             verdict += " - " + result.note;
-        rows.push_back({result.change.row > 0 ? std::to_string(result.change.row) : "-",
-                        result.live ? "live" : "dormant", std::string(result.installer),
+        rows.push_back({result.live ? "live" : "dormant", std::string(result.installer),
                         SiteName(result.change.module, result.change.offset), ChangeName(result.change.kind),
                         result.expected, result.found, verdict});
     }

@@ -11,10 +11,9 @@ namespace {
 constexpr std::uint8_t CallOpcode = 0xE8;
 constexpr std::uint8_t JumpStubOpcode[2] = {0xFF, 0x25};  // jmp dword ptr [slot]
 
-// The game routine that a site symbol names ("D2Gfx::D2FillArea"), as the ordinal binding that fills it.
-const GameBinding* BindingOfSymbol(SiteSymbol symbol)
+// The game routine that a site names ("D2Gfx::D2FillArea"), as the ordinal binding that fills it.
+const GameBinding* BindingOfRoutine(std::string_view name)
 {
-    const std::string_view name = SiteSymbolName(symbol);
     const std::size_t separator = name.find("::");
     if (separator == std::string_view::npos)
         return nullptr;
@@ -89,7 +88,7 @@ bool LeadsOutside(SiteResult& result, const PeImage& image, std::uint8_t opcode,
     return true;
 }
 
-void CheckCallA(SiteResult& result, const SiteChange* previous, const PeImage& image, std::uint32_t field)
+void CheckCall(SiteResult& result, const SiteChange* previous, const PeImage& image, std::uint32_t field)
 {
     const SiteChange& change = result.change;
     result.expected = HexDword(change.expected);
@@ -111,7 +110,7 @@ void CheckCallA(SiteResult& result, const SiteChange* previous, const PeImage& i
 }
 
 // A call or jump that must lead to a given module offset, whatever its field's raw value.
-void CheckCallC(SiteResult& result, const SiteChange* previous, const PeImage& image, std::uint32_t field)
+void CheckCallTo(SiteResult& result, const SiteChange* previous, const PeImage& image, std::uint32_t field)
 {
     const SiteChange& change = result.change;
     const std::uint32_t destination = Destination(change.offset, field);
@@ -163,12 +162,12 @@ bool ImportsRoutine(const PeImport& import, const GameBinding& row, const Module
     return OrdinalOfName(exporter.exports, import.name) == row.value;
 }
 
-void CheckCallB(SiteResult& result, const ModuleFile& file, const ModuleFiles& files, std::uint32_t field)
+void CheckImportCall(SiteResult& result, const ModuleFile& file, const ModuleFiles& files, std::uint32_t field)
 {
     const SiteChange& change = result.change;
     const PeImage& image = *file.image;
-    const GameBinding* routine = BindingOfSymbol(change.expectedRoutine);
-    result.expected = routine != nullptr ? DescribeImport(*routine) : std::string(SiteSymbolName(change.expectedRoutine));
+    const GameBinding* routine = BindingOfRoutine(result.routine);
+    result.expected = routine != nullptr ? DescribeImport(*routine) : std::string(result.routine);
     result.found = "field " + HexDword(field);
     result.verdict = SiteVerdict::Differs;
 
@@ -189,7 +188,7 @@ void CheckCallB(SiteResult& result, const ModuleFile& file, const ModuleFiles& f
     const std::uint32_t slotAddress = *ReadDwordAt(image, stub + 2);
     const std::uint32_t slot = slotAddress - image.imageBase;
     const PeImport* import = ImportAtSlot(file.imports, slot);
-    const std::string path = std::string(SiteSymbolName(change.expectedRoutine)) + " wanted, through the stub at " +
+    const std::string path = std::string(result.routine) + " wanted, through the stub at " +
                              SiteName(change.module, stub) + " and the import slot at " + SiteName(change.module, slot);
     if (import == nullptr) {
         result.found = "no import";
@@ -210,11 +209,11 @@ void CheckEmptyWord(SiteResult& result, std::uint32_t found)
     result.found = HexDword(found);
     if (found == result.change.expected) {
         result.verdict = SiteVerdict::Expected;
-        result.note = "an empty table word: it takes " + std::string(SiteSymbolName(result.change.target));
+        result.note = "an empty table word: it takes " + std::string(result.target);
         return;
     }
     result.verdict = SiteVerdict::Differs;
-    result.note = "the installer wants an empty word for " + std::string(SiteSymbolName(result.change.target));
+    result.note = "the installer wants an empty word for " + std::string(result.target);
 }
 
 }  // namespace
@@ -230,10 +229,14 @@ std::string SiteName(SiteModule module, std::uint32_t offset)
     return ModuleOffsetName(ModuleOfSite(module), offset);
 }
 
-SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous, const ModuleFiles& files)
+SiteResult CheckSiteChange(const SiteTable& table, std::size_t index, const ModuleFiles& files)
 {
+    const SiteChange& change = table.changes[index];
+    const SiteChange* previous = index > 0 ? &table.changes[index - 1] : nullptr;
     SiteResult result;
     result.change = change;
+    result.target = SiteTargetName(table, change);
+    result.routine = SiteRoutineName(table, change);
     const ModuleFile& file = files[static_cast<std::size_t>(ModuleOfSite(change.module))];
     if (!file.readable()) {
         result.verdict = SiteVerdict::NotReadable;
@@ -254,11 +257,11 @@ SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous,
         if (found) {
             switch (change.kind) {
             case SiteChangeKind::Dword: CheckValue(result, *found, change.expected, change.written, HexDword); break;
-            case SiteChangeKind::CallA: CheckCallA(result, previous, image, *found); break;
-            case SiteChangeKind::CallB: CheckCallB(result, file, files, *found); break;
-            case SiteChangeKind::CallC: CheckCallC(result, previous, image, *found); break;
-            case SiteChangeKind::Unchecked: DescribeUnchecked(result, image, *found); break;
-            case SiteChangeKind::Address: CheckEmptyWord(result, *found); break;
+            case SiteChangeKind::Call: CheckCall(result, previous, image, *found); break;
+            case SiteChangeKind::ImportCall: CheckImportCall(result, file, files, *found); break;
+            case SiteChangeKind::CallTo: CheckCallTo(result, previous, image, *found); break;
+            case SiteChangeKind::UncheckedCall: DescribeUnchecked(result, image, *found); break;
+            case SiteChangeKind::TableWord: CheckEmptyWord(result, *found); break;
             case SiteChangeKind::Byte: break;
             }
             return result;
@@ -293,13 +296,11 @@ std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild buil
 {
     std::vector<SiteResult> results;
     for (const SiteInstaller& installer : SiteInstallers) {
-        const SiteChange* previous = nullptr;
-        for (const SiteChange& change : installer.table) {
-            SiteResult result = CheckSiteChange(change, previous, files);
+        for (std::size_t i = 0; i < installer.table.changes.size(); ++i) {
+            SiteResult result = CheckSiteChange(installer.table, i, files);
             result.installer = installer.name;
             result.live = RunsAtStartup(installer, build);
             results.push_back(std::move(result));
-            previous = &change;
         }
     }
     return results;

@@ -9,7 +9,23 @@
 #include <vector>
 
 #include "game_files.h"
-#include "patch/site_tables.h"
+#include "dormant/client_byte_sites.h"
+#include "dormant/item_type_rule_sites.h"
+#include "dormant/item_use_handler_sites.h"
+#include "dormant/launch_info_sites.h"
+#include "dormant/rule_sites.h"
+#include "features/animated_image_sites.h"
+#include "features/custom_packet_sites.h"
+#include "features/damage_capture_sites.h"
+#include "features/item_restriction_sites.h"
+#include "features/orb_sites.h"
+#include "features/value_floor_sites.h"
+#include "features/interface_hook_sites.h"
+#include "patch/site_change.h"
+#include "stash/carry_one_sites.h"
+#include "stash/player_data_sites.h"
+#include "stash/stash_data_sites.h"
+#include "stash/stash_interface_sites.h"
 #include "variant_installers.h"
 
 namespace gamecheck {
@@ -21,25 +37,25 @@ struct SiteInstaller {
 };
 
 inline constexpr SiteInstaller SiteInstallers[] = {
-    {"InstallInterfaceHooks", sites::InterfaceHookSites, true},
-    {"InstallOrbs", sites::OrbSites, true},
-    {"InstallItemRestrictionText", sites::ItemRestrictionTextSites, true},
-    {"InstallMultiPageStash", sites::StashInterfaceSites, false},  // its stash window step
-    {"InstallValueFloorPatch", sites::ValueFloorSites, false},
-    {"InstallAnimatedImage", sites::AnimatedImageSites, false},
-    {"InstallDamageCapture", sites::DamageCaptureSites, false},
-    {"InstallCustomPackets", sites::CustomPacketSites, false},
-    {"InstallMultiPageStash", sites::PlayerDataLoadSites, false},
-    {"InstallMultiPageStash", sites::PlayerDataSaveSites, false},
-    {"ApplyGameRulePatches", sites::GameRuleSites, false},
-    {"ApplyClientBytePatches", sites::ClientByteSites, false},
-    {"InstallItemTypeRules", sites::ItemTypeRuleSites, false},
-    {"InstallItemUseHandlers", sites::ItemUseHandlerSites, false},
-    {"InstallLaunchInfo", sites::LaunchInfoSites, false},
+    {"InstallInterfaceHooks", interface_hook_sites::Table, true},
+    {"InstallOrbs", orb_sites::Table, true},
+    {"InstallItemRestrictionText", item_restriction_sites::Table, true},
+    {"InstallMultiPageStash", stash_interface_sites::Table, false},  // its stash window step
+    {"InstallValueFloorPatch", value_floor_sites::Table, false},
+    {"InstallAnimatedImage", animated_image_sites::Table, false},
+    {"InstallDamageCapture", damage_capture_sites::Table, false},
+    {"InstallCustomPackets", custom_packet_sites::Table, false},
+    {"InstallMultiPageStash", player_data_sites::LoadTable, false},
+    {"InstallMultiPageStash", player_data_sites::SaveTable, false},
+    {"ApplyGameRulePatches", rule_sites::Table, false},
+    {"ApplyClientBytePatches", client_byte_sites::Table, false},
+    {"InstallItemTypeRules", item_type_rule_sites::Table, false},
+    {"InstallItemUseHandlers", item_use_handler_sites::Table, false},
+    {"InstallLaunchInfo", launch_info_sites::Table, false},
     // The stash's game hooks: InstallMultiPageStash runs InstallStashDataHooks and InstallCarryOneHooks,
     // so their sites count when the variant chooses it.
-    {"InstallMultiPageStash", sites::StashDataSites, false},
-    {"InstallMultiPageStash", sites::CarryOneSites, false},
+    {"InstallMultiPageStash", stash_data_sites::Table, false},
+    {"InstallMultiPageStash", carry_one_sites::Table, false},
 };
 
 // Which plug-in file the check is for: Velmora.dll runs the live installers only, VelmoraDormant.dll also
@@ -63,15 +79,17 @@ struct SiteResult {
     std::string_view installer;
     bool live = false;
     SiteChange change{};
+    std::string_view target;   // the change's plug-in routine, by name
+    std::string_view routine;  // the bound game routine an import call must reach ("D2Gfx::D2FillArea")
     SiteVerdict verdict = SiteVerdict::NotReadable;
     std::string expected;  // as the "Memory Warning" box would print it: C3, FFFFDFF7
     std::string found;
     std::string note;      // where a call leads, which import a slot holds, what a verdict means
 };
 
-// One change; previous is the change before it in its table (or null), which tells whether a field
-// follows a changed opcode byte or belongs to a call that is only redirected.
-SiteResult CheckSiteChange(const SiteChange& change, const SiteChange* previous, const ModuleFiles& files);
+// The table's change at index; the change before it in its table tells whether a field follows a changed
+// opcode byte or belongs to a call that is only redirected.
+SiteResult CheckSiteChange(const SiteTable& table, std::size_t index, const ModuleFiles& files);
 
 // Every change of every installer, in table order; `live` where the build's start-up runs the installer.
 std::vector<SiteResult> CheckAllSites(const ModuleFiles& files, PluginBuild build = PluginBuild::Default);

@@ -13,7 +13,7 @@ if(rc)
   message(FATAL_ERROR "${ZIP} does not unpack")
 endif()
 
-set(programs Velmora.dll VelmoraDormant.dll velmora-launch.exe velmora-check.exe velmora-sprites.exe
+set(programs Velmora.dll VelmoraDormant.dll velmora-launch.exe velmora-check.exe velmora-stash.exe velmora-sprites.exe
              velmora-png2dc6.exe)
 set(expected ${programs} sprites.md README-player.txt)
 file(GLOB found RELATIVE ${WORK} ${WORK}/* ${WORK}/*/*)

@@ -25,8 +25,8 @@ bool DamageModel::Receive(const std::uint8_t* copy, std::uint32_t tick)
         return false;
     const std::uint32_t misc = WordAt(copy, 0x20);
     const std::uint32_t type = (misc >> 8) & 0xFF;
-    if (type == 0xFF)
-        return false;
+    if (type != 0 && type != 1)
+        return false;  // only players and monsters take damage: any other code is dropped on receipt
     entries_.push_back(Entry{type, WordAt(copy, 0x18), WordAt(copy, 0x1C), misc & 0xFF, tick + Lifetime});
     return true;
 }

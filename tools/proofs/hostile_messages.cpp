@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "heap_in_use.h"
 #include "proof_steps.h"
 #include "record_scan.h"
 #include "standin.h"

@@ -17,7 +17,7 @@ const char* const CounterNames[CounterCount] = {
     "to server: the client's own 3-byte command (send_command)",
     "to client: 0x9D subtype 32 of 36 bytes or more",
     "to client: 0x9D subtype 32 shorter (zero-filled copy)",
-    "to client: 0x9D subtype 32 with unit-type code 0xFF",
+    "to client: 0x9D subtype 32, unit type neither 0 nor 1",
     "to client: 0x9D subtype 26, name terminated",
     "to client: 0x9D subtype 26, name without terminator",
     "to client: 0x9D subtype 24 or 25",
@@ -159,22 +159,3 @@ DamageModel MakeWorld()
     standin_set_screen(800, 600);
     return DamageModel(known);
 }
-
-// ---- the heap ------------------------------------------------------------------------------------------
-std::uint64_t HeapInUse()
-{
-    HANDLE heaps[64];
-    const DWORD n = GetProcessHeaps(64, heaps);
-    std::uint64_t used = 0;
-    for (DWORD i = 0; i < std::min<DWORD>(n, 64); ++i) {
-        if (!HeapLock(heaps[i]))
-            continue;
-        PROCESS_HEAP_ENTRY entry{};
-        while (HeapWalk(heaps[i], &entry))
-            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
-                used += entry.cbData;
-        HeapUnlock(heaps[i]);
-    }
-    return used;
-}
-

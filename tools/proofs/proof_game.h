@@ -73,5 +73,3 @@ extern std::vector<void*> Units;  // the player first
 // Makes the world; answers the model of the damage list, which knows the world's units.
 DamageModel MakeWorld();
 
-// Bytes in use in every heap of the process.
-std::uint64_t HeapInUse();

@@ -1,5 +1,5 @@
-// velmora-stash-lifecycle: the multi-page stash's life through Game.exe processes, with the stash variant
-// of the plug-in (VelmoraStashVariant.dll) in the stand-in game. Deterministic; prints its counts.
+// velmora-stash-lifecycle: the multi-page stash's life through Game.exe processes, with the stash edition
+// of the plug-in (VelmoraStash.dll) in the stand-in game. Deterministic; prints its counts.
 //   migration   a character saved without the plug-in loads with it: its stash items on page 0, kept by
 //               the next save and load;
 //   round trip  items on 30 personal and 3 shared pages, in the inventory, on the hireling and on the
@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const Plugin = "VelmoraStashVariant.dll";
+const char* const Plugin = "VelmoraStash.dll";
 const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 

@@ -58,7 +58,7 @@ std::uint32_t MakeCustomMessage(Rng& rng, std::uint8_t* message, Counter& kind)
                 std::memcpy(message + 0x1C, &amount, 4);
             }
         }
-        kind = length < 36 ? ToClientDamageShort : message[0x21] == 0xFF ? ToClientDamageNoEntry : ToClientDamage;
+        kind = length < 36 ? ToClientDamageShort : message[0x21] > 1 ? ToClientDamageNoEntry : ToClientDamage;
     } else if (subtype == 26) {
         const bool terminated = rng.Chance(50);
         const std::uint32_t end = std::min<std::uint32_t>(length, 0x24);

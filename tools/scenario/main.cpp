@@ -32,7 +32,7 @@ constexpr const char* kHelp =
     "Usage: velmora-scenario [SCENARIO.json] [options]\n"
     "\n"
     "Plays a scenario in the stand-in game with Velmora.dll (or VelmoraDormant.dll or\n"
-    "VelmoraStashVariant.dll, game.plugin): builds\n"
+    "VelmoraStash.dll, game.plugin): builds\n"
     "the game's world from it, starts Game.exe, plays its frames, and writes into the output folder\n"
     "  trace.jsonl     one JSON line per event: code changes, calls into the game, message boxes,\n"
     "                  the exit code (docs/trace.md)\n"

@@ -529,8 +529,8 @@ void read_game(const Reader& r, const json& value, Scenario& s)
         const std::string& name = r.text(value["plugin"], "game.plugin");
         std::string file = name;
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".dll") != 0) file += ".dll";
-        if (file != "Velmora.dll" && file != "VelmoraDormant.dll" && file != "VelmoraStashVariant.dll")
-            r.fail("game.plugin", "expected \"Velmora\", \"VelmoraDormant\" or \"VelmoraStashVariant\", found \"" + name +
+        if (file != "Velmora.dll" && file != "VelmoraDormant.dll" && file != "VelmoraStash.dll")
+            r.fail("game.plugin", "expected \"Velmora\", \"VelmoraDormant\" or \"VelmoraStash\", found \"" + name +
                                       "\"");
         s.plugin = file;
     }

@@ -11,7 +11,7 @@ enum BindKind : unsigned char {
 };
 
 enum ValueStatus : unsigned char {
-    Given,               // fixed by the design (a value the features depend on)
+    Given,               // fixed for the plug-in (a value the features depend on)
     Public,              // confirmed by public 1.13c pointer tables (docs/bindings.md names them)
     PublicSingleSource,  // given by one public 1.13c source only
     Unverified,          // chosen; the real module may differ

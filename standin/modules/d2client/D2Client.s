@@ -78,8 +78,8 @@ _d2client_open_character_file:
     ROUTINE "D2Client+0x14600", C_CDECL, 3
 
     AT 0x26f00
-    # D2Client+0x26F00: interface release, where the game tears its interface down. Row 3 of the hook
-    # table: `mov ecx, 12` at +0x26F8D, after which the game uses ecx = 12 and its callee-saved registers.
+    # D2Client+0x26F00: interface release, where the game tears its interface down. The interface-release
+    # site: `mov ecx, 12` at +0x26F8D, after which the game uses ecx = 12 and its callee-saved registers.
     .globl _d2client_release_interface
 _d2client_release_interface:
     push ebx
@@ -102,7 +102,7 @@ _d2client_release_interface:
 
     AT 0x27290
     # D2Client+0x27290: the game's frame drawing (bound as D2Client::ptDrawClient6FAD7290; the control
-    # panel calls it at +0x29294). Draws four globe sprites through the stub at +0xD096, rows 5 to 8:
+    # panel calls it at +0x29294). Draws four globe sprites through the stub at +0xD096, the globe draw sites:
     # each call takes six stack arguments that the callee removes.
     .globl _d2client_draw_client
 _d2client_draw_client:
@@ -259,7 +259,7 @@ _d2client_draw_life_globe:
     ret
 
     AT 0x27d00
-    # D2Client+0x27D00: interface load, where the game builds its interface. Row 2 of the hook table:
+    # D2Client+0x27D00: interface load, where the game builds its interface. The interface-load site:
     # its return at +0x27EE2, followed by filler; its caller goes on with the routine's result in eax
     # (here the marker eax holds) and its callee-saved registers.
     .globl _d2client_load_interface
@@ -302,7 +302,7 @@ _d2client_init_interface:
     ret
 
     AT 0x29200
-    # D2Client+0x29200: control-panel drawing. Rows 1, 10 and 9 of the hook table: three consecutive
+    # D2Client+0x29200: control-panel drawing. The damage-drawing, life and mana globe sites: three consecutive
     # calls, of the frame drawing (+0x27290), the life globe (+0x27BD0) and the mana globe (+0x27A90);
     # the game passes ecx into the first and goes on with its callee-saved registers after the third.
     .globl _d2client_draw_control_panel
@@ -419,7 +419,7 @@ _d2client_load_buy_sel_btn:
     .byte 0x03, 0x90, 0x90, 0x90, 0x03
 
     AT 0x5b500
-    # D2Client+0x5B500: level number text, __cdecl (unit, x). Row 13 of the hook table, 7 bytes at
+    # D2Client+0x5B500: level number text, __cdecl (unit, x). The level-text site, 7 bytes at
     # +0x5B582: `mov edx, ebx` and `mov byte [esp+0x52], 0`; the game goes on with the unit in ebx and
     # edx, x in ecx, its other callee-saved registers and the byte at [esp+0x52].
     .globl _d2client_draw_level_text
@@ -448,7 +448,7 @@ _d2client_draw_level_text:
     ret
 
     AT 0x5bb80
-    # D2Client+0x5BB80: record value text, __cdecl (pointer to x, record). Row 14 of the hook table,
+    # D2Client+0x5BB80: record value text, __cdecl (pointer to x, record). The value-text site,
     # 6 bytes at +0x5BBE0: `mov ecx, [ebx]` and `mov edx, [esp+8]`; the game goes on with both loads,
     # eax, ebx, edi and its other callee-saved registers.
     .globl _d2client_draw_value_text
@@ -802,8 +802,8 @@ _d2client_next_item_stub:
     PROBE "D2Client::VD2DisplaySocketSingleItem", 2, M_EBX | M_ESI, 0, 0
 
     AT 0x92f00
-    # D2Client+0x92f00: item hover text, __cdecl (item). Row 12 of the hook table: `push 0x100` at
-    # +0x92fe3, with the text under construction at the site's stack pointer + 0x1948 and the
+    # D2Client+0x92f00: item hover text, __cdecl (item). The item-description site "item_text_a":
+    # `push 0x100` at +0x92fe3, with the text under construction at the site's stack pointer + 0x1948 and the
     # item in ecx; the game goes on with 0x100 pushed, ecx and edx and its callee-saved registers.
     .globl _d2client_item_text_a
 _d2client_item_text_a:
@@ -883,8 +883,8 @@ _d2client_item_text_a:
     .byte 0x75, 0x13
 
     AT 0x94100
-    # D2Client+0x94100: item hover text, __cdecl (item). Row 11 of the hook table: `push 0x100` at
-    # +0x941c0, with the text under construction at the site's stack pointer + 0x1e60 and the
+    # D2Client+0x94100: item hover text, __cdecl (item). The item-description site "item_text_b":
+    # `push 0x100` at +0x941c0, with the text under construction at the site's stack pointer + 0x1e60 and the
     # item in eax; the game goes on with 0x100 pushed, eax and ecx and its callee-saved registers.
     .globl _d2client_item_text_b
 _d2client_item_text_b:
@@ -1146,10 +1146,11 @@ _d2client_release_items:
     ret 4
 
     AT 0xa5d00
-    # D2Client+0xA5D00 (the stand-in's own): the client releases an item, __stdcall (item); recorded
+    # D2Client+0xA5D00 (the stand-in's own): the client releases an item, __stdcall (item): recorded, then
+    # the item is freed (d2client.c)
     .globl _d2client_release_item
 _d2client_release_item:
-    ROUTINE "D2Client+0xA5D00", C_STDCALL, 1
+    jmp _d2client_free_item
 
     AT 0xae800
     # D2Client+0xAE800: the game's handling of the received message 0x9D, __cdecl (const BYTE* message),

@@ -118,6 +118,15 @@ static int run_character_file(uintptr_t arg)
 
 static int run_character_file_named(uintptr_t arg) { return character_file((const char*)arg); }
 
+/* +0xA5D00: the client's release of an item ends its life: recorded as the routine's call, then freed when
+ * it is a client unit (a server's unit is the server's to free). */
+void __stdcall d2client_free_item(void* item) SD_SYMBOL(d2client_free_item);
+void __stdcall d2client_free_item(void* item)
+{
+    standin_record_call("D2Client+0xA5D00", "p=u", item, 0u);
+    if (standin_unit_side(item) == STANDIN_CLIENT) standin_free_unit(item);
+}
+
 /* arg: the unit whose items the client releases (the player when 0). */
 static int run_release_items(uintptr_t arg)
 {
@@ -294,14 +303,14 @@ void __cdecl d2client_item_type_test(void* item, int type) SD_SYMBOL(d2client_it
 static int run_item_type_test(uintptr_t arg) { d2client_item_type_test((void*)arg, 26); return 0; }
 
 static const standin_entry kEntries[] = {
-    {"draw_control_panel", run_control_panel},   /* rows 1, 10, 9 and, inside, rows 5 to 8 */
-    {"draw_client", run_draw_client},             /* rows 5 to 8 alone */
-    {"load_interface", run_load_interface},       /* row 2 */
-    {"release_interface", run_release_interface}, /* row 3 */
-    {"draw_level_text", run_level_text},          /* row 13; arg: the unit (0: the player) */
-    {"draw_value_text", run_value_text},          /* row 14 */
-    {"item_text_a", run_item_text_a},             /* row 12; arg: the item */
-    {"item_text_b", run_item_text_b},             /* row 11; arg: the item */
+    {"draw_control_panel", run_control_panel},   /* damage drawing, both globes and, inside, the globe draws */
+    {"draw_client", run_draw_client},             /* the globe draws alone */
+    {"load_interface", run_load_interface},       /* the interface-load site */
+    {"release_interface", run_release_interface}, /* the interface-release site */
+    {"draw_level_text", run_level_text},          /* the level-text site; arg: the unit (0: the player) */
+    {"draw_value_text", run_value_text},          /* the value-text site */
+    {"item_text_a", run_item_text_a},             /* an item-description site; arg: the item */
+    {"item_text_b", run_item_text_b},             /* the other item-description site; arg: the item */
     {"draw_animated_image", run_animated_image},  /* InstallAnimatedImage's call at +0x6B6B2 */
     {"floor_value", run_floor_value},             /* InstallValueFloorPatch's site at +0xBD929; arg: the value */
     {"draw_globe_text", run_globe_text},          /* the globe texts at +0x276B5 and +0x27767; arg: the unit

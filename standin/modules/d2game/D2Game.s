@@ -551,8 +551,13 @@ _d2game_save_player_server:
     ret 8
 
     AT 0x84d00
-    # D2Game::D2SaveGame (chosen): void __fastcall (GameStruct* game)
-    ROUTINE "D2Game::D2SaveGame", C_FASTCALL, 1
+    # D2Game::D2SaveGame (chosen): void __fastcall (GameStruct* game): every player of the game saved as
+    # +0x54300 saves one (value_moves.c), recorded with how many
+_d2game_save_game_entry:
+    push ecx
+    call _d2game_save_game
+    add esp, 4
+    ret
 
     AT 0x8a3e0
     # D2Game::VD2SendPacketToClient: raw routine; eax = a1 client; stack (top first): a2 data, a3 size; callee removes 8 bytes (adapter jumps, `D2SendPacketToClient`); records the packet's bytes, at most 512 (the server chat packet is 512), and puts the message on the network for that client
@@ -1283,10 +1288,11 @@ _d2game_release_items:
     ret 4
 
     AT 0xe1300
-    # D2Game+0xE1300 (the stand-in's own): the game releases an item, __stdcall (item); recorded
+    # D2Game+0xE1300 (the stand-in's own): the game releases an item, __stdcall (item): recorded, then the
+    # item is freed (d2game.c)
     .globl _d2game_release_item
 _d2game_release_item:
-    ROUTINE "D2Game+0xE1300", C_STDCALL, 1
+    jmp _d2game_free_item
 
     AT 0xec1c0
     # D2Game+0xEC1C0: the hireling's part of a character's save image, __stdcall (UnitAny* character,
@@ -1303,7 +1309,7 @@ _d2game_save_pet_items:
     mov edi, [esp + 24]
     mov ebx, [esp + 28]
     push esi
-    call _d2game_pet_of
+    call _d2game_hireling_of            # the hireling, alive or dead: the save keeps a dead one's items
     add esp, 4
     xor edx, edx
     test eax, eax

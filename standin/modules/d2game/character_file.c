@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "character_file.h"
+#include "value_moves.h"
 
 extern int (__stdcall* imp_D2SaveItem)(void* item, uint8_t* buffer, uint32_t room, uint32_t, uint32_t, uint32_t)
     __asm__("__imp__d2common_D2SaveItem");
@@ -33,7 +34,11 @@ enum {
     UNIT_GAME = 0x80,
     GAME_POOL = 0x1C,
     PLAYER_NET_CLIENT = 0x9C,
-    HEADER_SIZE = 38,
+    HEADER_SIZE_1 = 38,             /* a file of version 1: no experience, gold or hireling flags */
+    HEADER_SIZE = 48,
+    STAT_EXPERIENCE = 13,
+    STAT_GOLD = 14,
+    HIRELING_DEAD = 1,              /* header flags word: the hireling is dead (its items kept) */
     NO_HIRELING = 0xFFFFFFFFu,
     PATH_SIZE = 0x104,
     D2COMMON_NEW_PLAYER_DATA = 0x30980,
@@ -41,7 +46,7 @@ enum {
 };
 
 static const uint8_t kTag[4] = {'S', 'D', 'C', 'H'};
-#define FILE_VERSION 1
+#define FILE_VERSION 2
 
 static void put32(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 static uint32_t get32(const uint8_t* p) { uint32_t v; memcpy(&v, p, 4); return v; }
@@ -57,13 +62,14 @@ void* __cdecl d2game_pet_of(void* character) SD_SYMBOL(d2game_pet_of);
 void* __cdecl d2game_pet_of(void* character) { return character ? d2game_call_player_pet(character, game_of(character)) : NULL; }
 
 /* The header: tag, version, name (16 bytes), class, unit id, the hireling's class and id (NO_HIRELING:
- * none). Answers its size, 0 when it does not fit. */
+ * none), experience (stat 13), gold (stat 14), the hireling's flags. Answers its size, 0 when it does not
+ * fit. A dead hireling is saved with its items, as the game keeps them for its revival. */
 uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t room) SD_SYMBOL(d2game_save_header);
 uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t room)
 {
     if (!character || !buffer || room < HEADER_SIZE) return 0;
     const uint8_t* unit = (const uint8_t*)character;
-    void* pet = d2game_pet_of(character);
+    void* pet = d2game_hireling_of(character);
     memset(buffer, 0, HEADER_SIZE);
     memcpy(buffer, kTag, 4);
     buffer[4] = FILE_VERSION;
@@ -72,6 +78,9 @@ uint32_t __cdecl d2game_save_header(void* character, uint8_t* buffer, uint32_t r
     put32(buffer + 26, get32(unit + 0x0C));
     put32(buffer + 30, pet ? get32((const uint8_t*)pet + 0x04) : NO_HIRELING);
     put32(buffer + 34, pet ? get32((const uint8_t*)pet + 0x0C) : 0);
+    put32(buffer + 38, (uint32_t)standin_stat(character, STAT_EXPERIENCE, 0));
+    put32(buffer + 42, (uint32_t)standin_stat(character, STAT_GOLD, 0));
+    buffer[46] = pet && standin_hireling_dead(pet) ? HIRELING_DEAD : 0;
     return HEADER_SIZE;
 }
 
@@ -160,7 +169,7 @@ uint32_t __cdecl d2game_read_items(void* character, const uint8_t* data, uint32_
     uint32_t read = 0;
     uint32_t result = d2game_call_load_inventory(game_of(character), character, data, size, &read);
     if (result) return result;
-    void* pet = d2game_pet_of(character);
+    void* pet = d2game_hireling_of(character);
     if (pet) {
         uint32_t more = 0;
         return d2game_call_load_inventory(game_of(character), pet, data + read, size - read, &more);
@@ -195,7 +204,8 @@ static int load_character(const char* name, int join)
         }
     }
     uint32_t result = 2;
-    if (image && size >= HEADER_SIZE && memcmp(image, kTag, 4) == 0 && image[4] == FILE_VERSION) {
+    uint32_t header = image && size >= 5 ? (image[4] == FILE_VERSION ? HEADER_SIZE : image[4] == 1 ? HEADER_SIZE_1 : 0) : 0;
+    if (image && header && (uint32_t)size >= header && memcmp(image, kTag, 4) == 0) {
         void* character = standin_add_unit(STANDIN_UNIT_PLAYER, get32(image + 22), get32(image + 26));
         void* (__stdcall* new_data)(void* pool) = (void* (__stdcall*)(void*))d2common_routine(D2COMMON_NEW_PLAYER_DATA);
         void* game = game_of(character);
@@ -205,11 +215,18 @@ static int load_character(const char* name, int join)
         memcpy(stored, image + 6, 15);
         standin_set_player_name(character, stored);
         standin_set_net_client(character, standin_net_client(0));
-        if (get32(image + 30) != NO_HIRELING)
-            standin_set_hireling(character, standin_add_unit(STANDIN_UNIT_MONSTER, get32(image + 30), get32(image + 34)));
+        if (header == HEADER_SIZE) {
+            standin_set_stat(character, STAT_EXPERIENCE, 0, (int32_t)get32(image + 38));
+            standin_set_stat(character, STAT_GOLD, 0, (int32_t)get32(image + 42));
+        }
+        if (get32(image + 30) != NO_HIRELING) {
+            void* hireling = standin_add_unit(STANDIN_UNIT_MONSTER, get32(image + 30), get32(image + 34));
+            standin_set_hireling_dead(hireling, header == HEADER_SIZE && (image[46] & HIRELING_DEAD));
+            standin_set_hireling(character, hireling);
+        }
         void* slot = character;
-        result = join ? d2game_join_character(&slot, image + HEADER_SIZE, (uint32_t)size - HEADER_SIZE)
-                      : d2game_open_character(character, image + HEADER_SIZE, (uint32_t)size - HEADER_SIZE);
+        result = join ? d2game_join_character(&slot, image + header, (uint32_t)size - header)
+                      : d2game_open_character(character, image + header, (uint32_t)size - header);
         if (result == 0) standin_set_player(character);
     }
     free(image);
@@ -238,17 +255,19 @@ int d2game_run_save_character(uintptr_t character)
 }
 
 /* The server's end of a character in a game: its items and its hireling's released by the game's walk
- * (+0xE1100), then its player data through D2Common (+0x3093C); it is no longer the player. */
+ * (+0xE1100), then its player data through D2Common (+0x3093C); then the game frees the hireling and the
+ * character, which are no units any more (nor the player). */
 int d2game_run_end_character(uintptr_t character)
 {
     void* c = (void*)character;
     if (!c) return 1;
-    void* pet = d2game_pet_of(c);
+    void* pet = d2game_hireling_of(c);
     d2game_release_items(c);
     if (pet) d2game_release_items(pet);
     void (__stdcall* free_data)(void* unit) = (void (__stdcall*)(void*))d2common_routine(D2COMMON_FREE_PLAYER_DATA);
     /* the game releases the data record it made; the world's own stays with the unit */
     if (free_data && !standin_player_data_inline(c)) free_data(c);
-    if (standin_player() == c) standin_set_player(NULL);
+    if (pet) standin_free_unit(pet);
+    standin_free_unit(c);
     return 0;
 }

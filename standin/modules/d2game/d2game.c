@@ -7,6 +7,7 @@
 
 #include "module.h"
 #include "character_file.h"
+#include "value_moves.h"
 
 void __cdecl d2game_item_stack(void* item) SD_SYMBOL(d2game_item_stack);
 uint32_t __cdecl d2game_hit(void* game, void* attacker, void* unit, void* record) SD_SYMBOL(d2game_hit);
@@ -65,13 +66,15 @@ uint32_t d2game_verif_not_carry1(const uint32_t* regs, const uint32_t* stack)
     return standin_carries_one((void*)stack[0], (void*)regs[R_EAX]);
 }
 
-/* VD2GetPlayerPet: eax the character, esi the pet type (7 the hireling), ebx, edi the game. */
+/* VD2GetPlayerPet: eax the character, esi the pet type (7 the hireling), ebx, edi the game. A dead
+ * hireling is no pet. */
 uint32_t d2game_get_player_pet(const uint32_t* regs, const uint32_t* stack) SD_SYMBOL(d2game_get_player_pet);
 uint32_t d2game_get_player_pet(const uint32_t* regs, const uint32_t* stack)
 {
     (void)stack;
     if (regs[R_ESI] != 7 || (void*)regs[R_EDI] != standin_game()) return 0;
-    return (uint32_t)standin_hireling((void*)regs[R_EAX]);
+    void* hireling = standin_hireling((void*)regs[R_EAX]);
+    return standin_hireling_dead(hireling) ? 0 : (uint32_t)hireling;
 }
 
 /* VD2GetPlayerFromPet: stack the game and a unit, ebx the pet. */
@@ -149,6 +152,14 @@ void __stdcall d2game_act_on_item(void* character, void* item, uint32_t what) SD
 void __stdcall d2game_act_on_item_b(void* character, void* item, uint32_t what) SD_SYMBOL(d2game_act_on_item_b);
 void __stdcall d2game_release_items(void* unit) SD_SYMBOL(d2game_release_items);
 
+/* +0xE1300: the game's release of an item ends its life: recorded as the routine's call, then freed. */
+void __stdcall d2game_free_item(void* item) SD_SYMBOL(d2game_free_item);
+void __stdcall d2game_free_item(void* item)
+{
+    standin_record_call("D2Game+0xE1300", "p=u", item, 0u);
+    standin_free_unit(item);
+}
+
 static void* player_or(uintptr_t arg) { return arg ? (void*)arg : standin_player(); }
 static uint32_t unit_id(void* unit) { return unit ? *(const uint32_t*)((const uint8_t*)unit + 0x0C) : 0; }
 
@@ -221,6 +232,11 @@ static const standin_entry kEntries[] = {
     {"use_item", d2game_run_use_item}, /* the item spell table at +0x10723C, InstallItemUseHandlers' words */
     {"show_inventory", d2game_run_show_inventory}, /* the unit's items with codes and quantities, recorded */
     {"show_places", d2game_run_show_places},       /* the units standing in rooms, recorded */
+    {"sell", d2game_run_sell},                     /* arg: the player's item, sold to a vendor */
+    {"move_item", d2game_run_move_item},           /* arg: a standin_item_move */
+    {"hireling_dies", d2game_run_hireling_dies},   /* arg: the character (the player when 0) */
+    {"hireling_revives", d2game_run_hireling_revives},
+    {"save_game", d2game_run_save_game},           /* D2SaveGame (+0x84D00) of the game (the world's when 0) */
 };
 
 SD_MODULE("D2Game.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

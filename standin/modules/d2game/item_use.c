@@ -10,6 +10,7 @@ enum {
     UNIT_DATA = 0x14,
     ITEM_CODE = 0x80,            /* ItemBIN: the item's four-byte code */
     ITEM_SPELL = 0x12C,          /* ItemBIN: the item's spell number (the stand-in's choice) */
+    ITEM_SPAWN_STACK = 0xF0,     /* ItemBIN: the quantity a new item of the class gets (0: 1) */
     OBJECT_DESTINATION = 0x04,   /* object data: a portal's destination level */
     ITEM_SPELL_ENTRIES = 32,
     PORTAL_CLASS = 60,
@@ -60,6 +61,14 @@ static int class_of_code(uint32_t code, uint32_t* class_id)
     return 0;
 }
 
+/* The quantity the game gives a new item: its class's spawn stack, 1 when the record sets none. */
+static int32_t spawn_quantity(uint32_t class_id)
+{
+    const uint8_t* record = (const uint8_t*)standin_item_txt(class_id);
+    uint32_t given = record ? field32(record, ITEM_SPAWN_STACK) : 0;
+    return given ? (int32_t)given : 1;
+}
+
 static uint32_t sd_spawn_id(void)
 {
     static uint32_t next = 0x3000;
@@ -81,7 +90,7 @@ uint32_t d2game_spawn_item(const uint32_t* regs, const uint32_t* stack)
         item = standin_add_item(class_id, sd_spawn_id(), &made);
         if (standin_inv_free_place(inventory, item, 0, &column, &row) &&
             standin_inv_add(inventory, item, column, row, 0))
-            standin_set_stat(item, 70, 0, 1);
+            standin_set_stat(item, 70, 0, spawn_quantity(class_id));
         else
             item = NULL;  /* a full inventory: the new item goes nowhere, the game answers none */
     }

@@ -14,7 +14,7 @@
     jmp _d2win_D2SetTextFont
 
     AT 0x13480
-    # D2Win+0x13480: a fill of the screen area. Row 4 of the hook table: the call at +0x134EE of the
+    # D2Win+0x13480: a fill of the screen area. The fill-area site: the call at +0x134EE of the
     # import jump stub at +0x13600, whose slot imports D2gfx.dll ordinal 10014 (D2Gfx::D2FillArea), with
     # six stack arguments the callee removes; the game goes on with its callee-saved registers.
     .globl _d2win_fill_area

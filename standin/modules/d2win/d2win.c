@@ -108,7 +108,7 @@ void __fastcall d2win_D2PrintLineOnTextBox(void* box, const char* text, DWORD co
 static int run_fill_area(uintptr_t arg) { (void)arg; d2win_fill_area(); return 0; }
 
 static const standin_entry kEntries[] = {
-    {"fill_area", run_fill_area}, /* row 4 */
+    {"fill_area", run_fill_area}, /* the fill-area site */
 };
 
 SD_MODULE("D2Win.dll", kEntries, sizeof kEntries / sizeof kEntries[0])

@@ -12,6 +12,7 @@
 
 #include "binding_rows.h"
 #include "child.h"
+#include "loaded_plugin.h"
 #include "game_files.h"
 #include "game_modules.h"
 
@@ -21,9 +22,7 @@ namespace {
 
 void CompareInChild()
 {
-    LoadLibraryA("D2Gdi.dll");
-    LoadLibraryA("D2Glide.dll");
-    HMODULE velmora = LoadLibraryA("Velmora.dll");
+    HMODULE velmora = LoadPluginWithRenderers();
     if (velmora == nullptr) {
         std::printf("drift: Velmora.dll does not load\n");
         return;
@@ -31,17 +30,15 @@ void CompareInChild()
     int modules = 0;
     for (const ModuleRows& bound : BoundModules) {
         const GameModuleInfo& info = InfoOf(bound.module);
-        const std::string library = "Library<" + std::string(info.className) + ">::";
-        const auto* name = reinterpret_cast<const char* const*>(GetProcAddress(velmora, (library + "Name").c_str()));
-        const auto* offset = reinterpret_cast<const DWORD*>(GetProcAddress(velmora, (library + "Offset").c_str()));
-        const HMODULE handle = GetModuleHandleA(std::string(info.file).c_str());
-        if (name == nullptr || offset == nullptr || *name == nullptr) {
-            std::printf("drift: %s has no bound module name\n", library.c_str());
+        std::string file, why;
+        HMODULE handle = nullptr;
+        if (!BoundModuleOf(velmora, info.className, file, handle, why)) {
+            std::printf("drift: %s\n", why.c_str());
             continue;
         }
-        if (LowerCase(*name) != LowerCase(info.file) || handle == nullptr || *offset != reinterpret_cast<DWORD>(handle))
-            std::printf("drift: %s binds %s, the checker reads %s\n", std::string(info.className).c_str(), *name,
-                        std::string(info.file).c_str());
+        if (LowerCase(file) != LowerCase(info.file) || handle != GetModuleHandleA(std::string(info.file).c_str()))
+            std::printf("drift: %s binds %s, the checker reads %s\n", std::string(info.className).c_str(),
+                        file.c_str(), std::string(info.file).c_str());
         for (const GameBinding& binding : GameBindings) {
             const std::string qualified = std::string(info.className) + "::" + std::string(binding.name);
             if (binding.module == bound.module && GetProcAddress(velmora, qualified.c_str()) == nullptr)

@@ -26,7 +26,7 @@ TEST(Program, ExitCodesAndTheSiteNamed)
     EXPECT_NE(run.output.find("Result: all good"), std::string::npos);
 
     const std::filesystem::path changed = CopyGameFolder("program-changed");
-    WriteAt(changed / "D2Client.dll", 0x2929F, {0x00});  // row 9's displacement, ED in the game
+    WriteAt(changed / "D2Client.dll", 0x2929F, {0x00});  // the mana globe call's displacement, ED in the game
     run = RunChecker(changed.string());
     EXPECT_EQ(run.exitCode, 1) << run.output;
     const std::size_t line = run.output.find("D2Client+0x2929F");

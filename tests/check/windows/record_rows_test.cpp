@@ -1,5 +1,5 @@
 // The plug-in's patch records as built at load against the rows they are built from
-// (src/patch/patch_record_rows.h), which the checker lists: the same records in the rows' order, with the
+// (src/features/patch_record_rows.h), which the checker lists: the same records in the rows' order, with the
 // row's opcode, offsets and size, a target, and the module index naming the file of the
 // game module the checker reads for the record.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game_files.h"
-#include "patch/patch_records.h"
+#include "features/patch_records.h"
 #include "record_rows.h"
 
 using namespace gamecheck;

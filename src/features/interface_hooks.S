@@ -1,9 +1,9 @@
-// Entry stubs of rows 1 to 4 of the hook table. Each is entered by a call or jump that the installer
+// Entry stubs of the damage-drawing, interface load and release and fill-area sites. Each is entered by a call or jump that the installer
 // wrote over a game instruction; none has a frame of its own.
     .intel_syntax noprefix
     .text
 
-// Row 1, D2Client+0x29294, in place of the call of the game's frame routine (D2Client+0x27290).
+// The damage drawing, D2Client+0x29294, in place of the call of the game's frame routine (D2Client+0x27290).
 // Runs that routine with every register as the game set it (no arguments of its own pushed), then the
 // damage numbers on top with ebx saved around them (ebp, esi, edi kept by the C convention). eax, ecx,
 // edx are not kept, as after the game's own call. Returns behind the site.
@@ -17,7 +17,7 @@ _DrawDamageHook:
     pop ebx
     ret
 
-// Row 2, D2Client+0x27EE2: the interface-load routine's return instruction became a jump here, so the
+// The interface load, D2Client+0x27EE2: the interface-load routine's return instruction became a jump here, so the
 // routine's return address is on top of the stack. Loads the sprites, keeping eax (the routine's
 // result), and returns to the routine's caller.
     .globl _InterfaceLoadHook
@@ -29,7 +29,7 @@ _InterfaceLoadHook:
     pop eax
     ret
 
-// Row 3, D2Client+0x26F8D, in place of "mov ecx, 12" in the interface-release routine. Releases the
+// The interface release, D2Client+0x26F8D, in place of "mov ecx, 12" in the interface-release routine. Releases the
 // sprites, then does the replaced instruction and returns behind the site. eax and edx are not kept.
     .globl _InterfaceReleaseHook
     .def _InterfaceReleaseHook; .scl 2; .type 32; .endef
@@ -39,7 +39,7 @@ _InterfaceReleaseHook:
     mov ecx, 12
     ret
 
-// Row 4, D2Win+0x134EE, in place of D2Win's call of D2Gfx::D2FillArea through its import stub.
+// The fill area, D2Win+0x134EE, in place of D2Win's call of D2Gfx::D2FillArea through its import stub.
 // Keeps every general register; hands OnFillArea copies of the six stack arguments, then jumps into
 // D2Gfx::D2FillArea, which finds its arguments and D2Win's return address untouched and returns to D2Win.
     .globl _FillAreaHook

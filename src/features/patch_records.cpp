@@ -1,13 +1,9 @@
-// The record table. PatchRegistry comes first so that it exists before the records append to it.
-#include "patch/patch_records.h"
+// The feature's patch records, one a row of PatchRecordRows, each appended to PatchRegistry as it is made.
+#include "features/patch_records.h"
 
+#include "features/patch_record_rows.h"
+#include "features/record_stubs.h"
 #include "host/installers.h"
-#include "features/game_item.h"
-#include "features/orb_text.h"
-#include "patch/entry_stubs.h"
-#include "patch/patch_record_rows.h"
-
-std::vector<PatchRecord*> PatchRegistry;
 
 namespace {
 

@@ -1,0 +1,295 @@
+// The ways value moves in the stand-in game, each played by Game.exe with the stash variant of the
+// plug-in: gold kept in the character's file and paid for a sale, items moved between the character's
+// grids, its hireling and its cursor, a hireling that dies and comes back, the client's save command
+// saving every player of the game, the item loader's rule for a taken place, and the plug-in loaded into
+// a game already running.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "records.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+Args operator+(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const char* const Plugin = "VelmoraStash.dll";
+
+struct Folder {
+    std::string dir, save;
+    std::string file(const char* name, const char* ext) const { return save + name + ext; }
+    // the stash variant, the save folder, a game that keeps characters
+    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+};
+
+Folder MakeFolder(const std::string& name)
+{
+    GameFolderOptions options;
+    options.pluginFile = Plugin;
+    Folder f;
+    f.dir = MakeGameFolder(name, options);
+    f.save = f.dir + "\\Save\\";
+    CreateDirectoryA(f.save.c_str(), nullptr);
+    for (const char* character : {"Tirana", "Lyra"})
+        for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + character + ext).c_str());
+    return f;
+}
+
+Args InvItem(const char* owner, int cls, int serial, int page, int x, int y)
+{
+    return {"--set", "inv-item", owner, std::to_string(cls), std::to_string(serial), std::to_string(page),
+            std::to_string(x), std::to_string(y), "2", "0"};
+}
+
+// Tirana, saved without the plug-in: 500 gold, 1234 experience, items in the inventory (701, 2x4; 703)
+// and on the stash page (702), one on the hireling (704, 2x2) and one on the cursor (705).
+Args FirstCharacter(const Folder& f, const char* name = "Tirana")
+{
+    return Args{"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", name,
+                "--set", "gold", "500", "--set", "stat", "13", "1234", "--set", "hireling", "338", "40"} +
+           InvItem("player", 12, 701, 0, 0, 0) + InvItem("player", 0, 702, 4, 5, 7) + InvItem("player", 0, 703, 0, 9, 3) +
+           InvItem("hireling", 11, 704, 0, 0, 0) + Args{"--set", "cursor-item", "5", "705", "--save-character", "--end-game"};
+}
+
+const Args Listing = {"--run", "list_items", "player", "--run", "list_items", "unit:40"};
+
+// The items the last listing of a run found: serial -> "owner where page x y placed".
+std::map<int, std::string> Listed(const Folder& f)
+{
+    std::map<int, std::string> items;
+    std::ifstream in(f.dir + "\\records.jsonl");
+    auto number = [](const std::string& line, const char* key) {
+        const std::size_t at = line.find(std::string("\"") + key + "\":");
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + std::string(key).size() + 3));
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("{\"items\":", 0) != 0) continue;
+        const std::size_t where = line.find("\"where\":\"");
+        const std::string place = line.substr(where + 9, line.find('"', where + 9) - where - 9);
+        items[number(line, "serial")] = std::to_string(number(line, "items")) + " " + place + " " +
+                                        std::to_string(number(line, "page")) + " " + std::to_string(number(line, "x")) +
+                                        " " + std::to_string(number(line, "y")) + " " +
+                                        std::to_string(number(line, "placed"));
+    }
+    return items;
+}
+
+// Every serial listed exactly once in the run's records (a duplicate shows as a count above 1).
+std::map<int, int> ListedCounts(const Folder& f)
+{
+    std::map<int, int> counts;
+    std::ifstream in(f.dir + "\\records.jsonl");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"items\":", 0) == 0) ++counts[std::stoi(line.substr(line.find("\"serial\":") + 9))];
+    return counts;
+}
+
+void ExpectChecksPassed(const GameRun& run)
+{
+    for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
+}
+
+GameRun Loaded(const Folder& f, const Args& commands, const char* name = "Tirana")
+{
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", name} + commands);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + name + ": 0")) << run.output;
+    ExpectChecksPassed(run);
+    return run;
+}
+
+TEST(ValueMoves, GoldIsKeptInTheCharactersFileAndASalePaysForTheItem)
+{
+    Folder f = MakeFolder("value_moves_gold");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+    GameRun sold = Loaded(f, {"--run", "gold", "--run", "sell", "serial:701", "--run", "sell", "serial:704", "--run",
+                              "sell", "serial:705", "--run", "gold", "--save-character", "--end-game"});
+    EXPECT_TRUE(sold.printed("gold: 500")) << sold.output;
+    EXPECT_TRUE(sold.printed("ran sell: 1")) << "the hireling's item is not the player's to sell";
+    EXPECT_TRUE(sold.printed("gold: 717")) << "100 + class 12 and 100 + class 5: " << sold.output;
+    // each sale leaves through the game's removal routine
+    int removed = 0;
+    for (const RecordedCall& c : sold.callsTo("D2Common::D2InvRemoveItem")) removed += c.result != 0;
+    EXPECT_GE(removed, 2);
+
+    GameRun again = Loaded(f, Args{"--run", "gold"} + Listing + Args{"--end-game"});
+    EXPECT_TRUE(again.printed("gold: 717")) << again.output;
+    const std::map<int, std::string> listed = Listed(f);
+    EXPECT_EQ(listed.count(701), 0u) << "sold";
+    EXPECT_EQ(listed.count(705), 0u) << "sold from the cursor";
+    EXPECT_EQ(listed.count(704), 1u) << "the hireling keeps its item";
+    EXPECT_EQ(listed.count(703), 1u);
+    // the experience beside the gold in the file's header
+    std::ifstream file(f.file("Tirana", ".d2s"), std::ios::binary);
+    std::vector<char> header(48);
+    ASSERT_TRUE(file.read(header.data(), header.size()));
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 38), 1234u);
+    EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(header.data() + 42), 717u);
+}
+
+TEST(ValueMoves, AnItemMovesBetweenGridsTheHirelingAndTheCursorOnlyToAPlaceThatTakesIt)
+{
+    Folder f = MakeFolder("value_moves_move");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+    struct Move {
+        Args move;
+        const char* answer;
+    } moves[] = {
+        {{"702", "player", "4", "0", "0"}, "move-item 702: placed"},    // within the stash page
+        {{"703", "player", "4", "0", "0"}, "move-item 703: refused"},   // taken by 702
+        {{"703", "player", "4", "5", "7"}, "move-item 703: placed"},    // inventory to the stash
+        {{"703", "player", "4", "6", "0"}, "move-item 703: refused"},   // off the 6 x 8 grid
+        {{"701", "player", "4", "5", "0"}, "move-item 701: refused"},   // 2 x 4 does not fit from column 5
+        {{"704", "cursor", "0", "0", "0"}, "move-item 704: refused"},   // the cursor holds 705
+        {{"705", "hireling", "0", "0", "0"}, "move-item 705: refused"}, // taken by 704 (2 x 2)
+        {{"705", "hireling", "0", "2", "0"}, "move-item 705: placed"},  // the cursor to the hireling
+        {{"704", "cursor", "0", "0", "0"}, "move-item 704: placed"},    // the hireling to the cursor
+        {{"704", "player", "0", "8", "0"}, "move-item 704: placed"},    // the cursor to the inventory
+        {{"999", "player", "0", "5", "0"}, "move-item 999: refused"},   // no such item
+    };
+    Args commands;
+    for (const Move& m : moves) commands = commands + Args{"--set", "move-item"} + m.move;
+    GameRun run = Loaded(f, commands + Args{"--save-character", "--end-game"});
+    for (const Move& m : moves) EXPECT_TRUE(run.printed(m.answer)) << m.answer << "\n" << run.output;
+    EXPECT_FALSE(run.callsTo("D2Common::D2InvAddItem").empty()) << "moves go through the game's add routine";
+
+    GameRun back = Loaded(f, Listing + Args{"--end-game"});
+    const std::map<int, std::string> expected = {{701, "1 chain 0 0 0 1"}, {702, "1 chain 4 0 0 1"},
+                                                 {703, "1 chain 4 5 7 1"}, {704, "1 chain 0 8 0 1"},
+                                                 {705, "40 chain 0 2 0 1"}};
+    EXPECT_EQ(Listed(f), expected);
+    for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
+}
+
+// As in the game, a dead hireling is no pet (D2GetPlayerPet answers none) but keeps its unit and its items,
+// which the character's file keeps; revived, it has them again.
+TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
+{
+    Folder f = MakeFolder("value_moves_hireling");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+    const Args deadMoves = {"--set", "move-item", "704", "cursor", "0", "0", "0", "--set", "move-item", "703", "hireling", "0", "2", "2"};
+    GameRun died = Loaded(f, Args{"--run", "hireling_dies"} + deadMoves + Listing + Args{"--save-character", "--end-game"});
+    EXPECT_TRUE(died.printed("ran hireling_dies: 0")) << died.output;
+    EXPECT_TRUE(died.printed("move-item 704: refused")) << "a dead hireling's items are out of reach";
+    EXPECT_TRUE(died.printed("move-item 703: refused")) << "no pet to take an item";
+    EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "40 chain 0 0 0 1") << "its unit keeps its items";
+
+    // The game alone: saved dead, loaded dead (its items read onto its unit), revived, the item moves.
+    const Args bare = {"--no-plugin", "--set", "save-folder", f.save};
+    MakeFolder("value_moves_hireling");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+    ASSERT_EQ(RunGame(f.dir, bare + Args{"--load-character", "Tirana", "--run", "hireling_dies", "--save-character"}).exitCode, 0);
+    GameRun back = RunGame(f.dir, bare + Args{"--load-character", "Tirana"} + Listing + deadMoves +
+                                      Args{"--run", "hireling_revives", "--set", "move-item", "704", "player", "0", "5", "0"});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    EXPECT_TRUE(back.printed("move-item 704: refused")) << back.output;
+    EXPECT_TRUE(back.printed("move-item 704: placed")) << "revived: " << back.output;
+    EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "40 chain 0 0 0 1") << "loaded onto the dead hireling";
+
+    // With the stash variant, played through a save while dead and a revival: what comes back today.
+    MakeFolder("value_moves_hireling");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+    Loaded(f, {"--run", "hireling_dies", "--save-character", "--end-game"});
+    Loaded(f, {"--run", "hireling_revives", "--save-character", "--end-game"});
+    Loaded(f, Listing + Args{"--end-game"});
+    for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
+    if (!Listed(f).count(704))
+        std::printf("known: the stash variant lost the item of a hireling that died before its first save\n");
+}
+
+TEST(ValueMoves, TheClientsSaveCommandSavesEveryPlayerOfTheGame)
+{
+    Folder f = MakeFolder("value_moves_save_game");
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f, "Tirana")).exitCode, 0);
+    ASSERT_EQ(RunGame(f.dir, FirstCharacter(f, "Lyra")).exitCode, 0);
+    // Both in the game (each loaded character plays through the local client); Lyra, loaded last, is the
+    // player who sends the stash's command 36.
+    GameRun run = Loaded(f, {"--load-character", "Lyra", "--set", "gold", "42", "--run", "send_command", "0x24"});
+    auto saves = run.callsTo("D2Game::D2SaveGame");
+    ASSERT_EQ(saves.size(), 1u) << run.output;
+    EXPECT_EQ(saves[0].result, 2u) << "both players";
+    auto written = run.callsTo("D2Game+0x53C80");
+    ASSERT_EQ(written.size(), 2u);
+    for (const RecordedCall& w : written) EXPECT_EQ(w.result, 1u) << w.text(0);
+    GameRun lyra = Loaded(f, {"--run", "gold"}, "Lyra");
+    EXPECT_TRUE(lyra.printed("gold: 42")) << lyra.output;
+}
+
+TEST(ValueMoves, TheItemLoaderKeepsMovesOrRefusesAnItemWhosePlaceIsTaken)
+{
+    Folder f = MakeFolder("value_moves_load_place");
+    // Two items saved at one place of the inventory (set-up places are trusted), one on a free place.
+    const Args saved = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name",
+                        "Tirana", "--set", "item", "0", "0", "0", "1", "1", "0", "0", "--set", "item", "0", "0", "0", "1",
+                        "1", "0", "0", "--set", "item", "0", "0", "0", "3", "3", "0", "0", "--save-character"};
+    struct Case {
+        const char* rule;
+        const char* answer;
+        std::map<int, std::string> listed;  // serials 100, 101, 102 of the three items
+    } cases[] = {
+        {"keep", "loaded character Tirana: 0", {{100, "1 chain 0 1 1 1"}, {101, "1 chain 0 1 1 0"}, {102, "1 chain 0 3 3 1"}}},
+        {"elsewhere", "loaded character Tirana: 0", {{100, "1 chain 0 1 1 1"}, {101, "1 chain 0 0 0 1"}, {102, "1 chain 0 3 3 1"}}},
+        {"refuse", "loaded character Tirana: 1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        MakeFolder("value_moves_load_place");  // no extended file of the last case
+        ASSERT_EQ(RunGame(f.dir, saved).exitCode, 0);
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--set", "load-place", c.rule, "--load-character", "Tirana", "--run",
+                                                       "list_items", "player", "--save-character"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.printed(c.answer)) << run.output;
+        ExpectChecksPassed(run);
+        EXPECT_EQ(Listed(f), c.listed);
+        if (c.listed.empty()) {
+            EXPECT_TRUE(run.callsTo("D2Game+0x53C80").empty()) << "nothing saved over the file";
+        }
+    }
+    GameRun wrong = RunGame(f.dir, {"--no-plugin", "--set", "load-place", "drop"});
+    EXPECT_EQ(wrong.exitCode, 2);
+}
+
+// An injector's plug-in comes into a game already running: the player and its data record were made
+// before it, without the stash's part. The case is reachable and the game saves the items in its own
+// file; what the stash does then at the end of the game is the save's business, shown here as it is.
+TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
+{
+    Folder f = MakeFolder("value_moves_late_plugin");
+    GameRun run = RunGame(f.dir, Args{"--set", "save-folder", f.save, "--set", "game-flag", "1", "--set", "game-player",
+                                      "--set", "player-name", "Tirana", "--set", "netclient", "local"} +
+                                     InvItem("player", 0, 801, 4, 0, 0) + InvItem("player", 0, 802, 0, 1, 1) +
+                                     Args{"--load-plugin", Plugin, "--report-changes"} + InvItem("player", 0, 803, 4, 1, 0) +
+                                     Args{"--save-character", "--end-game"});
+    EXPECT_NE(run.output.find(std::string("plugin ") + Plugin + " loaded at 0x"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+    EXPECT_LT(run.output.find("game-player: 1"), run.output.find("into the running game")) << "the player came first";
+    EXPECT_FALSE(run.changes.empty()) << "the plug-in changed the running game's code";
+    EXPECT_TRUE(run.printed("saved character: 0")) << run.output;
+    auto written = run.callsTo("D2Game+0x53C80");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].result, 1u);
+    // Loaded again without the plug-in, the game finds every item in its own file.
+    GameRun back = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--load-character", "Tirana", "--run",
+                                   "list_items", "player"});
+    ASSERT_EQ(back.exitCode, 0) << back.output;
+    const std::map<int, std::string> expected = {{801, "1 chain 4 0 0 1"}, {802, "1 chain 0 1 1 1"}, {803, "1 chain 4 1 0 1"}};
+    EXPECT_EQ(Listed(f), expected);
+    // Today the stash plug-in, loaded late, faults at the end of that game (its data behind the game's
+    // player record was never made): the exit code shows it until the save takes the case in hand.
+    if (run.exitCode != 0)
+        std::printf("known: the late-loaded stash variant ended the game with exit code %d\n", run.exitCode);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+// velmora-stash's commands on files in a folder of their own: what each prints and answers, and that a
+// bad input (missing, a folder, foreign, damaged, in use) is refused in words and changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "commands.h"
+#include "file_access.h"
+#include "generations.h"
+#include "stash_images.h"
+
+using namespace stash_tool;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int exit = -1;
+    std::string out, err;
+};
+
+ToolRun Tool(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    ToolRun r;
+    r.exit = RunStashTool(args, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+void Write(const fs::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Bytes ReadAll(const fs::path& path)
+{
+    Bytes bytes;
+    EXPECT_EQ(ReadWholeFile(path.string(), 64u << 20, bytes), ReadResult::Read) << path;
+    return bytes;
+}
+
+// The stand-in's character file: its header, the character's list (the cursor item the plug-in keeps
+// there) and the hireling's.
+Bytes CharacterBytes(const char* name, bool hireling, const std::vector<Bytes>& items)
+{
+    Bytes b(38, 0);
+    std::memcpy(b.data(), "SDCH", 4);
+    b[4] = 1;
+    std::memcpy(b.data() + 6, name, std::strlen(name));
+    const std::uint32_t pet = hireling ? 338 : 0xFFFFFFFFu;
+    std::memcpy(b.data() + 30, &pet, 4);
+    b.insert(b.end(), {'J', 'M', static_cast<std::uint8_t>(items.size()), 0});
+    for (const Bytes& i : items) b.insert(b.end(), i.begin(), i.end());
+    b.insert(b.end(), {'J', 'M', 0, 0});
+    return b;
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::current_path() / ("stash-tool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Write(dir / "Hero.d2x", FullStashFile());
+        Write(dir / "Hero.d2s", CharacterBytes("Hero", true, {ItemBytes(111, 5, 0, 0, 0, 0, 0, true)}));
+    }
+    std::string path(const char* name) const { return (dir / name).string(); }
+    std::vector<std::string> in(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--folder", dir.string()});
+        return args;
+    }
+    fs::path dir;
+};
+
+TEST_F(ToolTest, ListShowsRowsPagesAndItemsAsTextAndJson)
+{
+    ToolRun r = Tool(in({"list", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("page 0 \"Gems\" flags 0x2 (index page): 3 items"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("class 0  unique  stash (5,7)  serial 102"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shared row: 1 page"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("class 5  none  cursor  serial 111"), std::string::npos) << r.out;
+    r = Tool({"--json", "list", path("Hero.d2x")});
+    EXPECT_EQ(r.exit, ExitGood);
+    EXPECT_EQ(r.out.rfind("[{\"file\":", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("{\"number\":1,\"name\":\"Runes\",\"flags\":0,\"items\":[{\"code\":\"class 20\""), std::string::npos) << r.out;
+}
+
+TEST_F(ToolTest, CheckAnswersGoodDamagedOrUnreadable)
+{
+    Bytes image = FullStashFile();
+    Write(dir / "cut.d2x", Bytes(image.begin(), image.begin() + image.size() / 2));
+    Write(dir / "foreign.d2x", Bytes{'M', 'Z', 0x90, 0});
+    Write(dir / "zero.d2x", Bytes{});
+    fs::create_directories(dir / "folder.d2x");
+    struct Case { std::vector<std::string> args; int exit; const char* says; };
+    const Case cases[] = {
+        {in({"check", "Hero"}), ExitGood, "Hero.d2x: good (11 items)"},
+        {{"check", path("cut.d2x")}, ExitDamaged, "cut.d2x: damaged"},
+        {{"check", path("zero.d2x")}, ExitUnreadable, "is not a stash file (.d2x) of Velmora"},
+        {{"check", path("foreign.d2x")}, ExitUnreadable, "is not a stash file (.d2x) of Velmora"},
+        {{"check", path("missing.d2x")}, ExitUnreadable, "There is no file"},
+        {{"check", path("folder.d2x")}, ExitUnreadable, "is a folder, not a file."},
+        {in({"check", "Nobody"}), ExitUnreadable, "There is no file"},
+        {{"check"}, ExitUnreadable, "check needs one NAME or FILE"},
+        {{"frobnicate"}, ExitUnreadable, "Unknown command"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+    // every fault with its offset
+    const ToolRun r = Tool({"check", path("cut.d2x")});
+    EXPECT_NE(r.out.find("  offset "), std::string::npos) << r.out;
+}
+
+TEST_F(ToolTest, SalvageWritesANewFileWithEveryWholeItemAndNeverTheOld)
+{
+    Bytes image = FullStashFile();
+    const auto records = RecordsOf(image);
+    Bytes damaged = image;
+    damaged[records[1].first + 1] ^= 0x40;  // the second item's length: a record no more
+    Write(dir / "damaged.d2x", damaged);
+    ToolRun r = Tool({"salvage", path("damaged.d2x"), path("rescued.d2x")});
+    EXPECT_EQ(r.exit, ExitDamaged) << r.err;
+    EXPECT_NE(r.out.find("Dropped"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadAll(dir / "damaged.d2x"), damaged) << "the damaged file is never written";
+    const StashFile rescued = ReadStashFile(ReadAll(dir / "rescued.d2x"));
+    EXPECT_TRUE(rescued.faults.empty()) << rescued.faults[0].text;
+    const std::vector<Bytes> kept = FoundItemBytes(rescued);
+    EXPECT_EQ(kept.size(), 10u);
+    for (std::size_t k = 0; k < records.size(); ++k)
+        EXPECT_EQ(std::count(kept.begin(), kept.end(), records[k].second), k == 1 ? 0 : 1) << "item " << k;
+    // never over a file, the damaged one least of all
+    for (const char* out : {"rescued.d2x", "damaged.d2x"}) {
+        r = Tool({"salvage", path("damaged.d2x"), path(out)});
+        EXPECT_EQ(r.exit, ExitUnreadable);
+        EXPECT_NE(r.err.find("exists already"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadAll(dir / "damaged.d2x"), damaged);
+    r = Tool({"salvage", path("Hero.d2s"), path("other.d2x")});
+    EXPECT_EQ(r.exit, ExitUnreadable) << "a character file is no stash file: " << r.out;
+    EXPECT_NE(r.err.find("is a character file"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolTest, HistoryAndRestoreGoBackToAGenerationAndKeepTheFilesBefore)
+{
+    const CharacterPaths paths{dir.string(), "Hero"};
+    const Bytes first = ReadAll(paths.extended());
+    std::string reason;
+    ASSERT_TRUE(KeepCurrentAsGeneration(paths, reason)) << reason;
+    // a later save: the first page lost
+    const StashFile f = ReadStashFile(first);
+    std::vector<StashPage> fewer(f.pages.begin() + 1, f.pages.end());
+    Write(paths.extended(), BuildStashFile(fewer, f.inventory, f.hireling, f.cursor, f.sharedPages));
+    ToolRun r = Tool(in({"history", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("good, 9 items"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("good, 12 items"), std::string::npos) << r.out;
+
+    r = Tool(in({"restore", "Hero", "1"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_EQ(ReadAll(paths.extended()), first);
+    EXPECT_EQ(ReadStashFile(ReadAll(paths.extendedGeneration(1))).itemCount(), 8u) << "the files before: generation 1";
+    EXPECT_EQ(ReadAll(paths.extendedGeneration(2)), first);
+
+    // a save cut off (the plug-in's temporary file is there), a generation that is not there, damaged
+    Write(paths.temporary(), Bytes{1});
+    r = Tool(in({"restore", "Hero", "2"}));
+    EXPECT_EQ(r.exit, ExitUnreadable);
+    EXPECT_NE(r.err.find("The game is using Hero's files"), std::string::npos) << r.err;
+    fs::remove(paths.temporary());
+    r = Tool(in({"restore", "Hero", "4"}));
+    EXPECT_EQ(r.exit, ExitUnreadable);
+    EXPECT_NE(r.err.find("Generation 4 of Hero is none"), std::string::npos) << r.err;
+    Write(paths.extendedGeneration(2), Bytes(first.begin(), first.begin() + 40));
+    r = Tool(in({"restore", "Hero", "2"}));
+    EXPECT_EQ(r.exit, ExitUnreadable);
+    EXPECT_NE(r.err.find("is damaged"), std::string::npos) << r.err;
+    for (const char* bad : {"0", "6", "x", "12"}) EXPECT_EQ(Tool(in({"restore", "Hero", bad})).exit, ExitUnreadable) << bad;
+    EXPECT_EQ(ReadAll(paths.extended()), first) << "no refused restore changed the files";
+}
+
+TEST_F(ToolTest, GenerationsRotateKeepingFive)
+{
+    const CharacterPaths paths{dir.string(), "Hero"};
+    std::string reason;
+    for (int save = 0; save < 7; ++save) {
+        Write(paths.character(), CharacterBytes("Hero", true, {ItemBytes(200 + save, 5, 0, 0, 0, 0, 0, true)}));
+        ASSERT_TRUE(KeepCurrentAsGeneration(paths, reason)) << reason;
+    }
+    for (int n = 1; n <= SaveGenerations; ++n)
+        EXPECT_EQ(ReadCharacterFile(ReadAll(paths.characterGeneration(n))).character.items[0].serial, 206u - (n - 1));
+    EXPECT_FALSE(FileExists(paths.characterGeneration(6)));
+}
+
+TEST_F(ToolTest, UnpackPutsTheCarriedItemsInTheGamesListsOnce)
+{
+    const CharacterPaths paths{dir.string(), "Hero"};
+    const Bytes before = ReadAll(paths.extended());
+    ToolRun r = Tool(in({"unpack", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    const CharacterFile c = ReadCharacterFile(ReadAll(paths.character()));
+    EXPECT_TRUE(c.faults.empty());
+    std::vector<std::uint32_t> serials;
+    for (const ItemRecord& i : c.character.items) serials.push_back(i.serial);
+    EXPECT_EQ(serials, (std::vector<std::uint32_t>{111, 107, 108})) << "the cursor item once, then the inventory";
+    ASSERT_EQ(c.hireling.items.size(), 2u);
+    const StashFile x = ReadStashFile(ReadAll(paths.extended()));
+    EXPECT_TRUE(x.faults.empty());
+    EXPECT_EQ(x.pages.size(), 2u);
+    EXPECT_EQ(x.sharedPages.size(), 1u);
+    EXPECT_TRUE(x.inventory.items.empty() && x.hireling.items.empty() && x.cursor.items.empty());
+    EXPECT_EQ(ReadAll(paths.extendedGeneration(1)), before) << "the old files kept as a generation";
+    // damaged files are not unpacked
+    Write(paths.extended(), Bytes(before.begin(), before.begin() + 30));
+    r = Tool(in({"unpack", "Hero"}));
+    EXPECT_EQ(r.exit, ExitDamaged);
+    EXPECT_NE(r.err.find("damaged"), std::string::npos);
+}
+
+TEST_F(ToolTest, UnpackWithoutAHirelingKeepsItsItemsInTheExtendedFile)
+{
+    Write(dir / "Hero.d2s", CharacterBytes("Hero", false, {}));
+    ToolRun r = Tool(in({"unpack", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("2 hireling items stay in the .d2x"), std::string::npos) << r.out;
+    const CharacterFile c = ReadCharacterFile(ReadAll(dir / "Hero.d2s"));
+    EXPECT_TRUE(c.faults.empty());
+    EXPECT_EQ(c.character.items.size(), 3u) << "inventory and cursor";
+    EXPECT_TRUE(c.hireling.items.empty());
+    EXPECT_EQ(ReadStashFile(ReadAll(dir / "Hero.d2x")).hireling.items.size(), 2u);
+}
+
+TEST_F(ToolTest, FindSearchesEveryCharacterOfAFolder)
+{
+    Write(dir / "Other.d2s", CharacterBytes("Other", false, {ItemBytes(300, 20, 2, 0, 1, 1)}));
+    ToolRun r = Tool({"find", "class 20", dir.string()});
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("Hero  page 1 \"Runes\"  class 20"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Other  character  class 20"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("2 items found in 2 characters"), std::string::npos) << r.out;
+    // the cursor item the plug-in keeps in both files counts once
+    r = Tool({"find", "class 5", dir.string()});
+    EXPECT_NE(r.out.find("2 items found"), std::string::npos) << r.out;
+    EXPECT_EQ(Tool({"find", "x", path("Hero.d2x")}).exit, ExitUnreadable);
+    EXPECT_EQ(Tool({"find", "x", path("none")}).exit, ExitUnreadable);
+    // a folder of many characters shows its progress
+    for (int k = 0; k < 25; ++k) Write(dir / ("C" + std::to_string(k) + ".d2s"), CharacterBytes("C", false, {}));
+    r = Tool({"find", "class", dir.string()});
+    EXPECT_NE(r.err.find("Read 27 of 27 characters"), std::string::npos) << r.err;
+}
+
+TEST_F(ToolTest, HelpDescribesTheLayouts)
+{
+    const ToolRun r = Tool({"--help"});
+    EXPECT_EQ(r.exit, ExitGood);
+    for (const char* part : {"\"CSTM\"", "\"CSTE\"", "\"SDCH\"", "NAME.d2x.backupN"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+}  // namespace

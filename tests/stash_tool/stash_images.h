@@ -1,0 +1,23 @@
+#pragma once
+// Stash files and character files made in memory for the tool's tests: item records in the layout the
+// stand-in game's item saver writes (standin/README.md, "Items in a save"), put in pages and blocks.
+#include <cstdint>
+#include <vector>
+
+#include "character_file.h"
+#include "stash_file.h"
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One record: serial, class, quality, page, column, row; a unique index for quality 7; statCount stats.
+Bytes ItemBytes(std::uint32_t serial, std::uint32_t itemClass, std::uint8_t quality, std::uint8_t page,
+                std::uint8_t column, std::uint8_t row, int statCount = 0, bool cursor = false);
+stash_tool::ItemList Items(const std::vector<Bytes>& records);
+
+// A file with two named personal pages (an index page among them), every item block filled and a
+// shared row: 11 items.
+Bytes FullStashFile();
+// Every item record of an image as (offset, bytes), found by reading it whole.
+std::vector<std::pair<std::size_t, Bytes>> RecordsOf(const Bytes& image);
+// The bytes of every item the read found, in any place.
+std::vector<Bytes> FoundItemBytes(const stash_tool::StashFile& file);

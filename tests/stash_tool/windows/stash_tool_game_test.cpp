@@ -1,0 +1,182 @@
+// velmora-stash.exe on the files the stand-in game wrote with the stash variant of the plug-in: listed
+// and checked, cut short and salvaged into a file the game loads again, kept as generations by the
+// plug-in's saves and restored (never while the game holds the files), and unpacked into a character
+// file that the game loads without the plug-in with every carried item.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "process.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+const char Plugin[] = "VelmoraStash.dll";
+const char Name[] = "Tirana";
+
+Args operator+(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Game {
+    std::string dir, save;
+    std::string file(const char* extension) const { return save + Name + extension; }
+};
+
+Game NewGame(const char* name)
+{
+    GameFolderOptions options;
+    options.pluginFile = Plugin;
+    Game g;
+    g.dir = MakeGameFolder(name, options);
+    g.save = g.dir + "\\Save\\";
+    std::filesystem::remove_all(g.save);  // the files of an earlier run
+    std::filesystem::create_directories(g.save);
+    return g;
+}
+
+Args WithPlugin(const Game& g) { return {"--plugin", Plugin, "--set", "save-folder", g.save, "--set", "game-flag", "1"}; }
+
+Args Item(const char* owner, int cls, int serial, int page, int x, int y, int quality = 2)
+{
+    return {"--set", "inv-item", owner, std::to_string(cls), std::to_string(serial), std::to_string(page),
+            std::to_string(x), std::to_string(y), std::to_string(quality), "0"};
+}
+
+// A character saved without the plug-in (stash page items, inventory, hireling and cursor items), then
+// loaded and saved with it, one more item on the stash page: its .d2x and .d2s.
+void MakeCharacter(const Game& g)
+{
+    const Args first = Args{"--no-plugin", "--set", "save-folder", g.save, "--set", "game-player", "--set",
+                            "player-name", Name, "--set", "hireling", "338", "40"} +
+                       Item("player", 12, 701, 4, 0, 0) + Item("player", 0, 702, 4, 5, 7) +
+                       Item("player", 0, 703, 0, 9, 3, 7) + Item("hireling", 11, 704, 0, 0, 0) +
+                       Args{"--set", "cursor-item", "5", "705", "--save-character", "--end-game"};
+    ASSERT_EQ(RunGame(g.dir, first).exitCode, 0);
+    GameRun second = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name} + Item("player", 3, 706, 4, 2, 2, 4) +
+                                        Args{"--save-character", "--end-game"});
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    ASSERT_TRUE(second.printed(std::string("loaded character ") + Name + ": 0")) << second.output;
+}
+
+ProcessResult Tool(const Game& g, const std::string& arguments)
+{
+    const std::string program = GameBuildDir() + "\\..\\tools\\velmora-stash.exe";
+    return RunProcess(Quote(program) + " --folder " + Quote(g.save) + " " + arguments, g.dir, g.dir + "\\tool-output.txt");
+}
+
+// The serials of the items the game holds after a load (its item listing in records.jsonl).
+std::multiset<int> LoadedSerials(const Game& g, const Args& how)
+{
+    GameRun run = RunGame(g.dir, how + Args{"--load-character", Name, "--run", "list_items", "player", "--run",
+                                            "list_items", "unit:40"});
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
+    std::multiset<int> serials;
+    std::ifstream in(g.dir + "\\records.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find("\"serial\":");
+        if (line.rfind("{\"items\":", 0) == 0 && at != std::string::npos) serials.insert(std::stoi(line.substr(at + 9)));
+    }
+    return serials;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const std::multiset<int> AllItems = {701, 702, 703, 704, 705, 706};
+
+TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
+{
+    const Game g = NewGame("stash_tool_salvage");
+    MakeCharacter(g);
+    ProcessResult r = Tool(g, std::string("--json list ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (int serial : AllItems) EXPECT_NE(r.output.find("\"serial\":" + std::to_string(serial)), std::string::npos) << serial;
+    r = Tool(g, std::string("check ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(".d2x: good (6 items)"), std::string::npos) << r.output;
+
+    // The file cut in the stash page's third item: damaged; salvaged into a new file that the game
+    // loads with the plug-in, holding every item whose record was whole.
+    const std::string whole = ReadBytes(g.file(".d2x"));
+    WriteBytes(g.file(".d2x"), whole.substr(0, 70));
+    r = Tool(g, std::string("check ") + Name);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("offset 63: page 0: item 3 of 3 is not a whole item record"), std::string::npos) << r.output;
+    GameRun refused = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name});
+    EXPECT_FALSE(refused.printed(std::string("loaded character ") + Name + ": 0")) << "the plug-in refuses the cut file";
+
+    r = Tool(g, "salvage " + Quote(g.file(".d2x")) + " " + Quote(g.save + "rescued.d2x"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(ReadBytes(g.file(".d2x")), whole.substr(0, 70)) << "salvage never writes the file it reads";
+    ASSERT_TRUE(CopyFileA((g.save + "rescued.d2x").c_str(), g.file(".d2x").c_str(), FALSE));
+    // 701 and 702 on the page; the cursor item's one place was the cursor block, cut off with the rest
+    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), (std::multiset<int>{701, 702}));
+}
+
+TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
+{
+    const Game g = NewGame("stash_tool_restore");
+    MakeCharacter(g);
+    const std::string before = ReadBytes(g.file(".d2x"));
+    // A save that moves the stash page's last item off the file: the files before are generation 1.
+    GameRun run = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name, "--set", "inv-item", "player", "0",
+                                                      "707", "4", "3", "3", "2", "0", "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.printed("inv-item 707: placed")) << run.output;
+    EXPECT_EQ(ReadBytes(g.file(".d2x.backup1")), before);
+    ProcessResult r = Tool(g, std::string("history ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("good, 7 items"), std::string::npos) << r.output;  // now: 707 more
+    EXPECT_NE(r.output.find("good, 6 items"), std::string::npos) << r.output;
+
+    // While the game holds the character's file, nothing is restored.
+    HANDLE held = CreateFileA(g.file(".d2s").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    r = Tool(g, std::string("restore ") + Name + " 1");
+    CloseHandle(held);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("The game is using Tirana's files"), std::string::npos) << r.output;
+    EXPECT_NE(ReadBytes(g.file(".d2x")), before);
+
+    r = Tool(g, std::string("restore ") + Name + " 1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadBytes(g.file(".d2x")), before);
+    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), AllItems);
+}
+
+TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
+{
+    const Game g = NewGame("stash_tool_unpack");
+    MakeCharacter(g);
+    // Without the plug-in the game's file holds no item: every one, the cursor's too, is in the .d2x.
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<int>{}));
+    ProcessResult r = Tool(g, std::string("unpack ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // inventory 703, cursor 705, hireling 704; the stash page's items stay in the .d2x
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<int>{703, 704, 705}));
+    r = Tool(g, "list " + Quote(g.file(".d2x")));
+    EXPECT_NE(r.output.find("page 0 \"\" flags 0x0: 3 items"), std::string::npos) << r.output;
+    // back with the plug-in: every item exactly once
+    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), AllItems);
+}
+
+}  // namespace

@@ -1,0 +1,830 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "character_file.h"
+#include "file_access.h"
+#include "generations.h"
+#include "stash_file.h"
+
+namespace stash_tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t CharacterFileMaxSize = 8u << 20;
+constexpr std::size_t MaxListCount = 0xFFFF;
+constexpr std::size_t SalvagePageItems = 100;
+constexpr std::size_t ProgressFrom = 20;  // characters in a folder from which find shows its progress
+
+const char HelpText[] = R"(velmora-stash: the stash files of Velmora's multi-page stash, outside the game.
+
+Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
+  list NAME|FILE          the rows of stash pages (number, name, flags) and every item (code, quality,
+                          place) of a character's files or of one .d2x or .d2s file
+  find TEXT FOLDER        every item whose code holds TEXT, in every character's .d2x and .d2s in FOLDER
+  check NAME|FILE         a strict read: every fault with its offset. Exit 0 good, 1 damaged, 2 unreadable
+  salvage FILE OUT        writes OUT, a new .d2x with every whole item read from FILE, and reports what
+                          it dropped; FILE is never written
+  history NAME            the character's files now and the generations of its last good saves
+  restore NAME GEN        puts generation GEN back (the files now become generation 1); refused while
+                          the game uses the files
+  unpack NAME             for a player who leaves the plug-in: the inventory, cursor and hireling items
+                          go back into the game's own lists in the .d2s; the stash pages stay in the .d2x;
+                          the old files are kept as generation 1
+A NAME is a character's name, its files in SAVEFOLDER (default: the folder "Save" of the current folder
+when there is one, else the current folder); a FILE is a path to one file.
+
+The extended save file NAME.d2x (all numbers little-endian):
+  0  "CSTM"   4  "01"   6  4 reserved bytes   10  the number of personal pages (32 bits)
+  the personal pages, each "ST", 32-bit flags (bit 1 index page, bit 2 main index page), the name
+    (at most 15 characters) and a 0, "JM", a 16-bit item count and the items
+  the item blocks "NN" (inventory), "MM" (hireling), "JJ" (cursor), each the tag, a 32-bit 0, "JM",
+    a 16-bit count and the items
+  when the shared row holds something or the hireling block holds items: "SR", a 32-bit page count and
+    the shared pages, then a 20-byte trailer: the offsets of "NN", "MM", "JJ" and "SR" (0: none), "CSTE"
+The character file NAME.d2s: "SDCH", version 1 or 2, the name (16 bytes from offset 6), the class (22), the
+  unit id (26), the hireling's class (30, 0xFFFFFFFF: none) and id (34); at 38 the character's item
+  list and then the hireling's, each "JM", a 16-bit count and the items.
+An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page
+  (0 inventory, 3 cube, 4 stash, 255 body or belt), node page, column, row, flags (bit 0 a unique index
+  follows, bit 1 the cursor item), body location, the unique index (32, unique items), a stat count and
+  8 bytes per stat.
+Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5.
+)";
+
+struct Options {
+    std::string folder;
+    bool json = false;
+    std::vector<std::string> words;
+};
+
+std::string DefaultFolder()
+{
+    std::error_code error;
+    return fs::is_directory("Save", error) ? "Save" : ".";
+}
+
+std::string Hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", value);
+    return text;
+}
+
+std::string JsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && Lower(text.substr(text.size() - end.size())) == end;
+}
+
+std::string PageFlagsText(std::uint32_t flags)
+{
+    std::string text = Hex(flags);
+    if (flags & 4)
+        text += " (main index page)";
+    else if (flags & 2)
+        text += " (index page)";
+    return text;
+}
+
+// ---- what a file holds, as text and as JSON ----
+
+std::string ItemLine(const ItemRecord& item)
+{
+    std::ostringstream line;
+    line << ItemCodeText(item) << "  " << QualityName(item.quality) << "  " << PlaceText(item) << "  serial "
+         << item.serial;
+    return line.str();
+}
+
+std::string ItemJson(const ItemRecord& item)
+{
+    std::ostringstream j;
+    j << "{\"code\":" << JsonText(ItemCodeText(item)) << ",\"quality\":" << JsonText(QualityName(item.quality))
+      << ",\"place\":" << JsonText(PlaceText(item)) << ",\"serial\":" << item.serial << ",\"class\":" << item.itemClass
+      << ",\"page\":" << unsigned(item.page) << ",\"x\":" << unsigned(item.column) << ",\"y\":" << unsigned(item.row)
+      << ",\"offset\":" << item.offset << ",\"length\":" << item.length << "}";
+    return j.str();
+}
+
+std::string ItemsJson(const ItemList& list)
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < list.items.size(); ++k)
+        j += (k ? "," : "") + ItemJson(list.items[k]);
+    return j + "]";
+}
+
+std::string FaultsJson(const std::vector<Fault>& faults)
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < faults.size(); ++k)
+        j += std::string(k ? "," : "") + "{\"offset\":" + std::to_string(faults[k].offset) + ",\"fault\":" +
+             JsonText(faults[k].text) + "}";
+    return j + "]";
+}
+
+std::string PagesJson(const std::vector<StashPage>& pages)
+{
+    std::string j = "[";
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const StashPage& p = pages[k];
+        j += std::string(k ? "," : "") + "{\"number\":" + std::to_string(p.number) + ",\"name\":" + JsonText(p.name) +
+             ",\"flags\":" + std::to_string(p.flags) + ",\"items\":" + ItemsJson(p.list) + "}";
+    }
+    return j + "]";
+}
+
+void PrintList(std::ostream& out, const char* title, const ItemList& list, const char* indent = "  ")
+{
+    out << indent << title << ": " << list.items.size() << (list.items.size() == 1 ? " item" : " items") << "\n";
+    for (const ItemRecord& item : list.items)
+        out << indent << "  " << ItemLine(item) << "\n";
+}
+
+void PrintRow(std::ostream& out, const char* title, const std::vector<StashPage>& pages)
+{
+    out << "  " << title << ": " << pages.size() << (pages.size() == 1 ? " page" : " pages") << "\n";
+    for (const StashPage& p : pages) {
+        out << "    page " << p.number << " \"" << p.name << "\" flags " << PageFlagsText(p.flags) << ": "
+            << p.list.items.size() << (p.list.items.size() == 1 ? " item" : " items") << "\n";
+        for (const ItemRecord& item : p.list.items)
+            out << "      " << ItemLine(item) << "\n";
+    }
+}
+
+void PrintFaults(std::ostream& out, const std::vector<Fault>& faults)
+{
+    for (const Fault& f : faults)
+        out << "  offset " << f.offset << ": " << f.text << "\n";
+}
+
+std::string StashJson(const std::string& path, const StashFile& f)
+{
+    return "{\"file\":" + JsonText(path) + ",\"kind\":\"stash\",\"rows\":{\"personal\":" + PagesJson(f.pages) +
+           ",\"shared\":" + PagesJson(f.sharedPages) + "},\"inventory\":" + ItemsJson(f.inventory) +
+           ",\"hireling\":" + ItemsJson(f.hireling) + ",\"cursor\":" + ItemsJson(f.cursor) +
+           ",\"found\":" + ItemsJson(f.found) + ",\"faults\":" + FaultsJson(f.faults) + "}";
+}
+
+std::string CharacterJson(const std::string& path, const CharacterFile& c)
+{
+    return "{\"file\":" + JsonText(path) + ",\"kind\":\"character\",\"name\":" + JsonText(c.name) +
+           ",\"class\":" + std::to_string(c.characterClass) + ",\"hireling\":" + (c.hasHireling ? "true" : "false") +
+           ",\"items\":" + ItemsJson(c.character) + ",\"hireling_items\":" + ItemsJson(c.hireling) +
+           ",\"faults\":" + FaultsJson(c.faults) + "}";
+}
+
+// ---- finding and reading a character's files ----
+
+enum class FileKind { Stash, Character };
+
+struct Target {
+    std::string path;
+    FileKind kind;
+    bool optional = false;  // a character without a .d2x has one empty page: no fault
+};
+
+bool LooksLikePath(const std::string& word)
+{
+    return word.find_first_of("/\\:") != std::string::npos || EndsWith(word, ".d2x") || EndsWith(word, ".d2s") ||
+           FileExists(word);
+}
+
+// The files a NAME or a FILE stands for; false (said to err) when it stands for none.
+bool Targets(const Options& o, const std::string& word, std::vector<Target>& targets, std::ostream& err)
+{
+    if (LooksLikePath(word)) {
+        std::vector<std::uint8_t> head;
+        const ReadResult r = ReadWholeFile(word, StashFileMaxSize, head);
+        if (r == ReadResult::Missing || r == ReadResult::Folder) {
+            err << ReadFailureText(r, word, StashFileMaxSize) << "\n";
+            return false;
+        }
+        const bool character = EndsWith(word, ".d2s") || (head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "SDCH"));
+        targets.push_back({word, character ? FileKind::Character : FileKind::Stash});
+        return true;
+    }
+    const CharacterPaths paths{o.folder, word};
+    targets.push_back({paths.character(), FileKind::Character});
+    targets.push_back({paths.extended(), FileKind::Stash, true});
+    return true;
+}
+
+struct ReadFile {
+    ReadResult result = ReadResult::Read;
+    std::string failure;
+    StashFile stash;
+    CharacterFile character;
+    bool foreign = false;
+
+    const std::vector<Fault>& faults(FileKind kind) const { return kind == FileKind::Stash ? stash.faults : character.faults; }
+};
+
+ReadFile Read(const Target& t)
+{
+    ReadFile r;
+    std::vector<std::uint8_t> bytes;
+    const std::size_t bound = t.kind == FileKind::Stash ? StashFileMaxSize : CharacterFileMaxSize;
+    r.result = ReadWholeFile(t.path, bound, bytes);
+    if (r.result != ReadResult::Read) {
+        r.failure = ReadFailureText(r.result, t.path, bound);
+        return r;
+    }
+    if (t.kind == FileKind::Stash) {
+        r.stash = ReadStashFile(bytes);
+        r.foreign = !r.stash.isStashFile;
+    } else {
+        r.character = ReadCharacterFile(bytes);
+        r.foreign = !r.character.isCharacterFile;
+    }
+    if (r.foreign)
+        r.failure = t.path + " is not a " +
+                    std::string(t.kind == FileKind::Stash ? "stash file (.d2x) of Velmora" : "character file (.d2s) of this game") +
+                    ": it does not start as one.";
+    return r;
+}
+
+// ---- the commands ----
+
+int List(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (o.words.size() != 2) {
+        err << "list needs one NAME or FILE (velmora-stash --help).\n";
+        return ExitUnreadable;
+    }
+    std::vector<Target> targets;
+    if (!Targets(o, o.words[1], targets, err))
+        return ExitUnreadable;
+    int exit = ExitGood;
+    std::vector<std::string> json;
+    for (const Target& t : targets) {
+        ReadFile r = Read(t);
+        if (r.result == ReadResult::Missing && t.optional) {
+            if (!o.json)
+                out << t.path << ": none (the character has one empty stash page)\n";
+            continue;
+        }
+        if (!r.failure.empty()) {
+            err << r.failure << "\n";
+            exit = ExitUnreadable;
+            continue;
+        }
+        if (!r.faults(t.kind).empty() && exit == ExitGood)
+            exit = ExitDamaged;
+        if (o.json) {
+            json.push_back(t.kind == FileKind::Stash ? StashJson(t.path, r.stash) : CharacterJson(t.path, r.character));
+            continue;
+        }
+        if (t.kind == FileKind::Stash) {
+            const StashFile& f = r.stash;
+            out << t.path << ": stash file, " << f.pages.size() + f.sharedPages.size() << " pages, " << f.itemCount()
+                << " items\n";
+            PrintRow(out, "personal row", f.pages);
+            if (f.hasSharedRow)
+                PrintRow(out, "shared row", f.sharedPages);
+            PrintList(out, "inventory block", f.inventory);
+            PrintList(out, "hireling block", f.hireling);
+            PrintList(out, "cursor block", f.cursor);
+            if (!f.found.items.empty())
+                PrintList(out, "found past a fault", f.found);
+        } else {
+            const CharacterFile& c = r.character;
+            out << t.path << ": character \"" << c.name << "\", class " << c.characterClass
+                << (c.hasHireling ? ", with a hireling" : ", no hireling") << "\n";
+            PrintList(out, "character's items", c.character);
+            PrintList(out, "hireling's items", c.hireling);
+        }
+        if (!r.faults(t.kind).empty())
+            out << "  damaged: " << r.faults(t.kind).size() << " faults (velmora-stash check shows them)\n";
+    }
+    if (o.json) {
+        out << "[";
+        for (std::size_t k = 0; k < json.size(); ++k)
+            out << (k ? ",\n" : "") << json[k];
+        out << "]\n";
+    }
+    return exit;
+}
+
+int Check(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (o.words.size() != 2) {
+        err << "check needs one NAME or FILE (velmora-stash --help).\n";
+        return ExitUnreadable;
+    }
+    std::vector<Target> targets;
+    if (!Targets(o, o.words[1], targets, err))
+        return ExitUnreadable;
+    int exit = ExitGood;
+    std::vector<std::string> json;
+    for (const Target& t : targets) {
+        ReadFile r = Read(t);
+        std::string verdict;
+        if (r.result == ReadResult::Missing && t.optional) {
+            verdict = "none";
+        } else if (!r.failure.empty()) {
+            verdict = "unreadable";
+            exit = ExitUnreadable;
+        } else if (!r.faults(t.kind).empty()) {
+            verdict = "damaged";
+            exit = std::max(exit, ExitDamaged);
+        } else {
+            verdict = "good";
+        }
+        const std::vector<Fault> none;
+        const std::vector<Fault>& faults = r.failure.empty() ? r.faults(t.kind) : none;
+        if (o.json) {
+            json.push_back("{\"file\":" + JsonText(t.path) + ",\"verdict\":\"" + verdict + "\",\"reason\":" +
+                           JsonText(r.failure) + ",\"faults\":" + FaultsJson(faults) + "}");
+            continue;
+        }
+        if (verdict == "none") {
+            out << t.path << ": none (the character has one empty stash page)\n";
+            continue;
+        }
+        out << t.path << ": " << verdict;
+        if (verdict == "good")
+            out << " (" << (t.kind == FileKind::Stash ? r.stash.itemCount()
+                                                        : r.character.character.items.size() + r.character.hireling.items.size())
+                << " items)";
+        out << "\n";
+        if (!r.failure.empty())
+            out << "  " << r.failure << "\n";
+        PrintFaults(out, faults);
+        if (t.kind == FileKind::Character && r.failure.empty())
+            out << "  checksum: this game's character file carries none\n";
+    }
+    if (o.json) {
+        out << "[";
+        for (std::size_t k = 0; k < json.size(); ++k)
+            out << (k ? ",\n" : "") << json[k];
+        out << "]\n";
+    }
+    return exit;
+}
+
+int Salvage(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (o.words.size() != 3) {
+        err << "salvage needs FILE and OUT (velmora-stash --help).\n";
+        return ExitUnreadable;
+    }
+    const std::string& from = o.words[1];
+    const std::string& to = o.words[2];
+    std::vector<std::uint8_t> bytes;
+    const ReadResult result = ReadWholeFile(from, StashFileMaxSize, bytes);
+    if (result != ReadResult::Read) {
+        err << ReadFailureText(result, from, StashFileMaxSize) << "\n";
+        return ExitUnreadable;
+    }
+    std::error_code error;
+    if (FileExists(to)) {
+        err << to << " exists already: salvage writes a new file and never over another one.\n";
+        return ExitUnreadable;
+    }
+    if (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "SDCH")) {
+        err << from << " is a character file (.d2s); salvage reads a stash file (.d2x).\n";
+        return ExitUnreadable;
+    }
+    StashFile f = ReadStashFile(bytes);
+    if (!f.isStashFile && f.found.items.empty()) {
+        err << from << " is not a stash file (.d2x) of Velmora, and no whole item was found in it.\n";
+        return ExitUnreadable;
+    }
+    // Items found where the structure was lost: stash items on pages of their own, the others (the
+    // inventory's, the body's, the belt's, the cursor's) in the inventory block.
+    std::vector<StashPage> pages = f.pages;
+    ItemList inventory = f.inventory;
+    std::size_t onPages = 0;
+    for (std::size_t k = 0; k < f.found.items.size(); ++k) {
+        const ItemRecord& item = f.found.items[k];
+        if (item.page != 4 || item.cursor) {
+            inventory.appendItem(f.found, k);
+            continue;
+        }
+        if (onPages % SalvagePageItems == 0) {
+            StashPage page;
+            page.number = static_cast<std::uint32_t>(pages.size());
+            page.name = "Salvaged";
+            pages.push_back(page);
+        }
+        pages.back().list.appendItem(f.found, k);
+        ++onPages;
+    }
+    for (const ItemList* list : {&inventory, &f.hireling, &f.cursor})
+        if (list->items.size() > MaxListCount) {
+            err << "Too many items for one list of the file; nothing written.\n";
+            return ExitUnreadable;
+        }
+    const std::vector<std::uint8_t> image = BuildStashFile(pages, inventory, f.hireling, f.cursor, f.sharedPages);
+    std::string reason;
+    if (!WriteNewFile(to, image, reason)) {
+        err << "Nothing salvaged: " << reason << ".\n";
+        return ExitUnreadable;
+    }
+    const std::size_t kept = f.itemCount();
+    out << "Wrote " << to << ": " << kept << " whole items from " << from << " (" << from << " is unchanged).\n";
+    out << "  pages: " << f.pages.size() << " read";
+    if (onPages)
+        out << ", " << onPages << " items found past a fault on new pages \"Salvaged\"";
+    out << "\n  inventory " << inventory.items.size() << ", hireling " << f.hireling.items.size() << ", cursor "
+        << f.cursor.items.size() << ", shared pages " << f.sharedPages.size() << "\n";
+    if (f.faults.empty()) {
+        out << "Dropped: nothing, the file was whole.\n";
+        return ExitGood;
+    }
+    out << "Dropped (what could not be read as whole items):\n";
+    PrintFaults(out, f.faults);
+    return ExitDamaged;
+}
+
+struct CharacterItems {
+    std::string name;
+    std::string stashPath, characterPath;
+};
+
+int Find(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (o.words.size() != 3) {
+        err << "find needs TEXT and FOLDER (velmora-stash --help).\n";
+        return ExitUnreadable;
+    }
+    const std::string text = Lower(o.words[1]);
+    const std::string& folder = o.words[2];
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        err << "There is no folder " << folder << ".\n";
+        return ExitUnreadable;
+    }
+    if (!fs::is_directory(folder, error)) {
+        err << folder << " is a file, not a folder.\n";
+        return ExitUnreadable;
+    }
+    std::map<std::string, CharacterItems> characters;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path p = it->path();
+        const std::string ext = Lower(p.extension().string());
+        if (ext != ".d2x" && ext != ".d2s")
+            continue;
+        CharacterItems& c = characters[p.stem().string()];
+        c.name = p.stem().string();
+        (ext == ".d2x" ? c.stashPath : c.characterPath) = p.string();
+    }
+    int exit = ExitGood;
+    std::size_t done = 0, matches = 0;
+    std::vector<std::string> json;
+    for (const auto& [name, c] : characters) {
+        ++done;
+        if (characters.size() >= ProgressFrom && (done % 10 == 0 || done == characters.size()))
+            err << "Read " << done << " of " << characters.size() << " characters\n";
+        auto report = [&](const std::string& file, const std::string& where, const ItemRecord& item) {
+            if (Lower(ItemCodeText(item)).find(text) == std::string::npos)
+                return;
+            ++matches;
+            if (o.json)
+                json.push_back("{\"character\":" + JsonText(name) + ",\"file\":" + JsonText(file) + ",\"where\":" +
+                               JsonText(where) + ",\"item\":" + ItemJson(item) + "}");
+            else
+                out << name << "  " << where << "  " << ItemLine(item) << "\n";
+        };
+        std::set<std::vector<std::uint8_t>> cursorBytes;
+        if (!c.stashPath.empty()) {
+            ReadFile r = Read({c.stashPath, FileKind::Stash});
+            if (!r.failure.empty()) {
+                err << r.failure << "\n";
+                exit = ExitDamaged;
+            } else {
+                const StashFile& f = r.stash;
+                if (!f.faults.empty())
+                    err << c.stashPath << " is damaged (velmora-stash check " << c.stashPath << "); its whole items are searched\n";
+                for (const auto* row : {&f.pages, &f.sharedPages})
+                    for (const StashPage& p : *row)
+                        for (const ItemRecord& item : p.list.items)
+                            report(c.stashPath, std::string(row == &f.pages ? "page " : "shared page ") +
+                                                    std::to_string(p.number) + " \"" + p.name + "\"", item);
+                for (const ItemRecord& item : f.inventory.items) report(c.stashPath, "inventory", item);
+                for (const ItemRecord& item : f.hireling.items) report(c.stashPath, "hireling", item);
+                for (std::size_t k = 0; k < f.cursor.items.size(); ++k) {
+                    report(c.stashPath, "cursor", f.cursor.items[k]);
+                    cursorBytes.insert(f.cursor.bytesOf(k));
+                }
+                for (const ItemRecord& item : f.found.items) report(c.stashPath, "found past a fault", item);
+            }
+        }
+        if (!c.characterPath.empty()) {
+            ReadFile r = Read({c.characterPath, FileKind::Character});
+            if (!r.failure.empty()) {
+                err << r.failure << "\n";
+                exit = ExitDamaged;
+            } else {
+                // The cursor item the plug-in keeps in both files is shown once.
+                for (std::size_t k = 0; k < r.character.character.items.size(); ++k)
+                    if (!cursorBytes.count(r.character.character.bytesOf(k)))
+                        report(c.characterPath, "character", r.character.character.items[k]);
+                for (const ItemRecord& item : r.character.hireling.items) report(c.characterPath, "hireling", item);
+            }
+        }
+    }
+    if (o.json) {
+        out << "[";
+        for (std::size_t k = 0; k < json.size(); ++k)
+            out << (k ? ",\n" : "") << json[k];
+        out << "]\n";
+    } else {
+        out << matches << (matches == 1 ? " item" : " items") << " found in " << characters.size()
+            << (characters.size() == 1 ? " character" : " characters") << "\n";
+    }
+    return exit;
+}
+
+// A verdict of one generation's pair: "good", "damaged", "incomplete" or "none".
+struct PairState {
+    bool character = false, extended = false;
+    bool good = false;
+    std::size_t items = 0;
+    std::string verdict;
+};
+
+PairState StateOf(const std::string& characterPath, const std::string& extendedPath)
+{
+    PairState s;
+    ReadFile c = Read({characterPath, FileKind::Character});
+    ReadFile x = Read({extendedPath, FileKind::Stash});
+    s.character = c.result != ReadResult::Missing;
+    s.extended = x.result != ReadResult::Missing;
+    if (!s.character && !s.extended) {
+        s.verdict = "none";
+        return s;
+    }
+    if (!s.character || !s.extended) {
+        s.verdict = "incomplete";
+        return s;
+    }
+    s.good = c.failure.empty() && x.failure.empty() && c.character.faults.empty() && x.stash.faults.empty();
+    s.items = c.character.character.items.size() + c.character.hireling.items.size() + x.stash.itemCount();
+    s.verdict = s.good ? "good" : "damaged";
+    return s;
+}
+
+bool NeedsName(const Options& o, std::size_t words, const char* usage, std::ostream& err)
+{
+    if (o.words.size() != words) {
+        err << usage << " (velmora-stash --help).\n";
+        return false;
+    }
+    if (LooksLikePath(o.words[1]) && !EndsWith(o.words[1], ".d2s") && !EndsWith(o.words[1], ".d2x") &&
+        o.words[1].find_first_of("/\\:") != std::string::npos) {
+        err << o.words[1] << " is a path; give the character's name and its folder with --folder.\n";
+        return false;
+    }
+    if (o.words[1].empty() || o.words[1].size() > 15 || o.words[1].find_first_of("/\\:.") != std::string::npos) {
+        err << "\"" << o.words[1] << "\" is no character name (at most 15 characters, no path).\n";
+        return false;
+    }
+    std::error_code error;
+    if (!fs::is_directory(o.folder, error)) {
+        err << "There is no save folder " << o.folder << ".\n";
+        return false;
+    }
+    return true;
+}
+
+int History(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (!NeedsName(o, 2, "history needs a character's NAME", err))
+        return ExitUnreadable;
+    const CharacterPaths paths{o.folder, o.words[1]};
+    if (!FileExists(paths.character())) {
+        err << "There is no character " << paths.name << " in " << o.folder << " (no " << paths.character() << ").\n";
+        return ExitUnreadable;
+    }
+    std::vector<std::string> json;
+    if (!o.json)
+        out << "Generations of " << paths.name << " in " << o.folder << " (0: the files now):\n";
+    for (int n = 0; n <= SaveGenerations; ++n) {
+        const std::string c = n ? paths.characterGeneration(n) : paths.character();
+        const std::string x = n ? paths.extendedGeneration(n) : paths.extended();
+        PairState s = StateOf(c, x);
+        if (n && s.verdict == "none")
+            continue;
+        const std::string when = LastWriteText(s.character ? c : x);
+        if (o.json) {
+            json.push_back("{\"generation\":" + std::to_string(n) + ",\"verdict\":\"" + s.verdict + "\",\"items\":" +
+                           std::to_string(s.items) + ",\"saved\":" + JsonText(when) + "}");
+            continue;
+        }
+        out << "  " << n << "  " << when << "  " << s.verdict;
+        if (s.verdict == "good" || s.verdict == "damaged")
+            out << ", " << s.items << " items";
+        if (n == 0 && !s.extended)
+            out << " (no .d2x yet)";
+        out << "\n";
+    }
+    if (o.json) {
+        out << "[";
+        for (std::size_t k = 0; k < json.size(); ++k)
+            out << (k ? ",\n" : "") << json[k];
+        out << "]\n";
+    }
+    return ExitGood;
+}
+
+// Refuses (said to err) while the game uses the character's files or writes one.
+bool FilesFree(const CharacterPaths& paths, std::ostream& err)
+{
+    if (FileInUse(paths.character()) || FileInUse(paths.extended()) || FileExists(paths.temporary())) {
+        err << "The game is using " << paths.name << "'s files (or a save of it was cut off: " << paths.temporary()
+            << " is there). Leave the game with this character, close it, and try again.\n";
+        return false;
+    }
+    return true;
+}
+
+int Restore(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (!NeedsName(o, 3, "restore needs a character's NAME and a GENERATION", err))
+        return ExitUnreadable;
+    const CharacterPaths paths{o.folder, o.words[1]};
+    const std::string& g = o.words[2];
+    if (g.empty() || g.size() > 1 || g[0] < '1' || g[0] > '0' + SaveGenerations) {
+        err << "GENERATION is a number from 1 to " << SaveGenerations << " (velmora-stash history " << paths.name
+            << " lists them).\n";
+        return ExitUnreadable;
+    }
+    const int n = g[0] - '0';
+    const std::string c = paths.characterGeneration(n), x = paths.extendedGeneration(n);
+    const PairState s = StateOf(c, x);
+    if (s.verdict != "good") {
+        err << "Generation " << n << " of " << paths.name << " is " << s.verdict
+            << (s.verdict == "damaged" ? " (velmora-stash check shows it; salvage rescues its items)" : "")
+            << ": nothing restored.\n";
+        return ExitUnreadable;
+    }
+    if (!FilesFree(paths, err))
+        return ExitUnreadable;
+    std::vector<std::uint8_t> characterBytes, extendedBytes;
+    if (ReadWholeFile(c, CharacterFileMaxSize, characterBytes) != ReadResult::Read ||
+        ReadWholeFile(x, StashFileMaxSize, extendedBytes) != ReadResult::Read) {
+        err << "Generation " << n << " cannot be read now: nothing restored.\n";
+        return ExitUnreadable;
+    }
+    std::string reason;
+    if (!KeepCurrentAsGeneration(paths, reason)) {
+        err << "The files now could not be kept as a generation (" << reason << "): nothing restored.\n";
+        return ExitUnreadable;
+    }
+    if (!WriteFileReplacing(paths.extended(), extendedBytes, reason) ||
+        !WriteFileReplacing(paths.character(), characterBytes, reason)) {
+        err << "Restoring failed (" << reason << "); the files before it are generation 1 (velmora-stash restore "
+            << paths.name << " 1).\n";
+        return ExitUnreadable;
+    }
+    out << "Restored generation " << n << " of " << paths.name << " (" << s.items
+        << " items). The files before are now generation 1.\n";
+    return ExitGood;
+}
+
+int Unpack(const Options& o, std::ostream& out, std::ostream& err)
+{
+    if (!NeedsName(o, 2, "unpack needs a character's NAME", err))
+        return ExitUnreadable;
+    const CharacterPaths paths{o.folder, o.words[1]};
+    ReadFile c = Read({paths.character(), FileKind::Character});
+    if (!c.failure.empty()) {
+        err << c.failure << "\n";
+        return ExitUnreadable;
+    }
+    ReadFile x = Read({paths.extended(), FileKind::Stash});
+    if (x.result == ReadResult::Missing) {
+        out << paths.name << " has no .d2x: its items are all in its .d2s already; nothing to do.\n";
+        return ExitGood;
+    }
+    if (!x.failure.empty()) {
+        err << x.failure << "\n";
+        return ExitUnreadable;
+    }
+    if (!c.character.faults.empty() || !x.stash.faults.empty()) {
+        err << paths.name << "'s files are damaged (velmora-stash check " << paths.name
+            << "); nothing unpacked. Restore a good generation or salvage the .d2x first.\n";
+        return ExitDamaged;
+    }
+    if (!FilesFree(paths, err))
+        return ExitUnreadable;
+    CharacterFile unpacked = c.character;
+    const StashFile& f = x.stash;
+    unpacked.character.append(f.inventory);
+    // The plug-in keeps the cursor item in both files: it goes in once.
+    const bool cursorInCharacter = std::any_of(c.character.character.items.begin(), c.character.character.items.end(),
+                                               [](const ItemRecord& i) { return i.cursor; });
+    if (!cursorInCharacter)
+        unpacked.character.append(f.cursor);
+    ItemList keptHireling;
+    if (unpacked.hasHireling)
+        unpacked.hireling.append(f.hireling);
+    else
+        keptHireling = f.hireling;  // no hireling to carry them: they stay in the .d2x
+    if (unpacked.character.items.size() > MaxListCount || unpacked.hireling.items.size() > MaxListCount) {
+        err << "Too many items for the game's lists; nothing unpacked.\n";
+        return ExitUnreadable;
+    }
+    const std::vector<std::uint8_t> characterImage = BuildCharacterFile(unpacked);
+    const std::vector<std::uint8_t> extendedImage = BuildStashFile(f.pages, {}, keptHireling, {}, f.sharedPages);
+    std::string reason;
+    if (!KeepCurrentAsGeneration(paths, reason)) {
+        err << "The files now could not be kept as a generation (" << reason << "): nothing unpacked.\n";
+        return ExitUnreadable;
+    }
+    // The .d2s first: cut off between the two writes, an item is in both files rather than in neither.
+    if (!WriteFileReplacing(paths.character(), characterImage, reason) ||
+        !WriteFileReplacing(paths.extended(), extendedImage, reason)) {
+        err << "Unpacking failed (" << reason << "); the files before it are generation 1 (velmora-stash restore "
+            << paths.name << " 1).\n";
+        return ExitUnreadable;
+    }
+    out << "Unpacked " << paths.name << ": " << f.inventory.items.size() << " inventory, "
+        << (cursorInCharacter ? 0 : f.cursor.items.size()) << " cursor and "
+        << (unpacked.hasHireling ? f.hireling.items.size() : 0) << " hireling items are now in the .d2s.\n";
+    out << "  The stash pages stay in the .d2x; the files before are generation 1 (velmora-stash restore " << paths.name
+        << " 1 takes them back).\n";
+    if (!keptHireling.items.empty())
+        out << "  " << keptHireling.items.size()
+            << " hireling items stay in the .d2x: the character has no hireling in its .d2s to carry them.\n";
+    return ExitGood;
+}
+
+}  // namespace
+
+int RunStashTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    Options o;
+    for (std::size_t k = 0; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        if (a == "--help" || a == "-h" || a == "help") {
+            out << HelpText;
+            return ExitGood;
+        }
+        if (a == "--json") {
+            o.json = true;
+        } else if (a == "--folder") {
+            if (k + 1 == args.size()) {
+                err << "--folder needs the save folder.\n";
+                return ExitUnreadable;
+            }
+            o.folder = args[++k];
+        } else {
+            o.words.push_back(a);
+        }
+    }
+    if (o.folder.empty())
+        o.folder = DefaultFolder();
+    if (o.words.empty()) {
+        err << "No command given.\n\n" << HelpText;
+        return ExitUnreadable;
+    }
+    const std::string& command = o.words[0];
+    if (command == "list") return List(o, out, err);
+    if (command == "find") return Find(o, out, err);
+    if (command == "check") return Check(o, out, err);
+    if (command == "salvage") return Salvage(o, out, err);
+    if (command == "history") return History(o, out, err);
+    if (command == "restore") return Restore(o, out, err);
+    if (command == "unpack") return Unpack(o, out, err);
+    err << "Unknown command \"" << command << "\" (velmora-stash --help lists the commands).\n";
+    return ExitUnreadable;
+}
+
+}  // namespace stash_tool

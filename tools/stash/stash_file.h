@@ -1,0 +1,68 @@
+#pragma once
+// The extended save file (.d2x) as the multi-page stash writes it (docs/stash-file.md): read strictly,
+// every fault with its offset, every whole item found even past a fault; and written back from what was
+// read, each item's bytes as they were.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "item_record.h"
+
+namespace stash_tool {
+
+struct Fault {
+    std::size_t offset = 0;
+    std::string text;
+};
+
+// Items in their order, their records' bytes copied one after another as the file held them.
+struct ItemList {
+    std::vector<ItemRecord> items;
+    std::vector<std::uint8_t> data;
+
+    void add(const std::uint8_t* file, const ItemRecord& item);
+    void append(const ItemList& other);
+    void appendItem(const ItemList& other, std::size_t k);
+    std::vector<std::uint8_t> bytesOf(std::size_t k) const;
+};
+
+struct StashPage {
+    std::size_t offset = 0;
+    std::uint32_t number = 0;  // its place in its row, from 0
+    std::string name;
+    std::uint32_t flags = 0;   // bit 1 index page, bit 2 main index page
+    bool flagsStored = true;   // an older block without the flags word
+    ItemList list;
+};
+
+struct StashFile {
+    bool isStashFile = false;  // the file tag "CSTM" and the version "01"
+    std::uint32_t announcedPages = 0;
+    std::vector<StashPage> pages;        // the personal row
+    std::vector<StashPage> sharedPages;  // the shared row ("SR"), when the file has one
+    bool hasSharedRow = false;
+    bool hasTrailer = false;
+    ItemList inventory;  // "NN"
+    ItemList hireling;   // "MM"
+    ItemList cursor;     // "JJ"
+    ItemList found;      // whole items found where the file's structure could not be followed
+    std::vector<Fault> faults;
+
+    std::size_t itemCount() const;
+    bool hasPairRecord = false;    // the plug-in's record of the character file it belongs to
+    std::uint32_t pairRecord[4] = {};  // that file's size and digest, the replaced one's
+};
+
+constexpr std::size_t StashFileMaxSize = 32u << 20;  // what the plug-in reads at most
+
+// Reads the image; never reads past its end, whatever it holds.
+StashFile ReadStashFile(const std::vector<std::uint8_t>& image);
+
+// The image of a file holding what is given: the personal row (at least one page), the three item blocks,
+// and the shared row and the trailer when they are needed, as the plug-in writes them.
+std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
+                                         const ItemList& hireling, const ItemList& cursor,
+                                         const std::vector<StashPage>& sharedPages);
+
+}  // namespace stash_tool
