@@ -13,6 +13,7 @@ constexpr DWORD ScratchSize = 0x2000;
 constexpr DWORD LeftHand = 4;
 constexpr DWORD RightHand = 5;
 constexpr int EquippedNodePage = 3;
+constexpr DWORD HirelingPet = 7;
 
 using ItemListWriter = int(__fastcall*)(BYTE*, Inventory*, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD);
 
@@ -33,7 +34,11 @@ bool StripsItemList(Inventory* inventory)
         return Loaded(owner);
     GameStruct* game = RecordField<GameStruct*>(owner, rec::UnitGame);
     UnitAny* player = game ? D2Game::D2GetPlayerFromPet(game, owner, owner) : nullptr;
-    return player && RecordField<DWORD>(player, rec::UnitType) == rec::PlayerUnit && Loaded(player);
+    if (!player || RecordField<DWORD>(player, rec::UnitType) != rec::PlayerUnit || !Loaded(player))
+        return false;
+    // A dead hireling keeps its items, and the game keeps them in this list for its revival: the
+    // extended file holds only a living hireling's (D2GetPlayerPet answers none for a dead one).
+    return D2Game::D2GetPlayerPet && D2Game::D2GetPlayerPet(player, HirelingPet, 1, game) == owner;
 }
 
 extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* inventory, DWORD unit, DWORD game,

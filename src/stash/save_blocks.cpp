@@ -230,12 +230,6 @@ UnitAny* GameItem(UnitAny* ptChar, DWORD id)
     return game && D2Game::D2GameGetObject ? D2Game::D2GameGetObject(game, ItemObject, id) : nullptr;
 }
 
-Inventory* OwnerInventory(UnitAny* item)
-{
-    BYTE* itemData = RecordField<BYTE*>(item, rec::UnitData);
-    return itemData ? RecordField<Inventory*>(itemData, rec::ItemOwnerInventory) : nullptr;
-}
-
 // Every item the hireling carries, its cursor's included (a hireling has no save of its own).
 template <class Visit>
 bool EachHirelingItem(UnitAny* hireling, Visit visit)
@@ -287,10 +281,10 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
             count += kept.count;
         }
         UnitAny* hireling = Hireling(ptChar);
-        Inventory* live = hireling ? CharInventory(hireling) : nullptr;
         // What a hireling carried when last seen, each item from where the game has it now: with the hireling
-        // there now, its walk below writes it; left (taken, sold, dropped): saved where it went or nowhere;
-        // with the hireling that held it (dead) or held by the game no more: written here, once.
+        // there now, its walk below writes it; still with a hireling that died, the game's own file keeps it
+        // with that hireling; left (taken, sold, dropped): saved where it went or nowhere. Only an item the
+        // game holds no more (a game that releases a dead hireling's items) is written here, as last seen.
         std::set<DWORD> carriedNow;
         if (hireling)
             EachHirelingItem(hireling, [&](UnitAny* item) {
@@ -301,12 +295,8 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
         for (SeenItem& item : kept.seen) {
             if (carriedNow.count(item.id))
                 continue;
-            UnitAny* unit = GameItem(ptChar, item.id);
-            Inventory* owner = unit ? OwnerInventory(unit) : nullptr;
-            if (unit && (owner != item.inventory || (live && owner == live)))
+            if (GameItem(ptChar, item.id))
                 continue;
-            if (unit && !EncodeScratch(unit, item.bytes))
-                return false;
             if (count == 0xFFFF || !PutBytes(ptChar, *buffer, *bufferSize, *position, item.bytes.data(),
                                              static_cast<DWORD>(item.bytes.size())))
                 return false;

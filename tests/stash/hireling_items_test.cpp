@@ -1,5 +1,6 @@
-// A hireling's items in the extended save file when the hireling dies during the game: the items it
-// carried when last seen stay in the file, so they come back with it.
+// A hireling's items when the hireling dies during the game. The game keeps a dead hireling's items with
+// it, in its own file: the extended file then holds none of them. Only when the game holds an item no
+// more (a game that releases a dead hireling's items) is it written as last seen, so it comes back.
 #include "host/modules.h"
 #include "stash/save_file.h"
 #include "stash/stash_game_hooks.h"
@@ -14,13 +15,14 @@ class HirelingItemsTest : public StashTest {};
 // The game's release of a record, seen only: the stand-in world keeps its characters' records.
 void __fastcall ReleaseSeen(void*, void*, const char*, DWORD, DWORD) {}
 
-TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
+TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadLeavesItsItemsToTheGame)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* hireling = model::NewHireling(hero);
     model::Put(hireling, model::NewItem(60), {0, 0, 0});
     model::Put(hireling, model::NewItem(61), {0, 2, 0});
     const Bytes image = Built(hero);
+    model::FreeCharacter(hero);  // an item's id is the game's only once: here its serial
 
     struct Case {
         const char* what;
@@ -36,29 +38,27 @@ TEST_F(HirelingItemsTest, AHirelingThatDiesAfterTheLoadKeepsItsItemsInTheFile)
             carried.push_back(62);
             Built(copy);
         }
+        // the hireling dies: the game keeps its items with it (this world keeps every unit it made)
         model::KillHireling(copy);
         const Bytes afterDeath = Built(copy);
-        Built(copy);  // a second save without the hireling writes them again
+        EXPECT_EQ(Built(copy), afterDeath) << test.what << ": a second save without the hireling the same";
 
         UnitAny* back = model::NewCharacter("Back");
         model::NewHireling(back);
         ASSERT_EQ(LoadExtendedSaveFile(back, afterDeath.data(), static_cast<DWORD>(afterDeath.size())), 0u)
             << test.what;
-        const auto items = model::Census(back);
-        EXPECT_EQ(items.size(), carried.size()) << test.what;
-        for (std::uint32_t serial : carried) {
-            ASSERT_TRUE(items.count(serial)) << test.what << ": serial " << serial << " lost";
-            EXPECT_EQ(items.at(serial).holder, Holder::Hireling) << test.what;
-        }
-        // A hireling there again at a save: its own items follow the kept ones, as after a load without it.
-        EXPECT_EQ(KeptHirelingItemCount(copy), carried.size()) << test.what;
+        for (std::uint32_t serial : carried)
+            EXPECT_FALSE(model::Census(back).count(serial)) << test.what << ": serial " << serial
+                                                            << " is the dead hireling's, in the game's file";
+        EXPECT_EQ(KeptHirelingItemCount(copy), 0u) << test.what;
+        // A hireling there at a save: its own items are written.
         UnitAny* hired = model::NewHireling(copy);
         model::Put(hired, model::NewItem(70), {0, 6, 0});
         UnitAny* last = model::NewCharacter("Last");
         model::NewHireling(last);
         const Bytes withNew = Built(copy);
         ASSERT_EQ(LoadExtendedSaveFile(last, withNew.data(), static_cast<DWORD>(withNew.size())), 0u);
-        EXPECT_EQ(model::Census(last).size(), carried.size() + 1) << test.what;
+        EXPECT_EQ(model::Census(last).size(), 1u) << test.what;
         model::FreeCharacter(last);
         model::FreeCharacter(back);
         model::FreeCharacter(copy);
@@ -80,7 +80,7 @@ TEST_F(HirelingItemsTest, TheReleaseOfThePlayerDataForgetsTheKeptItems)
 
 // The hireling's list is taken at the save: an item that left the hireling after the load (taken into the
 // inventory, or handed to someone else: a vendor that bought it) and before its death is saved where it
-// went, or not at all, never a second time with the dead hireling's items.
+// went, or not at all; what the dead hireling still holds is the game's to keep.
 TEST_F(HirelingItemsTest, AnItemTakenFromTheHirelingBeforeItDiesIsSavedOnce)
 {
     UnitAny* hero = Loaded("Hero");
@@ -88,6 +88,7 @@ TEST_F(HirelingItemsTest, AnItemTakenFromTheHirelingBeforeItDiesIsSavedOnce)
     for (std::uint32_t serial : {60u, 61u, 62u})
         model::Put(hireling, model::NewItem(serial), {0, static_cast<BYTE>(2 * (serial - 60)), 0});
     const Bytes image = Built(hero);
+    model::FreeCharacter(hero);  // an item's id is the game's only once: here its serial
 
     UnitAny* copy = model::NewCharacter("Copy");
     UnitAny* alive = model::NewHireling(copy);
@@ -117,8 +118,7 @@ TEST_F(HirelingItemsTest, AnItemTakenFromTheHirelingBeforeItDiesIsSavedOnce)
     ASSERT_TRUE(items.count(60));
     EXPECT_EQ(items.at(60).holder, Holder::Inventory) << "where it went, once";
     EXPECT_FALSE(items.count(61)) << "sold: the vendor's now";
-    ASSERT_TRUE(items.count(62)) << "still the dead hireling's";
-    EXPECT_EQ(items.at(62).holder, Holder::Hireling);
+    EXPECT_FALSE(items.count(62)) << "still with the dead hireling: the game's file keeps it";
     model::FreeCharacter(back);
     model::FreeCharacter(vendor);
     model::FreeCharacter(copy);

@@ -238,12 +238,13 @@ void Put(const Folder& f, const State& s)
     DeleteFileA((f.save + "velmora-guardando\\" + Name + ".d2s").c_str());
 }
 
-// The hireling's class in the game's file (its header: tag, version, name, class, id, the hireling's class).
-std::uint32_t HirelingClassOf(const Bytes& d2s)
+// The gold in the game's file (its header: tag, version, name, class, id, the hireling's class and id,
+// experience, gold).
+std::uint32_t GoldOf(const Bytes& d2s)
 {
     std::uint32_t value = 0;
-    if (d2s.size() >= 34)
-        std::memcpy(&value, d2s.data() + 30, 4);
+    if (d2s.size() >= 46)
+        std::memcpy(&value, d2s.data() + 42, 4);
     return value;
 }
 
@@ -290,12 +291,13 @@ void Crash(bool manyPages)
     }
     const State old = Take(f);
     const std::map<std::uint32_t, std::string> oldListed = LoadAndList(f, "crash: the old state");
-    // the new state: another hireling (class 271) in the old one's place, so that the game's file differs
-    // too (the one that was there keeps its items, which the new one takes at the next load), and an item
-    // more on the stash page, in the inventory and on the new hireling
-    const Args change = f.plugin() + Args{"--load-character", Name, "--set", "hireling", "271", "40"} +
-                        InvItem("player", 0, 801, 4, 3, 3) + InvItem("player", 0, 802, 0, 2, 0) +
-                        InvItem("hireling", 0, 803, 0, 3, 1);
+    // the new state: the inventory's 703 sold (the gold in the game's file grows by its price), 704 taken
+    // from the hireling into the inventory, an item more on the stash page and on the hireling, and then
+    // the hireling's death (it keeps what it carries, in the game's file)
+    const Args change = f.plugin() + Args{"--load-character", Name, "--run", "sell",
+                                          "serial:703", "--set", "move-item", "704", "player", "0", "6", "0"} +
+                        InvItem("player", 0, 801, 4, 3, 3) + InvItem("hireling", 0, 803, 0, 3, 1) +
+                        Args{"--run", "hireling_dies"};
     Run(f, change + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::vector<std::string> steps;
     {
@@ -306,8 +308,10 @@ void Crash(bool manyPages)
     }
     const State fresh = Take(f);
     const std::map<std::uint32_t, std::string> newListed = LoadAndList(f, "crash: the new state");
-    if (fresh.d2x == old.d2x || fresh.d2s == old.d2s || newListed.size() != oldListed.size() + 3)
-        Fail("crash: the new state differs by three items: " + Show(oldListed) + " / " + Show(newListed));
+    // the new state: 703 sold, 704 in the inventory, 801 on the page and 803 on the dead hireling
+    if (fresh.d2x == old.d2x || GoldOf(fresh.d2s) != GoldOf(old.d2s) + 100 || newListed.count(703) ||
+        newListed.size() != oldListed.size() + 1 || newListed.count(704) == 0 || newListed.at(704).rfind("1 chain 0 6 0", 0) != 0 || !newListed.count(803))
+        Fail("crash: the new state is not the sale, the move and the death: " + Show(oldListed) + " / " + Show(newListed));
     if (steps.size() < 10) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
 
     for (std::size_t step = 1; step <= steps.size(); ++step) {
@@ -318,15 +322,15 @@ void Crash(bool manyPages)
         // the load settles the pair (an unfinished save rolled forward or passed over), then both files and the
         // items are of one moment: the old game file with the old items, or the new with the new
         const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
-        const std::uint32_t hireling = HirelingClassOf(ReadBytes(f.d2s()));
+        const std::uint32_t gold = GoldOf(ReadBytes(f.d2s()));
         const bool isNew = listed == newListed, isOld = listed == oldListed;
         if (!isOld && !isNew) {
             ++CrashNeither;
             Fail(at + ": the load found " + Show(listed));
-        } else if (hireling != (isNew ? 271u : 338u)) {
+        } else if (gold != (isNew ? GoldOf(fresh.d2s) : GoldOf(old.d2s))) {
             ++CrashNeither;
-            Fail(at + ": the " + (isNew ? "new" : "old") + " items beside a game file of hireling class " +
-                 std::to_string(hireling));
+            Fail(at + ": the " + (isNew ? "new" : "old") + " items beside a game file with " + std::to_string(gold) +
+                 " gold");
         }
         ++CrashSteps;
         ++(isNew ? CrashNew : CrashOld);
@@ -342,6 +346,8 @@ void Crash(bool manyPages)
         GameRun run = Run(f, change + Args{"--set", "file-steps", r.mode, "--save-character", "--end-game"});
         if (run.exitCode != 0) Fail(std::string(r.mode) + ": the game did not go on: " + std::to_string(run.exitCode));
         if (ReadBytes(f.d2x()) != old.d2x) Fail(std::string(r.mode) + ": the old file changed");
+        // the sale's gold went with the refused save: the game's file was not written either
+        if (ReadBytes(f.d2s()) != old.d2s) Fail(std::string(r.mode) + ": the game's file was written without the stash's");
         if (FileExists(f.temporary())) Fail(std::string(r.mode) + ": a temporary file stayed");
         if (LogLines(f, r.line) <= before) Fail(std::string(r.mode) + ": no log line");
         if (LoadAndList(f, r.mode) != oldListed) Fail(std::string(r.mode) + ": the next load lost the old state");
