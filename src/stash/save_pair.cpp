@@ -10,7 +10,8 @@ namespace {
 constexpr char PairTag[2] = {'P', 'R'};
 constexpr DWORD TrailerBytes = 20;
 constexpr DWORD HeaderBytes = 14;  // tag, version, reserved word, page count
-constexpr DWORD GameFileMost = 0x100000;  // a game file is a few kilobytes; a larger one is not read
+constexpr DWORD GameFileMost = 0x100000;
+constexpr char ServerModuleName[] = "d2server";  // a game file is a few kilobytes; a larger one is not read
 
 void Put32(BYTE* at, DWORD value) { std::memcpy(at, &value, 4); }
 DWORD Get32(const BYTE* at)
@@ -85,6 +86,10 @@ bool WritePairRecord(BYTE* data, DWORD size, const PairRecord& record)
 
 GameFileDigest DigestGameFile(const char* name)
 {
+    // With the realm's server module the game's file is the realm's, written elsewhere and later: what lies
+    // in the stash's folder says nothing of the save.
+    if (GetModuleHandleA(ServerModuleName))
+        return {};
     char path[SavePathSize];
     std::vector<BYTE> bytes;
     if (!ComposeSavePath(name, SaveFileUse::Character, path) || !ReadWholeFile(path, bytes, GameFileMost))
