@@ -210,4 +210,21 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
 }
 
+// A client sending the save command (36 in message 0x3A) in a loop: one save, every other one answered as
+// done with nothing written; after the client's interval (the game's clock moved) the next one saves.
+TEST(CharacterSave, AClientSendingSaveInALoopSavesOncePerInterval)
+{
+    Folder f = MakeCharacter("character_save_command_loop");
+    Args commands = f.plugin() + Args{"--set", "tick", "100000", "--load-character", "Tirana"};
+    for (int k = 0; k < 200; ++k) commands = commands + Args{"--run", "send_command", "36"};
+    commands = commands + Args{"--set", "tick", "106000", "--run", "send_command", "36", "--end-game"};
+    GameRun run = RunGame(f.dir, commands);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::size_t saved = 0;
+    for (const RecordedCall& c : run.callsTo("D2Game::D2SaveGame")) saved += c.hasResult && c.result > 0;
+    EXPECT_EQ(run.callsTo("D2Game::D2SaveGame").size(), 2u) << "the first and the one after 6 s";
+    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{1, 1}));
+    EXPECT_EQ(saved, 2u);
+}
+
 }  // namespace

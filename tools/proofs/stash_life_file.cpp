@@ -106,20 +106,22 @@ struct Reader {
     }
 };
 
-void PutItems(Bytes& out, const std::vector<SavedItem>& items)
+// onCursor: the items were their owner's cursor item (the record's flags bit 1), as the cursor block's are.
+void PutItems(Bytes& out, const std::vector<SavedItem>& items, bool onCursor = false)
 {
     out.push_back('J');
     out.push_back('M');
     out.push_back(static_cast<std::uint8_t>(items.size()));
     out.push_back(static_cast<std::uint8_t>(items.size() >> 8));
     for (const SavedItem& i : items) {
-        // 'I', the length (19 and 8 a stat), serial, class, quality, page, node page, column, row, flags 0, body location 0
+        // 'I', the length (19 and 8 a stat), serial, class, quality, page, node page, column, row, flags, body location 0
         // (no unique index: never quality 7 here), a stat count of 0
         const std::uint16_t length = static_cast<std::uint16_t>(19 + 8 * i.stats);
         Bytes record = {'I', static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
         for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.serial >> (8 * k)));
         for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.cls >> (8 * k)));
-        for (std::uint8_t v : {i.quality, i.page, i.node, i.x, i.y, std::uint8_t{0}, std::uint8_t{0}, i.stats})
+        const std::uint8_t flags = onCursor ? 2 : 0;
+        for (std::uint8_t v : {i.quality, i.page, i.node, i.x, i.y, flags, std::uint8_t{0}, i.stats})
             record.push_back(v);
         for (std::uint8_t k = 0; k < i.stats; ++k)
             for (std::uint8_t v : {k, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0},
@@ -152,7 +154,7 @@ void PutBlock(Bytes& out, const char* tag, const std::vector<SavedItem>& items)
     out.push_back(static_cast<std::uint8_t>(tag[0]));
     out.push_back(static_cast<std::uint8_t>(tag[1]));
     PutU32(out, 0);
-    PutItems(out, items);
+    PutItems(out, items, tag[0] == 'J' && tag[1] == 'J');
 }
 
 }  // namespace

@@ -687,7 +687,7 @@ void Figures()
     const double savesBig = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, large); }, Repeats);
     const ExtendedFile written = ParseExtendedFile(ReadBytes(f.d2x()));
     if (!written.ok || written.personal.size() != 100 || PlacementOf(written) != PlacementOf(big))
-        Fail("figures: the saved 100 x 40 file is not the loaded one");
+        Fail("figures: the saved 100 x 40 file is not the loaded one: " + (written.ok ? Show(PlacementOf(written)).substr(0, 300) : written.why));
     const double savesSmall = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, small); }, Repeats);
     // the stand-in game's own save: the same first character without the plug-in
     const Args bare = {"--no-plugin", "--set", "save-folder", f.save, "--load-character", Name};
