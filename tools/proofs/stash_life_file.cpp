@@ -106,20 +106,22 @@ struct Reader {
     }
 };
 
-void PutItems(Bytes& out, const std::vector<SavedItem>& items)
+// onCursor: the items were their owner's cursor item (the record's flags bit 1), as the cursor block's are.
+void PutItems(Bytes& out, const std::vector<SavedItem>& items, bool onCursor = false)
 {
     out.push_back('J');
     out.push_back('M');
     out.push_back(static_cast<std::uint8_t>(items.size()));
     out.push_back(static_cast<std::uint8_t>(items.size() >> 8));
     for (const SavedItem& i : items) {
-        // 'I', the length (19 and 8 a stat), serial, class, quality, page, node page, column, row, flags 0, body location 0
+        // 'I', the length (19 and 8 a stat), serial, class, quality, page, node page, column, row, flags, body location 0
         // (no unique index: never quality 7 here), a stat count of 0
         const std::uint16_t length = static_cast<std::uint16_t>(19 + 8 * i.stats);
         Bytes record = {'I', static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
         for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.serial >> (8 * k)));
         for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.cls >> (8 * k)));
-        for (std::uint8_t v : {i.quality, i.page, i.node, i.x, i.y, std::uint8_t{0}, std::uint8_t{0}, i.stats})
+        const std::uint8_t flags = onCursor ? 2 : 0;
+        for (std::uint8_t v : {i.quality, i.page, i.node, i.x, i.y, flags, std::uint8_t{0}, i.stats})
             record.push_back(v);
         for (std::uint8_t k = 0; k < i.stats; ++k)
             for (std::uint8_t v : {k, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0},
@@ -152,10 +154,18 @@ void PutBlock(Bytes& out, const char* tag, const std::vector<SavedItem>& items)
     out.push_back(static_cast<std::uint8_t>(tag[0]));
     out.push_back(static_cast<std::uint8_t>(tag[1]));
     PutU32(out, 0);
-    PutItems(out, items);
+    PutItems(out, items, tag[0] == 'J' && tag[1] == 'J');
 }
 
 }  // namespace
+
+Bytes WithoutOwnGameFile(Bytes file)
+{
+    const std::size_t n = file.size();
+    if (n >= 14 + 18 + 20 && std::memcmp(file.data() + n - 4, "CSTE", 4) == 0 && file[n - 38] == 'P' && file[n - 37] == 'R')
+        std::memset(file.data() + n - 36, 0, 8);
+    return file;
+}
 
 ExtendedFile ParseExtendedFile(const Bytes& file)
 {
@@ -188,6 +198,11 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
                 const std::uint32_t shared = r.U32("shared page count");
                 for (std::uint32_t k = 0; k < shared && !r.bad; ++k) f.shared.push_back(r.Page());
             }
+        }
+        // the pair record, just before the trailer: the game files this one belongs to and replaces
+        if (!r.bad && r.at + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'R') {
+            r.Tag("PR");
+            for (std::uint32_t& v : f.pair) v = r.U32("pair record");
         }
         if (!r.bad && (at[0] != nn || at[1] != mm || at[2] != jj || (at[3] != 0 && at[3] != sr) ||
                        r.at != file.size() - 20)) {
