@@ -82,10 +82,10 @@ void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& s
     BYTE message[SaveDownloadHeader + SaveChunkMost];
     const DWORD sizeWord = size | SaveChunkSizeFlag;
     message[0] = SaveFileDownloadId;
-    message[1] = static_cast<BYTE>(n + 1);
-    message[2] = firstChunk;
-    std::memcpy(message + 3, &sizeWord, sizeof sizeWord);
-    message[7] = kind;
+    message[DownloadChunkLength] = static_cast<BYTE>(n + 1);
+    message[DownloadChunkFirst] = firstChunk;
+    std::memcpy(message + DownloadChunkSize, &sizeWord, sizeof sizeWord);
+    message[DownloadChunkKind] = kind;
     std::memcpy(message + SaveDownloadHeader, data + sent, n);
     D2Net::D2NetSendPacketToClient(0, clientId, message, n + SaveDownloadHeader);
     firstChunk = 0;
@@ -214,16 +214,16 @@ void FreeClientSaveFiles()
 extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
 {
     DWORD sizeWord;
-    std::memcpy(&sizeWord, message + 3, sizeof sizeWord);
+    std::memcpy(&sizeWord, message + DownloadChunkSize, sizeof sizeWord);
     if (message[0] != SaveFileDownloadId || !(sizeWord & SaveChunkSizeFlag))
         return 0;
-    const BYTE kind = message[7];
+    const BYTE kind = message[DownloadChunkKind];
     if (kind != SaveFileExtended && kind != SaveFileShared)
         return 0;
-    if (message[2] == 1)
+    if (message[DownloadChunkFirst] == 1)
         FreeClientSaveFiles();
 
-    const DWORD n = static_cast<DWORD>(message[1]) - 1;
+    const DWORD n = static_cast<DWORD>(message[DownloadChunkLength]) - 1;
     const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
     DWORD& size = kind == SaveFileShared ? ReceivedImage.sharedSize : ReceivedImage.extendedSize;
     DWORD& received = kind == SaveFileShared ? ReceivedImage.sharedReceived : ReceivedImage.extendedReceived;

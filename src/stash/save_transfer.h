@@ -5,12 +5,19 @@
 // game that started it; a finished transfer frees its record.
 #include <windows.h>
 
+#include <cstddef>
+
 #include "host/game_types.h"
 
 constexpr BYTE SaveFileDownloadBase = 0xB2;
 // The download's message id: SaveFileDownloadBase until the save installer sets it to the base plus 1.
 extern BYTE SaveFileDownloadId;
 constexpr DWORD SaveDownloadHeader = 8;  // id, length, first chunk, size word, kind
+// Where a download chunk's fields are: its id at 0, then these; its file bytes from SaveDownloadHeader.
+constexpr std::size_t DownloadChunkLength = 1;  // BYTE: n + 1
+constexpr std::size_t DownloadChunkFirst = 2;   // BYTE: 1 on the first chunk of a new image
+constexpr std::size_t DownloadChunkSize = 3;    // DWORD: the file's size, bit 31 set
+constexpr std::size_t DownloadChunkKind = 7;    // BYTE: SaveFileExtended or SaveFileShared
 
 struct SaveTransfer {
     SaveTransfer* next;

@@ -191,14 +191,14 @@ DWORD ReceivedSaveFilesCount() { return Index.Count(); }
 
 extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* message)
 {
-    const DWORD sizeWord = WordAt(message + 2);
+    const DWORD sizeWord = WordAt(message + UploadChunkSize);
     if (message[0] != SaveFileUploadId || !(sizeWord & SaveChunkSizeFlag))
         return message[0];
-    const BYTE kind = message[6];
+    const BYTE kind = message[UploadChunkKind];
     if (kind != SaveFileExtended && kind != SaveFileShared)
         return 0;
 
-    const DWORD n = static_cast<DWORD>(message[1]) - 1;  // a length byte of 0 gives a huge n: refused
+    const DWORD n = static_cast<DWORD>(message[UploadChunkLength]) - 1;  // a length byte of 0 gives a huge n: refused
     const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
     if (n < 1 || n > SaveChunkMost)
         return Refuse(clientId, "Save file upload refused: chunk length out of bounds");
@@ -256,9 +256,9 @@ void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind)
     for (DWORD position = 0; position < size;) {
         const DWORD n = std::min(size - position, SaveChunkMost);
         message[0] = SaveFileUploadId;
-        message[1] = static_cast<BYTE>(n + 1);
-        std::memcpy(message + 2, &sizeWord, sizeof sizeWord);
-        message[6] = kind;
+        message[UploadChunkLength] = static_cast<BYTE>(n + 1);
+        std::memcpy(message + UploadChunkSize, &sizeWord, sizeof sizeWord);
+        message[UploadChunkKind] = kind;
         std::memcpy(message + SaveChunkHeader, data + position, n);
         message[SaveChunkHeader + n] = 0;
         D2Net::D2SendToServer(n + 8, 0, message);

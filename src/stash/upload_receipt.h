@@ -5,12 +5,18 @@
 // client's record, and what one client can make the server hold is capped per file kind.
 #include <windows.h>
 
+#include <cstddef>
+
 #include "host/game_types.h"
 
 constexpr BYTE SaveFileUploadId = 0x6C;
 constexpr BYTE SaveFileUploadDispatchId = SaveFileUploadId + 10;  // 0x76: what the game dispatches instead
 constexpr DWORD SaveChunkMost = 254;          // file bytes in one chunk (its length byte holds n + 1)
 constexpr DWORD SaveChunkHeader = 7;          // id, length, size word, kind
+// Where an upload chunk's fields are: its id at 0, then these; its file bytes from SaveChunkHeader.
+constexpr std::size_t UploadChunkLength = 1;  // BYTE: n + 1
+constexpr std::size_t UploadChunkSize = 2;    // DWORD: the file's size, bit 31 set
+constexpr std::size_t UploadChunkKind = 6;    // BYTE: SaveFileExtended or SaveFileShared
 constexpr DWORD SaveChunkSizeFlag = 0x80000000;
 constexpr BYTE SaveFileExtended = 0;
 constexpr BYTE SaveFileShared = 1;

@@ -34,6 +34,20 @@ static uint32_t get32(const uint8_t* p) { uint32_t v; memcpy(&v, p, 4); return v
 static uint32_t type_of(const sd_unit* u) { return *(const uint32_t*)(u->any + 0x00); }
 static uint32_t class_of(const sd_unit* u) { return *(const uint32_t*)(u->any + 0x04); }
 static uint32_t id_of(const sd_unit* u) { return *(const uint32_t*)(u->any + 0x0C); }
+static void put16(uint8_t* p, uint32_t v)
+{
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+/* The start of the messages about one unit (gone, stat, state): id, mark, the unit's type and id. */
+static void put_unit_head(uint8_t* message, uint8_t id, const sd_unit* u)
+{
+    message[0] = id;
+    message[1] = MSG_MARK;
+    message[2] = (uint8_t)type_of(u);
+    put32(message + 3, id_of(u));
+}
 
 static void* net_client_of(sd_unit* character)
 {
@@ -83,8 +97,7 @@ static int send_item(void* client, sd_unit* owner, sd_unit* item)
     message[0] = MSG_ITEM;
     message[1] = MSG_MARK;
     message[2] = item->on_cursor ? ITEM_ON_CURSOR : ITEM_IN_INVENTORY;
-    message[3] = (uint8_t)(ITEM_HEADER + n);
-    message[4] = (uint8_t)((ITEM_HEADER + n) >> 8);
+    put16(message + 3, ITEM_HEADER + n);
     message[5] = (uint8_t)type_of(owner);
     put32(message + 6, id_of(owner));
     put32(message + 10, id_of(item));
@@ -95,14 +108,9 @@ static int send_item(void* client, sd_unit* owner, sd_unit* item)
 static void send_stat(void* client, sd_unit* u, uint32_t stat, int32_t index, int32_t value)
 {
     uint8_t message[STAT_SIZE];
-    message[0] = MSG_STAT;
-    message[1] = MSG_MARK;
-    message[2] = (uint8_t)type_of(u);
-    put32(message + 3, id_of(u));
-    message[7] = (uint8_t)stat;
-    message[8] = (uint8_t)(stat >> 8);
-    message[9] = (uint8_t)index;
-    message[10] = (uint8_t)((uint32_t)index >> 8);
+    put_unit_head(message, MSG_STAT, u);
+    put16(message + 7, stat);
+    put16(message + 9, (uint32_t)index);
     put32(message + 11, (uint32_t)value);
     standin_net_send_to_client(client, message, sizeof message);
 }
@@ -110,12 +118,8 @@ static void send_stat(void* client, sd_unit* u, uint32_t stat, int32_t index, in
 static void send_state(void* client, sd_unit* u, uint32_t state)
 {
     uint8_t message[STATE_SIZE];
-    message[0] = MSG_STATE;
-    message[1] = MSG_MARK;
-    message[2] = (uint8_t)type_of(u);
-    put32(message + 3, id_of(u));
-    message[7] = (uint8_t)state;
-    message[8] = (uint8_t)(state >> 8);
+    put_unit_head(message, MSG_STATE, u);
+    put16(message + 7, state);
     message[9] = (uint8_t)standin_state(u, state);
     standin_net_send_to_client(client, message, sizeof message);
 }
@@ -227,10 +231,7 @@ STANDIN_API int standin_tell_client_gone(void* player, void* unit)
     void* client = u && character && character->told_client ? net_client_of(character) : NULL;
     if (!client) return 0;
     uint8_t message[GONE_SIZE];
-    message[0] = MSG_GONE;
-    message[1] = MSG_MARK;
-    message[2] = (uint8_t)type_of(u);
-    put32(message + 3, id_of(u));
+    put_unit_head(message, MSG_GONE, u);
     standin_net_send_to_client(client, message, sizeof message);
     return 1;
 }

@@ -209,7 +209,7 @@ TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
     std::vector<UnitAny*> loaded = Chain(target);
     ASSERT_EQ(loaded.size(), 3u);
     const struct { std::uint32_t serial, cls, quality, page, node, column, row; } kWant[] = {
-        {501, 10, 2, 0, 0, 3, 1}, {502, 0, 7, 4, 0, 5, 7}, {503, 14, 0, 0xFF, 2, 5, 0}};
+        {501, 10, 2, 0, 1, 3, 1}, {502, 0, 7, 4, 1, 5, 7}, {503, 14, 0, 0xFF, 2, 5, 0}};  // stored: node page 1
     for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(kWant[k].serial);
         const standin_item* got = standin_item_of(loaded[k]);

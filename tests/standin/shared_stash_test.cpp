@@ -13,52 +13,24 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "stash_game.h"
 #include "stash_life.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-const char* const Plugin = "VelmoraStash.dll";
-
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Folder {
-    std::string dir, save;
-    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+struct Folder : StashGame {
     std::string shared(const std::string& kind) const { return save + "#shared " + kind + ".d2x"; }
 };
 
-Folder MakeFolder(const char* name)
-{
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Folder f;
-    f.dir = MakeGameFolder(name, options);
-    f.save = f.dir + "\\Save\\";
-    CreateDirectoryA(f.save.c_str(), nullptr);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((f.save + "*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do DeleteFileA((f.save + found.cFileName).c_str());
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return f;
-}
+Folder MakeFolder(const char* name) { return {MakeStashGame(name)}; }
 
 // A character saved by the game alone, its items on the stash page.
 void MakeCharacter(const Folder& f, const std::string& name, const char* core, const char* edition,
                    const std::vector<std::uint32_t>& serials)
 {
-    Args args = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", name,
-                 "--set", "character-status", core, edition};
+    Args args = f.withoutPlugin(name) + Args{"--set", "character-status", core, edition};
     int x = 0;
-    for (std::uint32_t serial : serials)
-        args = args + Args{"--set", "inv-item", "player", "0", std::to_string(serial), "4", std::to_string(x++), "0", "2", "0"};
+    for (std::uint32_t serial : serials) args = args + InvItem("player", 0, serial, 4, x++, 0);
     GameRun run = RunGame(f.dir, args + Args{"--save-character", "--end-game"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 }
@@ -233,4 +205,48 @@ TEST(SharedStash, AGuestOfAnOpenGameKeepsItsOwnRowAndNeverTheHosts)
     EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});  // its own shared page 0 was empty
     EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{801});
+}
+
+// The journal names files of the save folder to move. One that cannot be read whole, or that names a file
+// outside the folder, is kept as it is and moves nothing: the character of that kind does not load (the
+// files on disk may not be of one moment), and every file stays as it was.
+TEST(SharedStash, AJournalThatCannotBeTrustedMovesNothingAndIsKept)
+{
+    Folder f = MakeFolder("shared_stash_journal");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    const Bytes shared = ReadBytes(f.shared("softcore classic"));
+    const Bytes own = ReadBytes(f.save + "Tirana.d2x");
+    const std::string journal = f.save + "#shared softcore classic.d2j";
+    auto entry = [](const std::string& from, const std::string& to) {
+        Bytes b = {static_cast<std::uint8_t>(from.size())};
+        b.insert(b.end(), from.begin(), from.end());
+        b.push_back(static_cast<std::uint8_t>(to.size()));
+        b.insert(b.end(), to.begin(), to.end());
+        return b;
+    };
+    const Bytes head = {'C', 'S', 'T', 'J', '0', '1', 1};
+    struct Case { const char* what; Bytes bytes; };
+    Bytes outside = head, cut = head, overlong = head;
+    const Bytes away = entry("Tirana.d2x", "..\\Tirana.d2x");
+    outside.insert(outside.end(), away.begin(), away.end());
+    const Bytes whole = entry("Tirana.d2x", "Otro.d2x");
+    cut.insert(cut.end(), whole.begin(), whole.end() - 3);
+    overlong.insert(overlong.end(), whole.begin(), whole.end());
+    overlong.push_back(0);
+    for (const Case& c : {Case{"a file outside the folder", outside}, Case{"cut short", cut},
+                          Case{"bytes after its entries", overlong}, Case{"no journal at all", {'X', 'Y'}}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteBytes(journal, c.bytes));
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--save-character", "--end-game"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_FALSE(run.printed("loaded character Tirana: 0")) << run.output;
+        EXPECT_EQ(ReadBytes(journal), c.bytes);
+        EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
+        EXPECT_EQ(ReadBytes(f.save + "Tirana.d2x"), own);
+        EXPECT_FALSE(FileExists(f.dir + "\\Tirana.d2x"));
+        EXPECT_FALSE(FileExists(f.save + "Otro.d2x"));
+    }
+    DeleteFileA(journal.c_str());
+    Play(f, "Tirana", {});  // with the journal gone the character loads again
 }

@@ -229,11 +229,11 @@ std::vector<std::string> ItemLines(const std::string& folder)
 }
 
 const char* const kSavedItems[] = {
-    R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":4})",
-    R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":0,"x":5,"y":7,"placed":1,"where":"chain","width":1,"height":1})",
-    R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":0,"x":9,"y":3,"placed":1,"where":"chain","width":1,"height":1})",
-    R"({"items":1,"serial":705,"class":5,"quality":0,"page":0,"node":0,"x":0,"y":0,"placed":0,"where":"cursor","width":1,"height":1})",
-    R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":0,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":2})",
+    R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":1,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":4})",
+    R"({"items":1,"serial":702,"class":0,"quality":2,"page":4,"node":1,"x":5,"y":7,"placed":1,"where":"chain","width":1,"height":1})",
+    R"({"items":1,"serial":703,"class":0,"quality":7,"page":0,"node":1,"x":9,"y":3,"placed":1,"where":"chain","width":1,"height":1})",
+    R"({"items":1,"serial":705,"class":5,"quality":0,"page":0,"node":1,"x":0,"y":0,"placed":0,"where":"cursor","width":1,"height":1})",
+    R"({"items":40,"serial":704,"class":11,"quality":2,"page":0,"node":1,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":2})",
 };
 
 TEST(StashGameSites, WithoutThePluginEveryCheckPassesAndACharacterComesBackInANewProcess)

@@ -15,51 +15,21 @@
 #include "d2s_fields.h"
 #include "game_folder.h"
 #include "records.h"
+#include "stash_game.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const char* const Plugin = "VelmoraStash.dll";
-
-struct Folder {
-    std::string dir, save;
+struct Folder : StashGame {
     std::string file(const char* name, const char* ext) const { return save + name + ext; }
-    // the stash edition, the save folder, a game that keeps characters
-    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
 };
 
-Folder MakeFolder(const std::string& name)
-{
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Folder f;
-    f.dir = MakeGameFolder(name, options);
-    f.save = f.dir + "\\Save\\";
-    CreateDirectoryA(f.save.c_str(), nullptr);
-    for (const char* character : {"Tirana", "Lyra"})
-        for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + character + ext).c_str());
-    return f;
-}
-
-Args InvItem(const char* owner, int cls, int serial, int page, int x, int y)
-{
-    return {"--set", "inv-item", owner, std::to_string(cls), std::to_string(serial), std::to_string(page),
-            std::to_string(x), std::to_string(y), "2", "0"};
-}
+Folder MakeFolder(const std::string& name) { return {MakeStashGame(name)}; }
 
 // Tirana, saved without the plug-in: 500 gold, 1234 experience, items in the inventory (701, 2x4; 703)
 // and on the stash page (702), one on the hireling (704, 2x2) and one on the cursor (705).
 Args FirstCharacter(const Folder& f, const char* name = "Tirana")
 {
-    return Args{"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", name,
-                "--set", "gold", "500", "--set", "stat", "13", "1234", "--set", "hireling", "338", "40"} +
+    return f.withoutPlugin(name) + Args{"--set", "gold", "500", "--set", "stat", "13", "1234", "--set", "hireling", "338", "40"} +
            InvItem("player", 12, 701, 0, 0, 0) + InvItem("player", 0, 702, 4, 5, 7) + InvItem("player", 0, 703, 0, 9, 3) +
            InvItem("hireling", 11, 704, 0, 0, 0) + Args{"--set", "cursor-item", "5", "705", "--save-character", "--end-game"};
 }
@@ -232,8 +202,7 @@ TEST(ValueMoves, TheItemLoaderKeepsMovesOrRefusesAnItemWhosePlaceIsTaken)
 {
     Folder f = MakeFolder("value_moves_load_place");
     // Two items saved at one place of the inventory (set-up places are trusted), one on a free place.
-    const Args saved = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name",
-                        "Tirana", "--set", "item", "0", "0", "0", "1", "1", "0", "0", "--set", "item", "0", "0", "0", "1",
+    const Args saved = f.withoutPlugin("Tirana") + Args{"--set", "item", "0", "0", "0", "1", "1", "0", "0", "--set", "item", "0", "0", "0", "1",
                         "1", "0", "0", "--set", "item", "0", "0", "0", "3", "3", "0", "0", "--save-character"};
     struct Case {
         const char* rule;
@@ -271,9 +240,9 @@ TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
     GameRun run = RunGame(f.dir, Args{"--set", "save-folder", f.save, "--set", "game-flag", "1", "--set", "game-player",
                                       "--set", "player-name", "Tirana", "--set", "netclient", "local"} +
                                      InvItem("player", 0, 801, 4, 0, 0) + InvItem("player", 0, 802, 0, 1, 1) +
-                                     Args{"--load-plugin", Plugin, "--report-changes"} + InvItem("player", 0, 803, 4, 1, 0) +
+                                     Args{"--load-plugin", StashPlugin, "--report-changes"} + InvItem("player", 0, 803, 4, 1, 0) +
                                      Args{"--save-character", "--end-game"});
-    EXPECT_NE(run.output.find(std::string("plugin ") + Plugin + " loaded at 0x"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(std::string("plugin ") + StashPlugin + " loaded at 0x"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
     EXPECT_LT(run.output.find("game-player: 1"), run.output.find("into the running game")) << "the player came first";
     EXPECT_FALSE(run.changes.empty()) << "the plug-in changed the running game's code";

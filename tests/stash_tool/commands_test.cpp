@@ -129,14 +129,14 @@ TEST_F(ToolTest, ListShowsRowsPagesAndItemsAsTextAndJson)
     ToolRun r = Tool(in({"list", "Hero"}));
     EXPECT_EQ(r.exit, ExitGood) << r.err;
     EXPECT_NE(r.out.find("page 0 \"Gems\" flags 0x2 (index page): 3 items"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("class 0  unique  stash (5,7)  serial 102"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("000  unique  stash (5,7)  serial 102"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("shared row: 1 page"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("class 5  none  cursor  serial 111"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("005  none  cursor  serial 111"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("character \"Hero\", class 0, experience 0, gold 77, with a hireling"), std::string::npos) << r.out;
     r = Tool({"--json", "list", path("Hero.d2x")});
     EXPECT_EQ(r.exit, ExitGood);
     EXPECT_EQ(r.out.rfind("[{\"file\":", 0), 0u) << r.out;
-    EXPECT_NE(r.out.find("{\"number\":1,\"name\":\"Runes\",\"flags\":0,\"items\":[{\"code\":\"class 20\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"number\":1,\"name\":\"Runes\",\"flags\":0,\"items\":[{\"code\":\"00k\""), std::string::npos) << r.out;
 }
 
 TEST_F(ToolTest, CheckAnswersGoodDamagedOrUnreadable)
@@ -313,13 +313,13 @@ TEST_F(ToolTest, UnpackWithoutAHirelingKeepsItsItemsInTheExtendedFile)
 TEST_F(ToolTest, FindSearchesEveryCharacterOfAFolder)
 {
     Write(dir / "Other.d2s", CharacterBytes("Other", false, {ItemBytes(300, 20, 2, 0, 1, 1)}));
-    ToolRun r = Tool({"find", "class 20", dir.string()});
+    ToolRun r = Tool({"find", "00k", dir.string()});
     EXPECT_EQ(r.exit, ExitGood) << r.err;
-    EXPECT_NE(r.out.find("Hero  page 1 \"Runes\"  class 20"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Other  character  class 20"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Hero  page 1 \"Runes\"  00k"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Other  character  00k"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("2 items found in 2 characters"), std::string::npos) << r.out;
     // the cursor item the plug-in keeps in both files counts once
-    r = Tool({"find", "class 5", dir.string()});
+    r = Tool({"find", "005", dir.string()});
     EXPECT_NE(r.out.find("2 items found"), std::string::npos) << r.out;
     EXPECT_EQ(Tool({"find", "x", path("Hero.d2x")}).exit, ExitUnreadable);
     EXPECT_EQ(Tool({"find", "x", path("none")}).exit, ExitUnreadable);

@@ -164,4 +164,131 @@ TEST(StashFileRead, ATrailerThatLeadsNowhereIsAFault)
     EXPECT_EQ(FoundItemBytes(f).size(), 11u) << "every item still found";
 }
 
+// The public layout's own examples, two simple items of a real 1.13c save: a rune in the stash and a
+// potion in the belt, 111 bits in 14 bytes each.
+TEST(ItemRecordRead, ThePublicLayoutsSimpleItemsRead)
+{
+    const struct {
+        Bytes bytes;
+        const char* code;
+        const char* place;
+    } cases[] = {
+        {{0x4A, 0x4D, 0x10, 0x00, 0xA0, 0x00, 0x65, 0x00, 0xE6, 0x2A, 0x17, 0x93, 0x03, 0x02}, "r19", "stash (3,7)"},
+        {{0x4A, 0x4D, 0x10, 0x00, 0xA0, 0x00, 0x65, 0x08, 0x02, 0x80, 0x06, 0x47, 0x03, 0x02}, "hp4", "belt slot 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ItemRecord item;
+        ASSERT_TRUE(ReadItemRecord(c.bytes.data(), c.bytes.size(), 0, item));
+        EXPECT_EQ(item.length, 14u);
+        EXPECT_TRUE(item.simple);
+        EXPECT_EQ(ItemCodeText(item), c.code);
+        EXPECT_EQ(PlaceText(item), c.place);
+        EXPECT_EQ(item.serial, 0u);
+    }
+}
+
+// The stand-in's extended items read field by field; a record cut anywhere, without its 0x1FF end or
+// with a field the layout does not have is no record; and a file holding one is damaged at its offset.
+TEST(ItemRecordRead, ADamagedRecordIsNoRecordAndTheFileSaysWhere)
+{
+    const Bytes good = ItemBytes(4242, 1295, 7, 4, 5, 7, 3);
+    ItemRecord item;
+    ASSERT_TRUE(ReadItemRecord(good.data(), good.size(), 0, item));
+    EXPECT_EQ(item.length, good.size());
+    EXPECT_EQ(item.serial, 4242u);
+    EXPECT_EQ(ItemCodeText(item), "0zz");
+    EXPECT_EQ(QualityName(item.quality), "unique");
+    EXPECT_EQ(item.uniqueIndex, 9u);
+    EXPECT_EQ(item.statCount, 3u);
+    EXPECT_EQ(PlaceText(item), "stash (5,7)");
+    for (std::size_t n = 0; n < good.size(); ++n)
+        EXPECT_FALSE(ReadItemRecord(good.data(), n, 0, item)) << "cut to " << n;
+    auto withBits = [&](std::size_t at, unsigned width, std::uint32_t v) {
+        Bytes b = good;
+        for (unsigned k = 0; k < width; ++k, ++at)
+            b[at / 8] = static_cast<std::uint8_t>((b[at / 8] & ~(1u << (at % 8))) | ((v >> k & 1) << (at % 8)));
+        return b;
+    };
+    // the end: after 111 + 32 + 7 + 4 + 2 + 12 (the unique index) + 1 bits and three stats of 9 + 8, 9 + 7, 9 + 7
+    const std::size_t end = 169 + 17 + 16 + 16;
+    ASSERT_EQ(withBits(end, 9, 0x1FF), good);
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } bad[] = {
+        {"no 0x1FF end", withBits(end, 9, 100)},
+        {"version 100", withBits(48, 10, 100)},
+        {"flag bit 23 clear", withBits(16 + 23, 1, 0)},
+        {"location 3", withBits(58, 3, 3)},
+        {"in a socket", withBits(58, 3, 6)},
+        {"quality 9", withBits(150, 4, 9)},
+        {"a code of punctuation", withBits(76, 8, '#')},
+        {"padding not zero", withBits(good.size() * 8 - 1, 1, 1)},
+    };
+    for (const auto& c : bad) EXPECT_FALSE(ReadItemRecord(c.bytes.data(), c.bytes.size(), 0, item)) << c.name;
+
+    std::vector<StashPage> pages(1);
+    pages[0].list = Items({ItemBytes(1, 2, 2, 4, 0, 0), good});
+    Bytes image = BuildStashFile(pages, {}, {}, {}, {});
+    const auto at = std::search(image.begin(), image.end(), good.begin(), good.end()) - image.begin();
+    const Bytes damaged = withBits(end, 9, 100);
+    std::copy(damaged.begin(), damaged.end(), image.begin() + at);
+    const StashFile f = ReadStashFile(image);
+    ASSERT_FALSE(f.faults.empty());
+    EXPECT_EQ(f.faults[0].offset, static_cast<std::size_t>(at));
+    EXPECT_NE(f.faults[0].text.find("item 2 of 2 is not a whole item record"), std::string::npos) << f.faults[0].text;
+}
+
+// An item with a filled socket: the socket's item follows its parent (location 6) and belongs to its
+// record; a parent whose socket's item is missing, or a socket's item alone, is no record.
+TEST(ItemRecordRead, ASocketsItemBelongsToItsParentsRecord)
+{
+    struct Writer {
+        Bytes b;
+        std::size_t bit = 0;
+        void Put(std::uint32_t v, unsigned n)
+        {
+            for (unsigned k = 0; k < n; ++k, ++bit) {
+                if (bit / 8 == b.size()) b.push_back(0);
+                if (v >> k & 1) b[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+            }
+        }
+        void Head(std::uint32_t flags, unsigned location, unsigned x, unsigned storage, const char* code, unsigned filled)
+        {
+            Put('J', 8);
+            Put('M', 8);
+            Put(flags, 32);
+            Put(101, 10);
+            Put(location, 3);
+            Put(0, 4);
+            Put(x, 4);
+            Put(0, 4);
+            Put(storage, 3);
+            for (int k = 0; k < 4; ++k) Put(static_cast<std::uint8_t>(code[k]), 8);
+            Put(filled, 3);
+        }
+    };
+    Writer parent;  // a normal extended item in the stash, socketed (flag 11), 2 sockets, 1 filled
+    parent.Head(0x00800810, 0, 1, 5, "00c ", 1);
+    parent.Put(77, 32);
+    parent.Put(1, 7);
+    parent.Put(2, 4);
+    parent.Put(0, 3);   // picture, class-specific, realm
+    parent.Put(2, 4);   // total sockets
+    parent.Put(0x1FF, 9);
+    Writer child;  // a simple rune in socket 0
+    child.Head(0x00A00010, 6, 0, 0, "r19 ", 0);
+    Bytes whole = parent.b;
+    whole.insert(whole.end(), child.b.begin(), child.b.end());
+    ItemRecord item;
+    ASSERT_TRUE(ReadItemRecord(whole.data(), whole.size(), 0, item));
+    EXPECT_EQ(item.length, whole.size());
+    EXPECT_EQ(item.socketed, 1u);
+    EXPECT_EQ(item.serial, 77u);
+    EXPECT_EQ(PlaceText(item), "stash (1,0)");
+    EXPECT_FALSE(ReadItemRecord(parent.b.data(), parent.b.size(), 0, item)) << "its socket's item missing";
+    EXPECT_FALSE(ReadItemRecord(child.b.data(), child.b.size(), 0, item)) << "a socket's item alone";
+}
+
 }  // namespace

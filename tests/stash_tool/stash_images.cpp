@@ -4,19 +4,67 @@
 
 using namespace stash_tool;
 
+namespace {
+
+struct BitWriter {
+    Bytes bytes;
+    std::size_t bit = 0;
+    void Put(std::uint32_t v, unsigned n)
+    {
+        for (unsigned k = 0; k < n; ++k, ++bit) {
+            if (bit / 8 == bytes.size()) bytes.push_back(0);
+            if (v >> k & 1) bytes[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+        }
+    }
+};
+
+}  // namespace
+
+std::string StandinCode(std::uint32_t itemClass)
+{
+    std::string code(3, '0');
+    for (int k = 2; k >= 0; --k, itemClass /= 36) {
+        const unsigned d = itemClass % 36;
+        code[k] = static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10);
+    }
+    return code;
+}
+
 Bytes ItemBytes(std::uint32_t serial, std::uint32_t itemClass, std::uint8_t quality, std::uint8_t page,
                 std::uint8_t column, std::uint8_t row, int statCount, bool cursor)
 {
-    const bool unique = quality == 7;
-    const std::size_t length = 18 + (unique ? 4 : 0) + 1 + 8 * statCount;
-    Bytes b = {0x49, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-    for (std::uint32_t v : {serial, itemClass})
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-    b.insert(b.end(), {quality, page, 1, column, row, static_cast<std::uint8_t>((unique ? 1 : 0) | (cursor ? 2 : 0)), 0});
-    if (unique) b.insert(b.end(), {9, 0, 0, 0});
-    b.push_back(static_cast<std::uint8_t>(statCount));
-    for (int s = 0; s < statCount; ++s) b.insert(b.end(), {static_cast<std::uint8_t>(s), 0, 0, 0, 5, 0, 0, 0});
-    return b;
+    // The stand-in game's item (standin/README.md, "Items in a save"): an extended item, identified,
+    // version 101, its code the class in base 36; a set or unique item's index 9; stats 0, 1, 2... of 5.
+    BitWriter w;
+    w.Put('J', 8);
+    w.Put('M', 8);
+    w.Put(0x00800010, 32);
+    w.Put(101, 10);
+    w.Put(cursor ? 4 : page == 0xFF ? 1 : 0, 3);
+    w.Put(0, 4);
+    w.Put(column, 4);
+    w.Put(row, 4);
+    w.Put(page == 0xFF ? 0 : page + 1, 3);
+    for (char c : StandinCode(itemClass) + " ") w.Put(static_cast<std::uint8_t>(c), 8);
+    w.Put(0, 3);
+    w.Put(serial, 32);
+    w.Put(1, 7);
+    w.Put(quality, 4);
+    w.Put(0, 2);
+    if (quality == 1 || quality == 3) w.Put(0, 3);
+    if (quality == 4) w.Put(0, 22);
+    if (quality == 5 || quality == 7) w.Put(9, 12);
+    if (quality == 6 || quality == 8) w.Put(0, 22);
+    w.Put(0, 1);
+    if (quality == 5) w.Put(0, 5);
+    static const unsigned bits[] = {8, 7, 7, 7};
+    for (int s = 0; s < statCount; ++s) {
+        w.Put(static_cast<std::uint32_t>(s), 9);
+        if (s < 4) w.Put(5 + 32, bits[s]);
+        else { w.Put(0, 16); w.Put(5, 32); }
+    }
+    w.Put(0x1FF, 9);
+    return w.bytes;
 }
 
 ItemList Items(const std::vector<Bytes>& records)

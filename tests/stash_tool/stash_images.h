@@ -1,7 +1,9 @@
 #pragma once
-// Stash files and character files made in memory for the tool's tests: item records in the layout the
-// stand-in game's item saver writes (standin/README.md, "Items in a save"), put in pages and blocks.
+// Stash files and character files made in memory for the tool's tests: item records in the 1.13c layout
+// as the stand-in game's item saver writes them (standin/README.md, "Items in a save"), put in pages and
+// blocks.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "character_file.h"
@@ -9,7 +11,9 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One record: serial, class, quality, page, column, row; a unique index for quality 7; statCount stats.
+// The code the stand-in writes for an item class: the class in three base-36 digits ("00k" for 20).
+std::string StandinCode(std::uint32_t itemClass);
+// One record: serial, class, quality, page, column, row; an index for a set or unique item; statCount stats.
 Bytes ItemBytes(std::uint32_t serial, std::uint32_t itemClass, std::uint8_t quality, std::uint8_t page,
                 std::uint8_t column, std::uint8_t row, int statCount = 0, bool cursor = false);
 stash_tool::ItemList Items(const std::vector<Bytes>& records);

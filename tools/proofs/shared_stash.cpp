@@ -21,27 +21,18 @@
 #include "game_folder.h"
 #include "process.h"
 #include "proof_rng.h"
+#include "stash_game.h"
 #include "stash_life.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-const char* const Plugin = "VelmoraStash.dll";
 const char* const Names[2] = {"Tirana", "Brujo"};
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, Censuses = 0, ItemsCounted = 0, Moves = 0, TurnCrashes = 0, CrashSteps = 0, CrashOld = 0,
               CrashNew = 0, Refused = 0, RaceWinners = 0;
 
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Folder {
-    std::string dir, save;
-    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+struct Folder : StashGame {
     std::string shared() const { return save + "#shared softcore expansion.d2x"; }
     std::vector<std::string> files() const
     {
@@ -116,20 +107,10 @@ bool Loaded(const GameRun& run, const std::string& name, const std::string& at)
 // plug-in once, so that both files exist.
 Folder MakeFolder(const char* name)
 {
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Folder f;
-    f.dir = MakeGameFolder(name, options);
-    f.save = f.dir + "\\Save\\";
-    CreateDirectoryA(f.save.c_str(), nullptr);
-    for (const std::string& file : f.files()) DeleteFileA(file.c_str());
-    for (const std::string& file : f.leftovers()) DeleteFileA(file.c_str());
+    Folder f{MakeStashGame(name)};
     for (int c = 0; c < 2; ++c) {
-        Args args = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", Names[c],
-                     "--set", "character-status", "softcore", "expansion"};
-        for (int k = 0; k < 5; ++k)
-            args = args + Args{"--set", "inv-item", "player", "0", std::to_string(100 * (c + 1) + k), "4",
-                               std::to_string(k), "0", "2", "0"};
+        Args args = f.withoutPlugin(Names[c]) + Args{"--set", "character-status", "softcore", "expansion"};
+        for (int k = 0; k < 5; ++k) args = args + InvItem("player", 0, 100 * (c + 1) + k, 4, k, 0);
         Run(f, args + Args{"--save-character", "--end-game"});
         Loaded(Run(f, f.plugin() + Args{"--load-character", Names[c], "--save-character", "--end-game"}), Names[c], name);
     }
@@ -198,7 +179,7 @@ void CrashEverywhere()
     Run(f, move + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::size_t steps = 0;
     {
-        const std::string records = ReadText(f.dir + "\\records.jsonl");
+        const std::string records = ReadFileText(f.dir + "\\records.jsonl");
         for (std::size_t at = records.find("{\"file_step\":"); at != std::string::npos; at = records.find("{\"file_step\":", at + 1))
             ++steps;
     }
@@ -275,7 +256,7 @@ bool Told(const std::string& recordFile)
         std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(c));
         hex += two;
     }
-    return ReadText(recordFile).find(hex) != std::string::npos;
+    return ReadFileText(recordFile).find(hex) != std::string::npos;
 }
 
 void Race(int rounds)

@@ -1,6 +1,6 @@
 #pragma once
 // The stash's lifecycle proofs through Game.exe processes: the extended save file read and written as its
-// documentation lays it out (docs/stash-file.md, standin/README.md's item records), independently of the
+// documentation lays it out (docs/stash-file.md, standin/README.md's item records in the 1.13c layout), independently of the
 // plug-in's codec, and the items a Game.exe process lists after a load.
 #include <cstdint>
 #include <map>
@@ -9,15 +9,15 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One item as a save holds it (the stand-in's item record).
+// One item as a save holds it: the 1.13c bit-packed record the stand-in's item saver writes (an extended
+// item, its serial the 32-bit id, its class the code in base 36; standin/README.md, "Items in a save").
 struct SavedItem {
     std::uint32_t serial = 0, cls = 0;
-    std::uint8_t quality = 2, page = 0, node = 0, x = 0, y = 0;
-    std::uint8_t stats = 0;  // written as that many stats (id k, index 0, value 10 + k); not read back
+    std::uint8_t quality = 2, page = 0, x = 0, y = 0;  // page 0xFF: worn (the record's storage 0)
+    std::uint8_t stats = 0;  // written as that many stats (id 100 + k, index 0, value 10 + k); not read back
     bool operator==(const SavedItem& o) const
     {
-        return serial == o.serial && cls == o.cls && quality == o.quality && page == o.page && node == o.node &&
-               x == o.x && y == o.y;
+        return serial == o.serial && cls == o.cls && quality == o.quality && page == o.page && x == o.x && y == o.y;
     }
 };
 
@@ -66,7 +66,6 @@ std::map<std::uint32_t, std::string> ListedItems(const std::string& recordFile);
 Bytes ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const Bytes& bytes);
 bool FileExists(const std::string& path);
-std::string ReadText(const std::string& path);
 
 // Counts and failures, printed at the end.
 void Fail(const std::string& what);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "stash_life.h"
 
@@ -58,33 +57,90 @@ struct Reader {
         at += n;
         return true;
     }
+    // Bits least significant first, never past the file: once past it, the reader is bad.
+    std::uint32_t Bits(std::size_t& bit, unsigned n)
+    {
+        std::uint32_t v = 0;
+        for (unsigned k = 0; k < n; ++k, ++bit) {
+            if (bit / 8 >= b.size()) {
+                bad = true;
+                why = "an item runs past the file";
+                return 0;
+            }
+            v |= static_cast<std::uint32_t>(b[bit / 8] >> (bit % 8) & 1) << k;
+        }
+        return v;
+    }
     std::vector<SavedItem> Items()
     {
         std::vector<SavedItem> items;
         if (!Tag("JM")) return items;
         const std::uint16_t count = U16("item count");
         for (std::uint16_t k = 0; k < count && !bad; ++k) {
-            if (!Need(19, "item") || b[at] != 'I') {
+            std::size_t bit = at * 8;
+            const std::uint32_t jm = Bits(bit, 16), flags = Bits(bit, 32), version = Bits(bit, 10);
+            if (bad || jm != ('J' | 'M' << 8) || flags != 0x00800010 || version != 101) {
                 bad = true;
                 why = "no item record at " + std::to_string(at);
                 break;
             }
-            const std::uint16_t length = static_cast<std::uint16_t>(b[at + 1] | (b[at + 2] << 8));
-            if (length < 19 || !Need(length, "item")) {
+            SavedItem item;
+            const std::uint32_t location = Bits(bit, 3);
+            Bits(bit, 4);
+            item.x = static_cast<std::uint8_t>(Bits(bit, 4));
+            item.y = static_cast<std::uint8_t>(Bits(bit, 4));
+            const std::uint32_t storage = Bits(bit, 3);
+            item.page = static_cast<std::uint8_t>(storage ? storage - 1 : 0xFF);
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t d = Bits(bit, 8);
+                item.cls = item.cls * 36 + (d >= 'a' ? d - 'a' + 10 : d - '0');
+            }
+            const std::uint32_t blank = Bits(bit, 8), sockets = Bits(bit, 3);
+            item.serial = Bits(bit, 32);
+            Bits(bit, 7);
+            item.quality = static_cast<std::uint8_t>(Bits(bit, 4));
+            if (Bits(bit, 1)) Bits(bit, 3);   // picture
+            if (Bits(bit, 1)) Bits(bit, 11);  // class-specific bits
+            if (location > 4 || blank != ' ' || sockets) {
                 bad = true;
-                why = "item length " + std::to_string(length);
+                why = "an item the stand-in does not write at " + std::to_string(at);
                 break;
             }
-            SavedItem item;
-            std::memcpy(&item.serial, b.data() + at + 3, 4);
-            std::memcpy(&item.cls, b.data() + at + 7, 4);
-            item.quality = b[at + 11];
-            item.page = b[at + 12];
-            item.node = b[at + 13];
-            item.x = b[at + 14];
-            item.y = b[at + 15];
+            // the quality's own fields: low and superior 3, magic 22, set and unique 12, rare and crafted
+            // 16 and six affix flags (each with 11 bits when set)
+            const std::uint8_t q = item.quality;
+            if (q == 1 || q == 3) Bits(bit, 3);
+            if (q == 4) Bits(bit, 22);
+            if (q == 5 || q == 7) Bits(bit, 12);
+            if (q == 6 || q == 8) {
+                Bits(bit, 16);
+                for (int a = 0; a < 6; ++a)
+                    if (Bits(bit, 1)) Bits(bit, 11);
+            }
+            if (Bits(bit, 1)) {
+                bad = true;
+                why = "realm data at " + std::to_string(at);
+                break;
+            }
+            if (q == 5 && Bits(bit, 5)) {
+                bad = true;
+                why = "set lists at " + std::to_string(at);
+                break;
+            }
+            // properties to 0x1FF: the public 1.13c widths of strength, energy, dexterity, vitality, maxhp,
+            // maxmana and the four resists; every other id a 16-bit index and a 32-bit value
+            for (std::uint32_t stat = Bits(bit, 9); !bad && stat != 0x1FF; stat = Bits(bit, 9)) {
+                switch (stat) {
+                case 0: case 9: case 39: case 41: case 43: case 45: Bits(bit, 8); break;
+                case 1: case 2: case 3: Bits(bit, 7); break;
+                case 7: Bits(bit, 9); break;
+                default: Bits(bit, 16); Bits(bit, 32); break;
+                }
+                ++item.stats;
+            }
+            if (bad) break;
             items.push_back(item);
-            at += length;
+            at = (bit + 7) / 8;
         }
         return items;
     }
@@ -106,7 +162,7 @@ struct Reader {
     }
 };
 
-// onCursor: the items were their owner's cursor item (the record's flags bit 1), as the cursor block's are.
+// onCursor: the items were their owner's cursor item (location 4), as the cursor block's are.
 void PutItems(Bytes& out, const std::vector<SavedItem>& items, bool onCursor = false)
 {
     out.push_back('J');
@@ -114,19 +170,44 @@ void PutItems(Bytes& out, const std::vector<SavedItem>& items, bool onCursor = f
     out.push_back(static_cast<std::uint8_t>(items.size()));
     out.push_back(static_cast<std::uint8_t>(items.size() >> 8));
     for (const SavedItem& i : items) {
-        // 'I', the length (19 and 8 a stat), serial, class, quality, page, node page, column, row, flags, body location 0
-        // (no unique index: never quality 7 here), a stat count of 0
-        const std::uint16_t length = static_cast<std::uint16_t>(19 + 8 * i.stats);
-        Bytes record = {'I', static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8)};
-        for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.serial >> (8 * k)));
-        for (int k = 0; k < 4; ++k) record.push_back(static_cast<std::uint8_t>(i.cls >> (8 * k)));
-        const std::uint8_t flags = onCursor ? 2 : 0;
-        for (std::uint8_t v : {i.quality, i.page, i.node, i.x, i.y, flags, std::uint8_t{0}, i.stats})
-            record.push_back(v);
-        for (std::uint8_t k = 0; k < i.stats; ++k)
-            for (std::uint8_t v : {k, std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0},
-                                   static_cast<std::uint8_t>(10 + k), std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{0}})
-                record.push_back(v);
+        Bytes record;
+        std::size_t bit = 0;
+        auto put = [&](std::uint32_t v, unsigned n) {
+            for (unsigned k = 0; k < n; ++k, ++bit) {
+                if (bit / 8 == record.size()) record.push_back(0);
+                if (v >> k & 1) record[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+            }
+        };
+        // "JM", identified and the bit always set, version 101, stored (or worn, or on the cursor: location 4),
+        // no body location, column, row, storage, the class in three base-36 digits and a blank, no sockets,
+        // the serial as the id, level 1, the quality and its fields, no picture, class bits or realm data; the
+        // stats; 0x1FF
+        put('J' | 'M' << 8, 16);
+        put(0x00800010, 32);
+        put(101, 10);
+        put(onCursor ? 4 : i.page == 0xFF ? 1 : 0, 3);
+        put(0, 4);
+        put(i.x, 4);
+        put(i.y, 4);
+        put(i.page == 0xFF ? 0 : i.page + 1u, 3);
+        for (std::uint32_t c = i.cls, k = 0, div = 36 * 36; k < 3; ++k, c %= div, div /= 36) {
+            const std::uint32_t d = c / div;
+            put(d < 10 ? '0' + d : 'a' + d - 10, 8);
+        }
+        put(' ', 8);
+        put(0, 3);
+        put(i.serial, 32);
+        put(1, 7);
+        put(i.quality, 4);
+        put(0, 2);
+        put(0, i.quality == 3 ? 3 : i.quality == 6 ? 22 : 0);
+        put(0, 1);
+        for (std::uint8_t k = 0; k < i.stats; ++k) {
+            put(100u + k, 9);
+            put(0, 16);
+            put(10u + k, 32);
+        }
+        put(0x1FF, 9);
         out.insert(out.end(), record.begin(), record.end());
     }
 }
@@ -329,11 +410,3 @@ bool WriteBytes(const std::string& path, const Bytes& bytes)
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}

@@ -29,27 +29,18 @@
 #include "process.h"
 #include "proof_rng.h"
 #include "character_file.h"
+#include "stash_game.h"
 #include "stash_life.h"
 
 namespace {
 
-const char* const Plugin = "VelmoraStash.dll";
 const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, CrashNeither = 0, Sessions = 0,
               SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0, SessionsByRule[3] = {};
 
-using Args = std::vector<std::string>;
-
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Folder {
-    std::string dir, save;
+struct Folder : StashGame {
     std::string d2x() const { return save + Name + ".d2x"; }
     std::string d2s() const { return save + Name + ".d2s"; }
     std::string temporary() const { return save + Name + ".d2~"; }
@@ -62,20 +53,11 @@ struct Folder {
     }
     std::string log() const { return dir + "\\patchload_wr.log"; }
     std::string records() const { return dir + "\\records.jsonl"; }
-    Args plugin() const { return {"--plugin", Plugin, "--set", "save-folder", save, "--set", "game-flag", "1"}; }
 };
 
 Folder MakeFolder(const std::string& name)
 {
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Folder f;
-    f.dir = MakeGameFolder(name, options);
-    f.save = f.dir + "\\Save\\";
-    CreateDirectoryA(f.save.c_str(), nullptr);
-    // the save folder of an earlier run goes: a character file beside an old extended file is another state
-    for (const char* ext : {".d2s", ".d2x", ".d2~"}) DeleteFileA((f.save + Name + ext).c_str());
-    RemoveSharedStashFiles(f.save);
+    Folder f{MakeStashGame(name)};
     DeleteFileA(f.log().c_str());
     return f;
 }
@@ -86,18 +68,11 @@ GameRun Run(const Folder& f, const Args& args)
     return RunGame(f.dir, args);
 }
 
-Args InvItem(const char* owner, std::uint32_t cls, std::uint32_t serial, int page, int x, int y)
-{
-    return {"--set", "inv-item", owner, std::to_string(cls), std::to_string(serial), std::to_string(page),
-            std::to_string(x), std::to_string(y), "2", "0"};
-}
-
 // The character without the plug-in: two items on the stash page, one in the inventory, one on the
 // hireling, one on the cursor; saved in the game's own file only.
 Args FirstCharacter(const Folder& f)
 {
-    return Args{"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", Name,
-                "--set", "hireling", "338", "40"} +
+    return f.withoutPlugin(Name) + Args{"--set", "hireling", "338", "40"} +
            InvItem("player", 12, 701, 4, 0, 0) + InvItem("player", 0, 702, 4, 5, 7) + InvItem("player", 0, 703, 0, 9, 3) +
            InvItem("hireling", 11, 704, 0, 0, 0) + Args{"--set", "cursor-item", "5", "705", "--save-character", "--end-game"};
 }
@@ -148,8 +123,7 @@ void RoundTrip(int cycles)
 {
     Folder f = MakeFolder("stash_life_round_trip");
     // the inventory, the hireling and the cursor in the game's file, made without the plug-in
-    Args first = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set", "player-name", Name,
-                  "--set", "hireling", "338", "40"};
+    Args first = f.withoutPlugin(Name) + Args{"--set", "hireling", "338", "40"};
     for (int k = 0; k < 6; ++k) first = first + InvItem("player", 0, 500 + k, 0, k, k % 4);
     for (int k = 0; k < 3; ++k) first = first + InvItem("hireling", 0, 600 + k, 0, k, 0);
     first = first + Args{"--set", "cursor-item", "5", "650", "--save-character", "--end-game"};
@@ -267,7 +241,7 @@ std::map<std::uint32_t, std::string> LoadAndList(const Folder& f, const std::str
 
 std::size_t LogLines(const Folder& f, const char* text)
 {
-    const std::string log = ReadText(f.log());
+    const std::string log = ReadFileText(f.log());
     std::size_t n = 0;
     for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
     return n;
@@ -314,7 +288,7 @@ void Crash(bool manyPages)
     Run(f, change + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::vector<std::string> steps;
     {
-        const std::string records = ReadText(f.records());
+        const std::string records = ReadFileText(f.records());
         for (std::size_t at = records.find("{\"file_step\":"); at != std::string::npos;
              at = records.find("{\"file_step\":", at + 1))
             steps.push_back(records.substr(at, records.find('\n', at) - at));
@@ -413,7 +387,7 @@ std::uint64_t TransferOf(const Folder& f, const std::string& at, std::uint64_t* 
     Bytes down, up;
     std::uint64_t calls = 0, inCall = 0, firstFlags = 0, lastCallWithChunk = 0, upChunks = 0;
     bool afterService = false, joined = false;
-    const std::string records = ReadText(f.records());
+    const std::string records = ReadFileText(f.records());
     std::size_t from = 0;
     for (std::size_t end; (end = records.find('\n', from)) != std::string::npos; from = end + 1) {
         const std::string line = records.substr(from, end - from);

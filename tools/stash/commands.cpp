@@ -61,10 +61,12 @@ The character file NAME.d2s, the 1.13c layout: 55 AA 55 AA, version 96 (4), the 
   The stand-in's older layout: "SDCH", version 1 or 2, the name (6), the class (22), the hireling's class
   (30, 0xFFFFFFFF: none), experience (38), gold (42), the hireling's flags (46); at 48 (38 in version 1)
   the character's item list and then the hireling's; no checksum.
-An item as the game saves it: 'I', the record's 16-bit length, serial (32), class (32), quality, page
-  (0 inventory, 3 cube, 4 stash, 255 body or belt), node page, column, row, flags (bit 0 a unique index
-  follows, bit 1 the cursor item), body location, the unique index (32, unique items), a stat count and
-  8 bytes per stat.
+An item as the game saves it, the 1.13c bit-packed record (bits least significant first): "JM", 32
+  flag bits (11 socketed, 16 ear, 21 simple, 24 personalized, 26 runeword), version (10), location (3: 0
+  stored, 1 equipped, 2 belt, 4 cursor, 6 in a socket), body location (4), column (4), row (4), storage
+  (3: 1 inventory, 4 cube, 5 stash), the code (4 letters of 8 bits), filled sockets (3); a simple item
+  ends there. An extended item: its id (32, the stand-in's serial), level (7), quality (4), the
+  quality's fields, the properties (9-bit ids, ended by 0x1FF); then the items in its sockets.
 Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5.
 )";
 
@@ -147,7 +149,7 @@ std::string ItemJson(const ItemRecord& item)
 {
     std::ostringstream j;
     j << "{\"code\":" << JsonText(ItemCodeText(item)) << ",\"quality\":" << JsonText(QualityName(item.quality))
-      << ",\"place\":" << JsonText(PlaceText(item)) << ",\"serial\":" << item.serial << ",\"class\":" << item.itemClass
+      << ",\"place\":" << JsonText(PlaceText(item)) << ",\"serial\":" << item.serial
       << ",\"page\":" << unsigned(item.page) << ",\"x\":" << unsigned(item.column) << ",\"y\":" << unsigned(item.row)
       << ",\"offset\":" << item.offset << ",\"length\":" << item.length << "}";
     return j.str();
@@ -302,14 +304,29 @@ std::vector<std::uint8_t> ReadAllBytes(const std::string& path)
 
 // ---- the commands ----
 
-int List(const Options& o, std::ostream& out, std::ostream& err)
+// The files of the one NAME or FILE that list and check take; false (said to err) without one.
+bool NameOrFileTargets(const Options& o, const char* command, std::vector<Target>& targets, std::ostream& err)
 {
     if (o.words.size() != 2) {
-        err << "list needs one NAME or FILE (velmora-stash --help).\n";
-        return ExitUnreadable;
+        err << command << " needs one NAME or FILE (velmora-stash --help).\n";
+        return false;
     }
+    return Targets(o, o.words[1], targets, err);
+}
+
+// The --json answer of a command: its objects as one array, one a line.
+void PrintJsonArray(std::ostream& out, const std::vector<std::string>& json)
+{
+    out << "[";
+    for (std::size_t k = 0; k < json.size(); ++k)
+        out << (k ? ",\n" : "") << json[k];
+    out << "]\n";
+}
+
+int List(const Options& o, std::ostream& out, std::ostream& err)
+{
     std::vector<Target> targets;
-    if (!Targets(o, o.words[1], targets, err))
+    if (!NameOrFileTargets(o, "list", targets, err))
         return ExitUnreadable;
     int exit = ExitGood;
     std::vector<std::string> json;
@@ -355,23 +372,15 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
         if (!r.faults(t.kind).empty())
             out << "  damaged: " << r.faults(t.kind).size() << " faults (velmora-stash check shows them)\n";
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return exit;
 }
 
 int Check(const Options& o, std::ostream& out, std::ostream& err)
 {
-    if (o.words.size() != 2) {
-        err << "check needs one NAME or FILE (velmora-stash --help).\n";
-        return ExitUnreadable;
-    }
     std::vector<Target> targets;
-    if (!Targets(o, o.words[1], targets, err))
+    if (!NameOrFileTargets(o, "check", targets, err))
         return ExitUnreadable;
     int exit = ExitGood;
     std::vector<std::string> json;
@@ -417,12 +426,8 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
                 out << "  checksum: " << Hex(r.character.checksum) << ", right\n";
         }
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return exit;
 }
 
@@ -590,10 +595,7 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
         }
     }
     if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
+        PrintJsonArray(out, json);
     } else {
         out << matches << (matches == 1 ? " item" : " items") << " found in " << characters.size()
             << (characters.size() == 1 ? " character" : " characters") << "\n";
@@ -684,12 +686,8 @@ int History(const Options& o, std::ostream& out, std::ostream& err)
             out << " (no .d2x yet)";
         out << "\n";
     }
-    if (o.json) {
-        out << "[";
-        for (std::size_t k = 0; k < json.size(); ++k)
-            out << (k ? ",\n" : "") << json[k];
-        out << "]\n";
-    }
+    if (o.json)
+        PrintJsonArray(out, json);
     return ExitGood;
 }
 

@@ -84,6 +84,7 @@ private:
     bool blockAt(std::size_t at, std::size_t limit, char a, char b);
     // Past a fault: every whole item up to the next part of the file that can be read again, or limit.
     Stage recover(std::size_t& pos, std::size_t limit, Stage stage);
+    bool recordStartsInside(std::size_t at, std::size_t length, std::size_t limit) const;
     std::size_t knownStart(Stage stage) const;
     Stage following(Stage stage) const;
     std::size_t stageLimit(Stage stage) const;
@@ -129,11 +130,15 @@ bool Parser::readList(std::size_t& pos, std::size_t limit, ItemList* list, const
     std::size_t at = pos + 4;
     for (std::uint32_t k = 0; k < count; ++k) {
         ItemRecord item;
-        if (!ReadItemRecord(d_, limit, at, item)) {
+        // A changed bit can make a record read longer, over the start of the next: such a read is no
+        // whole item, and the search past the fault finds the records it ran over.
+        if (!ReadItemRecord(d_, limit, at, item) || recordStartsInside(at, item.length, limit)) {
             if (!quiet)
                 fault(at, what + ": item " + std::to_string(k + 1) + " of " + std::to_string(count) +
                               (at >= limit ? " is missing: the data ends here" : " is not a whole item record"));
-            pos = at;
+            // An item's record starts with "JM" too: when not even the first item reads, the list's own
+            // head may be an item's start (a damaged page head before it), so the search starts there.
+            pos = k == 0 ? pos : at;
             return false;
         }
         if (list)
@@ -227,6 +232,17 @@ std::size_t Parser::knownStart(Stage stage) const
     }
 }
 
+// Damaged bytes can read as a record that runs over the whole records after it; a record that another
+// starts inside is taken for such a one, so that the scan goes on to the records it covers.
+bool Parser::recordStartsInside(std::size_t at, std::size_t length, std::size_t limit) const
+{
+    ItemRecord inner;
+    for (std::size_t q = at + 1; q < at + length; ++q)
+        if (ReadItemRecord(d_, limit, q, inner))
+            return true;
+    return false;
+}
+
 Stage Parser::recover(std::size_t& pos, std::size_t limit, Stage stage)
 {
     const std::size_t from = pos;
@@ -242,7 +258,7 @@ Stage Parser::recover(std::size_t& pos, std::size_t limit, Stage stage)
             if (stage <= Stage::Cursor && blockAt(p, limit, 'J', 'J')) { next = Stage::Cursor; break; }
         }
         ItemRecord item;
-        if (ReadItemRecord(d_, limit, p, item)) {
+        if (ReadItemRecord(d_, limit, p, item) && !recordStartsInside(p, item.length, limit)) {
             f_.found.add(d_, item);
             p += item.length;
         } else {

@@ -14,56 +14,28 @@
 
 #include "game_folder.h"
 #include "process.h"
+#include "stash_game.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
-
-const char Plugin[] = "VelmoraStash.dll";
 const char Name[] = "Tirana";
 
-Args operator+(Args a, const Args& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-struct Game {
-    std::string dir, save;
+struct Game : StashGame {
     std::string file(const char* extension) const { return save + Name + extension; }
 };
 
-Game NewGame(const char* name)
-{
-    GameFolderOptions options;
-    options.pluginFile = Plugin;
-    Game g;
-    g.dir = MakeGameFolder(name, options);
-    g.save = g.dir + "\\Save\\";
-    std::filesystem::remove_all(g.save);  // the files of an earlier run
-    std::filesystem::create_directories(g.save);
-    return g;
-}
-
-Args WithPlugin(const Game& g) { return {"--plugin", Plugin, "--set", "save-folder", g.save, "--set", "game-flag", "1"}; }
-
-Args Item(const char* owner, int cls, int serial, int page, int x, int y, int quality = 2)
-{
-    return {"--set", "inv-item", owner, std::to_string(cls), std::to_string(serial), std::to_string(page),
-            std::to_string(x), std::to_string(y), std::to_string(quality), "0"};
-}
+Game NewGame(const char* name) { return {MakeStashGame(name)}; }
 
 // A character saved without the plug-in (stash page items, inventory, hireling and cursor items), then
 // loaded and saved with it, one more item on the stash page: its .d2x and .d2s.
 void MakeCharacter(const Game& g)
 {
-    const Args first = Args{"--no-plugin", "--set", "save-folder", g.save, "--set", "game-player", "--set",
-                            "player-name", Name, "--set", "hireling", "338", "40"} +
-                       Item("player", 12, 701, 4, 0, 0) + Item("player", 0, 702, 4, 5, 7) +
-                       Item("player", 0, 703, 0, 9, 3, 7) + Item("hireling", 11, 704, 0, 0, 0) +
+    const Args first = g.withoutPlugin(Name) + Args{"--set", "hireling", "338", "40"} +
+                       InvItem("player", 12, 701, 4, 0, 0) + InvItem("player", 0, 702, 4, 5, 7) +
+                       InvItem("player", 0, 703, 0, 9, 3, 7) + InvItem("hireling", 11, 704, 0, 0, 0) +
                        Args{"--set", "cursor-item", "5", "705", "--save-character", "--end-game"};
     ASSERT_EQ(RunGame(g.dir, first).exitCode, 0);
-    GameRun second = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name} + Item("player", 3, 706, 4, 2, 2, 4) +
+    GameRun second = RunGame(g.dir, g.plugin() + Args{"--load-character", Name} + InvItem("player", 3, 706, 4, 2, 2, 4) +
                                         Args{"--save-character", "--end-game"});
     ASSERT_EQ(second.exitCode, 0) << second.output;
     ASSERT_TRUE(second.printed(std::string("loaded character ") + Name + ": 0")) << second.output;
@@ -90,12 +62,6 @@ std::multiset<int> LoadedSerials(const Game& g, const Args& how)
     return serials;
 }
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -116,33 +82,33 @@ TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
 
     // The file cut in the stash page's third item: damaged; salvaged into a new file that the game
     // loads with the plug-in, holding every item whose record was whole.
-    const std::string whole = ReadBytes(g.file(".d2x"));
+    const std::string whole = ReadFileText(g.file(".d2x"));
     WriteBytes(g.file(".d2x"), whole.substr(0, 70));
     r = Tool(g, std::string("check ") + Name);
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("offset 63: page 0: item 3 of 3 is not a whole item record"), std::string::npos) << r.output;
-    GameRun refused = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name});
+    EXPECT_NE(r.output.find("offset 67: page 0: item 3 of 3 is not a whole item record"), std::string::npos) << r.output;
+    GameRun refused = RunGame(g.dir, g.plugin() + Args{"--load-character", Name});
     EXPECT_FALSE(refused.printed(std::string("loaded character ") + Name + ": 0")) << "the plug-in refuses the cut file";
 
     r = Tool(g, "salvage " + Quote(g.file(".d2x")) + " " + Quote(g.save + "rescued.d2x"));
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_EQ(ReadBytes(g.file(".d2x")), whole.substr(0, 70)) << "salvage never writes the file it reads";
+    EXPECT_EQ(ReadFileText(g.file(".d2x")), whole.substr(0, 70)) << "salvage never writes the file it reads";
     ASSERT_TRUE(CopyFileA((g.save + "rescued.d2x").c_str(), g.file(".d2x").c_str(), FALSE));
     // 701 and 702 on the page; the cursor item's one place was the cursor block, cut off with the rest
-    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), (std::multiset<int>{701, 702}));
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<int>{701, 702}));
 }
 
 TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
 {
     const Game g = NewGame("stash_tool_restore");
     MakeCharacter(g);
-    const std::string before = ReadBytes(g.file(".d2x"));
+    const std::string before = ReadFileText(g.file(".d2x"));
     // A save that moves the stash page's last item off the file: the files before are generation 1.
-    GameRun run = RunGame(g.dir, WithPlugin(g) + Args{"--load-character", Name, "--set", "inv-item", "player", "0",
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--set", "inv-item", "player", "0",
                                                       "707", "4", "3", "3", "2", "0", "--save-character", "--end-game"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.printed("inv-item 707: placed")) << run.output;
-    EXPECT_EQ(ReadBytes(g.file(".d2x.backup1")), before);
+    EXPECT_EQ(ReadFileText(g.file(".d2x.backup1")), before);
     ProcessResult r = Tool(g, std::string("history ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("good, 7 items"), std::string::npos) << r.output;  // now: 707 more
@@ -155,12 +121,12 @@ TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
     CloseHandle(held);
     EXPECT_EQ(r.exitCode, 2) << r.output;
     EXPECT_NE(r.output.find("The game is using Tirana's files"), std::string::npos) << r.output;
-    EXPECT_NE(ReadBytes(g.file(".d2x")), before);
+    EXPECT_NE(ReadFileText(g.file(".d2x")), before);
 
     r = Tool(g, std::string("restore ") + Name + " 1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(ReadBytes(g.file(".d2x")), before);
-    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), AllItems);
+    EXPECT_EQ(ReadFileText(g.file(".d2x")), before);
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
 }
 
 TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
@@ -176,7 +142,7 @@ TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarr
     r = Tool(g, "list " + Quote(g.file(".d2x")));
     EXPECT_NE(r.output.find("page 0 \"\" flags 0x0: 3 items"), std::string::npos) << r.output;
     // back with the plug-in: every item exactly once
-    EXPECT_EQ(LoadedSerials(g, WithPlugin(g)), AllItems);
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
 }
 
 }  // namespace
