@@ -15,6 +15,7 @@
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/character_save.h"
 #include "stash/save_transfer.h"
 #include "stash/upload_receipt.h"
 

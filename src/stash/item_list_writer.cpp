@@ -7,14 +7,13 @@
 #include "host/modules.h"
 #include "stash/stash_types.h"
 
-extern "C" int __cdecl CallSaveItemToStream(UnitAny* item, BYTE* destination, DWORD room);  // player_data_stubs.S
-
 namespace {
 
 constexpr DWORD ScratchSize = 0x2000;
 constexpr DWORD LeftHand = 4;
 constexpr DWORD RightHand = 5;
 constexpr int EquippedNodePage = 3;
+constexpr DWORD HirelingPet = 7;
 
 using ItemListWriter = int(__fastcall*)(BYTE*, Inventory*, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD);
 
@@ -22,23 +21,6 @@ bool Loaded(UnitAny* player)
 {
     StashPlayerData* data = GetStashData(player);
     return data && (data->extFlags & ExtLoaded);
-}
-
-// Writes item only when it is the cursor item of its owner inventory (an item held on a cursor may name
-// none: then the list's own inventory): the bytes written, 0 for nothing, negative when the game could
-// not write it.
-int WriteIfOnCursor(UnitAny* item, Inventory* list, BYTE* buffer, DWORD room, DWORD& position)
-{
-    BYTE* itemData = RecordField<BYTE*>(item, unit_record::Data);
-    Inventory* owner = itemData ? RecordField<Inventory*>(itemData, item_data::OwnerInventory) : nullptr;
-    if (!owner)
-        owner = list;
-    if (D2Common::D2GetCursorItem(owner) != item)
-        return 0;
-    const int written = CallSaveItemToStream(item, buffer + position, room - position);
-    if (written > 0)
-        position += static_cast<DWORD>(written);
-    return written;
 }
 
 }  // namespace
@@ -52,7 +34,11 @@ bool StripsItemList(Inventory* inventory)
         return Loaded(owner);
     GameStruct* game = RecordField<GameStruct*>(owner, unit_record::Game);
     UnitAny* player = game ? D2Game::D2GetPlayerFromPet(game, owner, owner) : nullptr;
-    return player && RecordField<DWORD>(player, unit_record::Type) == unit_type::Player && Loaded(player);
+    if (!player || RecordField<DWORD>(player, unit_record::Type) != unit_type::Player || !Loaded(player))
+        return false;
+    // A dead hireling keeps its items, and the game keeps them in this list for its revival: the
+    // extended file holds only a living hireling's (D2GetPlayerPet answers none for a dead one).
+    return D2Game::D2GetPlayerPet && D2Game::D2GetPlayerPet(player, HirelingPet, 1, game) == owner;
 }
 
 extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* inventory, DWORD unit, DWORD game,
@@ -87,40 +73,9 @@ extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* invent
         if (hand && D2Common::D2SaveItem(hand, scratch, ScratchSize, 1, 1, 0) < 0)
             return -1;
 
-    DWORD position = 4;
-    DWORD written = 0;
-    UnitAny* cursor = D2Common::D2GetCursorItem(inventory);
-    bool cursorWritten = false;
-    auto pass = [&](UnitAny* item) {
-        if (item == cursor && cursorWritten)
-            return true;
-        const int result = WriteIfOnCursor(item, inventory, buffer, room, position);
-        if (result > 0) {
-            ++written;
-            cursorWritten = true;
-        }
-        return result >= 0;
-    };
-    for (UnitAny* item = D2Common::D2GetFirstInventoryItem(inventory); item;
-         item = D2Common::D2GetNextInventoryItem(item)) {
-        UnitAny* real = D2Common::D2UnitIsItem(item);
-        if (!real)
-            continue;
-        const DWORD bodyLocation = D2Common::D2GetBodyloc(real);
-        if (D2Common::D2GetItemNodePage(real) == EquippedNodePage &&
-            (bodyLocation == LeftHand || bodyLocation == RightHand))
-            continue;
-        if (!pass(real))
-            return -1;
-    }
-    for (UnitAny* hand : hands)
-        if (hand && !pass(hand))
-            return -1;
-    if (cursor && RecordField<DWORD>(cursor, unit_record::Type) == unit_type::Item && !pass(cursor))
-        return -1;
-
-    // The count says what follows: the items written (the game's count less every item left out).
-    buffer[2] = static_cast<BYTE>(written);
-    buffer[3] = static_cast<BYTE>(written >> 8);
-    return static_cast<int>(position);
+    // The cursor item too lives in the extended file only (its cursor block): an item in both files would
+    // come back twice from a pair of files written at two moments.
+    buffer[2] = 0;
+    buffer[3] = 0;
+    return 4;
 }

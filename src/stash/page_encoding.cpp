@@ -23,6 +23,8 @@ DWORD RowFlags(DWORD stored, DWORD isShared)
     return flags;
 }
 
+constexpr DWORD SmallestPageBlock = 7;  // "ST", the name's 0, "JM", a count of 0
+
 void MakeCurrent(UnitAny* ptChar, StashPlayerData* data, Stash* page)
 {
     // With no current page the stash items in the inventory already are this page's items.
@@ -231,16 +233,24 @@ DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& positi
         result = StashReadPastEnd;
     } else {
         position += 4;
+        // Every page block takes at least SmallestPageBlock bytes: a count the rest of the file cannot hold
+        // is refused before a page is made, so a load costs at most one page per 7 bytes of its file.
+        if (count > (size - position) / SmallestPageBlock) {
+            result = StashReadPastEnd;
+            count = 0;
+        }
         // Stash items the game loaded before any page exists: without a page of their own they would be
         // saved nowhere. With no pages in the file they simply are page 0.
         if (count && !stash->currentStash)
             held = TakeStashItems(ptChar);
+        Stash* tail = LastStash(isShared ? stash->sharedStash : stash->selfStash);
         for (DWORD i = 0; i < count; ++i) {
-            Stash* page = NewStashPastCap(ptChar, isShared);
+            Stash* page = NewStashPastCap(ptChar, isShared, tail);
             if (!page) {
                 result = StashReadPastEnd;
                 break;
             }
+            tail = page;
             MakeCurrent(ptChar, stash, page);
             DWORD next = position;
             result = loadStash(ptChar, page, data, position, size, next);

@@ -69,7 +69,8 @@ Stash* LastStash(Stash* page)
 
 namespace {
 
-Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
+// tail: the row's last page when the caller knows it (a load appending page after page), else null.
+Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped, Stash* tail)
 {
     StashPlayerData* data = GetStashData(ptChar);
     if (!data)
@@ -90,7 +91,7 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
         return nullptr;
     page->id = number;
     page->flags = isShared ? StashShared : 0;
-    Stash* last = LastStash(head);
+    Stash* last = tail && !tail->nextStash ? tail : LastStash(head);
     page->previousStash = last;
     if (last)
         last->nextStash = page;
@@ -103,14 +104,14 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped)
 
 Stash* NewStash(UnitAny* ptChar, DWORD isShared)
 {
-    return AppendStash(ptChar, isShared, true);
+    return AppendStash(ptChar, isShared, true, nullptr);
 }
 
 // The cap bounds what clients ask for. The pages of a save file (bounded by the file's size) and a page for
 // stash items that would otherwise be on no page are made past it: refusing them would lose items.
-Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared)
+Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared, Stash* tail)
 {
-    return AppendStash(ptChar, isShared, false);
+    return AppendStash(ptChar, isShared, false, tail);
 }
 
 UnitAny* TakeStashItems(UnitAny* ptChar)

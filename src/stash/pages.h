@@ -7,7 +7,8 @@
 Stash* NewStash(UnitAny* ptChar, DWORD isShared);
 // NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
 // on no page.
-Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared);
+// tail, when given, is the row's last page: appending page after page then costs no walk of the row.
+Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared, Stash* tail = nullptr);
 // What SelectStash does with the target: it becomes the current page, or it takes the current page's
 // items and stays where it is (the current page then holds the target's).
 enum class PageChange : DWORD { MakeCurrent = 0, SwapContents = 1 };

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "host/modules.h"
+#include "stash/character_save.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -39,6 +40,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
         ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
+        ForgetCharacterSaveOf(memory);
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);
 }

@@ -2,10 +2,11 @@
 
 #include "host/modules.h"
 #include "patch/site_changes.h"
+#include "stash/pair_settle.h"
 #include "stash/player_data_sites.h"
 #include "stash/item_list_writer.h"
+#include "stash/character_files.h"
 #include "stash/save_file.h"
-#include "stash/save_generations.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr char LoadSource[] = "m_MultiPages_LoadPlayerData";
-constexpr char SaveSource[] = "m_MultiPages_SavePlayerData";
 
 // Both load sites: the game's checks of the character, then its file, when the game saves characters.
 DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
@@ -31,6 +31,8 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
         Fog::D2Assert(game == nullptr, "ptGame==NULL", LoadSource, __LINE__);
     if (!game || RecordField<DWORD>(game, game_record::KeepsCharacters) == 0)
         return 0;  // this game keeps no characters: nothing to load
+    if (!SettlePairBeforeLoad(ptChar))
+        return ExtendedFileNotSettled;
     return ReadAndLoadExtendedSaveFile(ptChar);
 }
 
@@ -38,19 +40,6 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
 
 extern "C" DWORD __cdecl LoadExtendedDataA(UnitAny* ptChar) { return LoadExtendedData(ptChar, true); }
 extern "C" DWORD __cdecl LoadExtendedDataB(UnitAny* ptChar) { return LoadExtendedData(ptChar, false); }
-
-extern "C" void __cdecl SaveExtendedDataAtPath(UnitAny* ptChar)
-{
-    Fog::D2Assert(ptChar == nullptr, "ptChar==NULL", SaveSource, __LINE__);
-    SaveExtendedData(ptChar);
-}
-
-// The first write of a save: the pair on disk is still the last save's, whole, and is kept as a generation.
-extern "C" void __cdecl SaveExtendedDataBeforeServer(UnitAny* ptChar)
-{
-    KeepSaveGeneration(ptChar);
-    SaveExtendedData(ptChar);
-}
 
 void InstallPlayerDataLoadHooks()
 {

@@ -15,9 +15,9 @@ void InstallPlayerDataSaveHooks();
 // the game flag clear), non-zero to fail the game's load of the character.
 extern "C" DWORD __cdecl LoadExtendedDataA(UnitAny* ptChar);
 extern "C" DWORD __cdecl LoadExtendedDataB(UnitAny* ptChar);
-// The save sites: the extended file written for the character.
-extern "C" void __cdecl SaveExtendedDataAtPath(UnitAny* ptChar);
-extern "C" void __cdecl SaveExtendedDataBeforeServer(UnitAny* ptChar);
+// The save-path site: the folder's length the game goes on with; one more, after a mark no file name holds,
+// when the character's save is refused (character_save.h).
+extern "C" DWORD __cdecl SaveExtendedDataAtPath(UnitAny* ptChar, char* path, DWORD folderLength);
 
 // The entry stubs (player_data_stubs.S); only their addresses are used from C++.
 extern "C" {

@@ -89,25 +89,27 @@ _UploadExtendedFileStub:
     jmp @UploadExtendedFile@12
 
 // SaveExtendedDataAtPathStub: reached by the game's call of Fog::D2FogGetSavePath at D2Game+0x53F34 while it
-// writes a character's file, the character at [esp+0x2608]. Makes the game's call with its registers, then
-// writes the character's extended file; answers what the game's call did, callee-saved registers kept.
+// writes a character's file (ecx the path buffer, edx its size), the character at [esp+0x2608]. Makes the
+// game's call with its registers, then answers the folder's length that SaveExtendedDataAtPath gives (the
+// game's, or with a refused save one more, the path then unopenable); callee-saved registers kept.
     .globl _SaveExtendedDataAtPathStub
     .def _SaveExtendedDataAtPathStub; .scl 2; .type 32; .endef
     .p2align 4
 _SaveExtendedDataAtPathStub:
-    push dword ptr [esp + 0x2608]
+    push ecx                            // the path
+    push dword ptr [esp + 0x2608 + 4]   // the character
     call dword ptr [__ZN3Fog16D2FogGetSavePathE]
-    push eax
-    push dword ptr [esp + 4]
-    call _SaveExtendedDataAtPath
-    add esp, 4
-    pop eax
-    add esp, 4
+    push eax                            // the folder's length
+    push dword ptr [esp + 8]
+    push dword ptr [esp + 8]
+    call _SaveExtendedDataAtPath        // (character, path, length)
+    add esp, 20
     ret
 
 // PrepareSaveTransferStub: called from D2Game+0x53EAC (after a no-operation) in place of mov eax, [esp+4] /
 // test eax, eax while the game sends a character its save image, the character at [esp+0x2014]. Prepares
-// the extended image's transfer, then does the displaced load and test; keeps ecx and edx.
+// the extended image's transfer, then does the displaced load and test; a refused save loads 0 instead
+// (no client: the game sends nothing). Keeps ecx and edx.
     .globl _PrepareSaveTransferStub
     .def _PrepareSaveTransferStub; .scl 2; .type 32; .endef
     .p2align 4
@@ -119,8 +121,10 @@ _PrepareSaveTransferStub:
     add esp, 4
     pop edx
     pop ecx
-    mov eax, [esp + 8]
     test eax, eax
+    jz 1f
+    mov eax, [esp + 8]
+1:  test eax, eax
     ret
 
 // SendSaveChunkStub: called from D2Game+0x2D174 (after a no-operation) in place of mov ecx, [esi+0x17C], esi
@@ -143,18 +147,29 @@ _SendSaveChunkStub:
     ret
 
 // SavePlayerServerStub: reached by the game's call of D2Game::D2SavePlayerServer at D2Game+0x543B2 (ecx the
-// game, edx the character, two words on the stack). Writes the extended file with every register kept, then
-// continues into the game's routine with the call's own arguments and return address.
+// game, edx the character, two words on the stack). Brackets the game's routine: BeginCharacterSave with
+// every register kept, the routine with the call's own registers and words, then EndCharacterSave; answers
+// the routine's eax, removes the two words as the routine does, callee-saved registers kept.
     .globl _SavePlayerServerStub
     .def _SavePlayerServerStub; .scl 2; .type 32; .endef
     .p2align 4
 _SavePlayerServerStub:
     pushad
     push edx
-    call _SaveExtendedDataBeforeServer
+    call _BeginCharacterSave
     add esp, 4
     popad
-    jmp dword ptr [__ZN6D2Game18D2SavePlayerServerE]
+    push edx                            // the character, for the end
+    push dword ptr [esp + 12]           // the call's second word
+    push dword ptr [esp + 12]           // and its first
+    call dword ptr [__ZN6D2Game18D2SavePlayerServerE]
+    push eax
+    push dword ptr [esp + 4]
+    call _EndCharacterSave
+    add esp, 4
+    pop eax
+    add esp, 4
+    ret 8
 
 // ReceiveSaveChunkStub: called from D2Client+0x43946 in place of movzx eax, byte ptr [esp+0x0C], the received
 // message copied at [esp+0x10]. A taken chunk skips the game's handling, 0x3D bytes past the return address;

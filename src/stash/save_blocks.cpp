@@ -1,7 +1,10 @@
 // The extended save image: header, personal row, the three item blocks and, when the shared row holds
 // something or the hireling block holds items, the shared-row block and the trailer that finds them.
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "host/modules.h"
@@ -10,6 +13,7 @@
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/shared_row.h"
+#include "stash/save_pair.h"
 
 namespace {
 
@@ -24,6 +28,10 @@ constexpr DWORD HeaderSize = 10;
 constexpr DWORD HirelingType = 7;
 constexpr DWORD ItemBlockHead = 10;  // tag, 32-bit 0, "JM", count
 constexpr BYTE LeftOutPage = 2;
+// The header, a page count of 1, one empty page block and three empty item blocks.
+constexpr DWORD EmptyLayoutSize = HeaderSize + 4 + 11 + 3 * 10;
+constexpr DWORD ItemObject = 4;  // the unit type D2GameGetObject looks up
+constexpr DWORD ScratchSize = 0x2000;
 
 struct Trailer {
     DWORD inventory;
@@ -33,14 +41,21 @@ struct Trailer {
     DWORD at;      // where the trailer starts: the end of the blocks
 };
 
-// Hireling items kept as bytes, per player data: those of a hireling that was not there at the load or has
-// died since, written back at every save; and what the hireling carried when last seen at a load or a save,
-// which become kept ones at a save without it.
+// A hireling's items between saves, per player data. Those of a hireling that was not there at the load
+// never became units in this game: kept as the file held them and written back at every save. Those of
+// the hireling seen at the load or the last save are remembered item by item (the game's id, the bytes
+// then): at a save without it (it died) each is taken from where the game holds it now, written again only
+// when it is still with that hireling (or, the game holding it no more, as last seen) and dropped when it
+// has left it, so an item taken from the hireling before its death is saved once, where it went.
+struct SeenItem {
+    DWORD id;
+    Inventory* inventory;  // the hireling's that held it
+    std::vector<BYTE> bytes;
+};
 struct KeptItems {
     DWORD count = 0;
     std::vector<BYTE> bytes;
-    DWORD carriedCount = 0;
-    std::vector<BYTE> carried;
+    std::vector<SeenItem> seen;
 };
 std::map<const void*, KeptItems>& Kept()
 {
@@ -164,6 +179,12 @@ DWORD HirelingBlockCount(const BYTE* buffer, DWORD blockAt)
 
 }  // namespace
 
+bool ExtendedImageIsWhole(const BYTE* data, DWORD size)
+{
+    Trailer trailer{};
+    return size >= EmptyExtendedFileSize && std::memcmp(data, "CSTM01", 6) == 0 && FindTrailer(data, size, trailer) > 0;
+}
+
 void ForgetKeptHirelingItems(UnitAny* ptChar)
 {
     ForgetKeptHirelingItemsOf(GetStashData(ptChar));
@@ -177,7 +198,10 @@ void ForgetKeptHirelingItemsOf(const StashPlayerData* data)
 DWORD KeptHirelingItemCount(UnitAny* ptChar)
 {
     auto found = Kept().find(KeyOf(ptChar));
-    return found == Kept().end() ? 0 : found->second.count;
+    if (found == Kept().end())
+        return 0;
+    // with a hireling there, what it was seen carrying is its own
+    return found->second.count + (Hireling(ptChar) ? 0 : static_cast<DWORD>(found->second.seen.size()));
 }
 
 bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position)
@@ -197,48 +221,96 @@ bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD
     });
 }
 
+namespace {
+
+// The game's item of that id in the character's game, null when it holds none.
+UnitAny* GameItem(UnitAny* ptChar, DWORD id)
+{
+    GameStruct* game = CharGame(ptChar);
+    return game && D2Game::D2GameGetObject ? D2Game::D2GameGetObject(game, ItemObject, id) : nullptr;
+}
+
+// Every item the hireling carries, its cursor's included (a hireling has no save of its own).
+template <class Visit>
+bool EachHirelingItem(UnitAny* hireling, Visit visit)
+{
+    Inventory* inventory = CharInventory(hireling);
+    for (UnitAny* item = inventory ? D2Common::D2GetFirstInventoryItem(inventory) : nullptr; item;
+         item = D2Common::D2GetNextInventoryItem(item)) {
+        UnitAny* unit = D2Common::D2UnitIsItem(item);
+        if (unit && !visit(unit))
+            return false;
+    }
+    UnitAny* cursor = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
+    return !cursor || visit(cursor);
+}
+
+DWORD EncodeScratch(UnitAny* item, std::vector<BYTE>& bytes)
+{
+    static BYTE scratch[ScratchSize];
+    const int n = D2Common::D2SaveItem(item, scratch, ScratchSize, 1, 1, 0);
+    bytes.assign(scratch, scratch + (n > 0 ? n : 0));
+    return n > 0 ? static_cast<DWORD>(n) : 0;
+}
+
+// What the hireling carries now, item by item, for a save after its death.
+void RememberHirelingItems(UnitAny* ptChar, UnitAny* hireling)
+{
+    KeptItems& kept = Kept()[KeyOf(ptChar)];
+    kept.seen.clear();
+    Inventory* inventory = CharInventory(hireling);
+    EachHirelingItem(hireling, [&](UnitAny* item) {
+        SeenItem seen{RecordField<DWORD>(item, unit_record::Id), inventory, {}};
+        if (EncodeScratch(item, seen.bytes))
+            kept.seen.push_back(std::move(seen));
+        return true;
+    });
+}
+
+}  // namespace
+
 bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position)
 {
     return SaveItemBlock(ptChar, HirelingTag, buffer, bufferSize, position, [&](auto& put, DWORD& count) {
-        auto kept = Kept().find(KeyOf(ptChar));
-        UnitAny* hireling = Hireling(ptChar);
-        if (!hireling && kept != Kept().end() && kept->second.carriedCount) {
-            // A hireling that died since it was last seen: what it carried then is kept from now on like the
-            // items of one that was not there at the load, so that it comes back with it.
-            KeptItems& items = kept->second;
-            if (items.count + items.carriedCount > 0xFFFF)
-                return false;
-            items.bytes.insert(items.bytes.end(), items.carried.begin(), items.carried.end());
-            items.count += items.carriedCount;
-            items.carriedCount = 0;
-            items.carried.clear();
-        }
+        KeptItems& kept = Kept()[KeyOf(ptChar)];
         // Items of a hireling that was not there at the load come first, as they were read.
-        if (kept != Kept().end() && kept->second.count) {
-            const DWORD bytes = static_cast<DWORD>(kept->second.bytes.size());
-            if (!PutBytes(ptChar, *buffer, *bufferSize, *position, kept->second.bytes.data(), bytes))
+        if (kept.count) {
+            const DWORD bytes = static_cast<DWORD>(kept.bytes.size());
+            if (!PutBytes(ptChar, *buffer, *bufferSize, *position, kept.bytes.data(), bytes))
                 return false;
-            count += kept->second.count;
+            count += kept.count;
         }
-        const DWORD from = *position;
-        const DWORD countFrom = count;
-        Inventory* inventory = CharInventory(hireling);
-        for (UnitAny* item = inventory ? D2Common::D2GetFirstInventoryItem(inventory) : nullptr; item;
-             item = D2Common::D2GetNextInventoryItem(item)) {
-            UnitAny* unit = D2Common::D2UnitIsItem(item);
-            if (unit && !put(unit))
+        UnitAny* hireling = Hireling(ptChar);
+        // What a hireling carried when last seen, each item from where the game has it now: with the hireling
+        // there now, its walk below writes it; still with a hireling that died, the game's own file keeps it
+        // with that hireling; left (taken, sold, dropped): saved where it went or nowhere. Only an item the
+        // game holds no more (a game that releases a dead hireling's items) is written here, as last seen.
+        std::set<DWORD> carriedNow;
+        if (hireling)
+            EachHirelingItem(hireling, [&](UnitAny* item) {
+                carriedNow.insert(RecordField<DWORD>(item, unit_record::Id));
+                return true;
+            });
+        std::vector<SeenItem> still;
+        for (SeenItem& item : kept.seen) {
+            if (carriedNow.count(item.id))
+                continue;
+            if (GameItem(ptChar, item.id))
+                continue;
+            if (count == 0xFFFF || !PutBytes(ptChar, *buffer, *bufferSize, *position, item.bytes.data(),
+                                             static_cast<DWORD>(item.bytes.size())))
                 return false;
+            ++count;
+            still.push_back(std::move(item));
         }
-        // A hireling has no save of its own: an item on its cursor is written with the others, or it would
-        // be gone at the next load.
-        UnitAny* cursor = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
-        if (cursor && !put(cursor))
-            return false;
-        if (hireling && (count != countFrom || kept != Kept().end())) {
-            KeptItems& seen = Kept()[KeyOf(ptChar)];
-            seen.carriedCount = count - countFrom;
-            seen.carried.assign(*buffer + from, *buffer + *position);
+        if (hireling) {
+            if (!EachHirelingItem(hireling, put))
+                return false;
+            RememberHirelingItems(ptChar, hireling);
+        } else {
+            kept.seen.clear();
         }
+        kept.seen.insert(kept.seen.begin(), std::make_move_iterator(still.begin()), std::make_move_iterator(still.end()));
         return true;
     });
 }
@@ -267,17 +339,9 @@ DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* po
 {
     UnitAny* hireling = Hireling(ptChar);
     if (hireling) {
-        const DWORD at = *position;
         const DWORD result = LoadItemBlock(ptChar, hireling, HirelingTag, data, size, position);
-        DWORD start = 0;
-        WORD count = 0;
-        // What it carries now, for a save after it dies.
-        if (!result && ItemListStart(data, size, at + 2, start) && ReadWord(data, size, start + 2, count) && count &&
-            start + 4 <= *position) {
-            KeptItems& seen = Kept()[KeyOf(ptChar)];
-            seen.carriedCount = count;
-            seen.carried.assign(data + start + 4, data + *position);
-        }
+        if (!result)
+            RememberHirelingItems(ptChar, hireling);
         return result;
     }
     WORD value = 0;
@@ -328,11 +392,12 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
     if (!SaveCursorBlock(ptChar, buffer, bufferSize, position))
         return false;
 
-    // Without shared content or hireling items the file is exactly the one an older reader knows. A shared
+    // A character with nothing saved keeps exactly the file an older reader knows: with nothing in it, it
+    // merges nothing wherever it lies. Every other file names its game file in the pair record. A shared
     // row that is the folder's goes to the folder's file.
     const bool sharedContent =
         SharedRowInExtendedFile(ptChar) && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash);
-    if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0)
+    if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0 && *position == EmptyLayoutSize)
         return true;
     if (sharedContent) {
         trailer.shared = *position;
@@ -341,6 +406,10 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
             saveStashList(ptChar, data->sharedStash, *buffer, *bufferSize, *position) == StashEncodeFailed)
             return false;
     }
+    // The pair record, its game files unknown until the save fills them in.
+    const BYTE pair[PairRecordSize] = {'P', 'R'};
+    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
+        return false;
     BYTE tail[TrailerSize];
     std::memcpy(tail, &trailer.inventory, 4);
     std::memcpy(tail + 4, &trailer.hireling, 4);
@@ -372,7 +441,6 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
     const bool hasTrailer = found > 0;
 
     Inventory* inventory = CharInventory(ptChar);
-    UnitAny* cursorBefore = inventory ? D2Common::D2GetCursorItem(inventory) : nullptr;
     DWORD position = HeaderSize;
     DWORD result = loadStashList(ptChar, data, hasTrailer ? trailer.inventory : size, position, 0);
     if (!result && hasTrailer && position != trailer.inventory)
@@ -397,7 +465,8 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
             result = ExtendedFileBroken;
         }
     }
-    if (!result && !newCharacter && cursorBefore && !D2Common::D2GetCursorItem(inventory))
+    // The cursor block is the cursor item's one place; a game file of an older save may still hold it.
+    if (!result && !newCharacter && inventory && !D2Common::D2GetCursorItem(inventory))
         result = LoadCursorBlock(ptChar, data, hasTrailer ? trailer.shared ? trailer.shared : trailer.at : size,
                                  &position);
     if (!result && hasTrailer && trailer.shared) {

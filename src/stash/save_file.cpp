@@ -5,8 +5,8 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/save_pair.h"
 #include "stash/save_paths.h"
-#include "stash/shared_row.h"
 #include "stash/stash_types.h"
 
 BOOL (WINAPI* SaveFileWrite)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;
@@ -79,82 +79,80 @@ BYTE* ReadExtendedSaveFile(const char* name, DWORD* size)
     return image;
 }
 
-bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size)
+bool WriteExtendedTemporary(const char* name, const BYTE* buffer, DWORD size)
 {
     char temporary[SavePathSize];
-    char final[SavePathSize];
-    if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary) ||
-        !ComposeSavePath(name, SaveFileUse::Extended, final))
+    if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return false;
     HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         D2String::LogMsg("Could not create the extended save file %s (error %lu)", temporary, GetLastError());
         return false;
     }
-    // The new image is whole on disk before it takes the old one's name, in one step: at every instant
-    // either the old or the new file is there in full.
     bool written = WriteAll(file, buffer, size) && FlushFileBuffers(file);
     written = CloseHandle(file) && written;
-    if (written && !MoveFileExA(temporary, final, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        written = false;
     if (!written) {
-        D2String::LogMsg("Could not create the extended save file %s (error %lu); the old file stays", final,
+        D2String::LogMsg("Could not create the extended save file %s (error %lu); the old file stays", temporary,
                          GetLastError());
         DeleteFileA(temporary);
     }
     return written;
 }
 
-bool SaveExtendedData(UnitAny* ptChar)
+bool CommitExtendedTemporary(const char* name, const GameFileDigest& own)
 {
-    StashPlayerData* data = GetStashData(ptChar);
-    if (!data || !(data->extFlags & ExtLoaded))
-        return false;  // data that was never loaded is never written over
-    void* pool = CharPool(ptChar);
-    DWORD size = ExtendedBuildBufferSize;
-    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
-    if (!buffer) {
-        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+    char temporary[SavePathSize];
+    char final[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary) || !ComposeSavePath(name, SaveFileUse::Extended, final))
+        return false;
+    if (own.Known()) {
+        // The pair record's first half names the game file just written. Without it the file still loads
+        // (as one of an older save does), so a failure here does not hold the move back.
+        HANDLE file = CreateFileA(temporary, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            LARGE_INTEGER length{};
+            BYTE tail[PairRecordSize + 20];
+            DWORD got = 0;
+            if (GetFileSizeEx(file, &length) && length.QuadPart >= static_cast<LONGLONG>(sizeof tail) &&
+                length.QuadPart <= ExtendedFileMaxSize) {
+                LARGE_INTEGER at{};
+                at.QuadPart = length.QuadPart - static_cast<LONGLONG>(sizeof tail);
+                PairRecord record;
+                if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, tail, sizeof tail, &got, nullptr) &&
+                    got == sizeof tail) {
+                    // the tail alone reads as an image's last bytes: record then trailer
+                    BYTE image[EmptyExtendedFileSize + sizeof tail] = {};
+                    std::memcpy(image + EmptyExtendedFileSize, tail, sizeof tail);
+                    if (ReadPairRecord(image, sizeof image, record)) {
+                        record.own = own;
+                        WritePairRecord(image, sizeof image, record);
+                        if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
+                            WriteAll(file, image + EmptyExtendedFileSize, PairRecordSize))
+                            FlushFileBuffers(file);
+                    }
+                }
+            }
+            CloseHandle(file);
+        }
+    }
+    // At every instant either the old or the new extended file is there in full.
+    if (!MoveFileExA(temporary, final, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        D2String::LogMsg("Could not create the extended save file %s (error %lu); the save waits in %s", final,
+                         GetLastError(), temporary);
         return false;
     }
-    DWORD position = 0;
-    bool saved = BuildExtendedSaveFile(ptChar, &buffer, &size, &position);
-    if (saved && SharedRowPlaceOf(ptChar) == SharedRowPlace::FolderFile)
-        saved = SaveWithSharedRow(ptChar, buffer, position);  // both files, one save
-    else if (saved)
-        saved = WriteExtendedSaveFile(CharName(ptChar), buffer, position);
-    else
-        D2String::LogMsg("Extended save file of %.15s not written; the old file stays", CharName(ptChar));
-    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
-    return saved;
+    return true;
 }
 
-DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
+bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size)
 {
-    const char* name = CharName(ptChar);
-    char path[SavePathSize];
+    if (!WriteExtendedTemporary(name, buffer, size))
+        return false;
+    if (CommitExtendedTemporary(name, GameFileDigest{}))
+        return true;
     char temporary[SavePathSize];
-    if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
-        return ExtendedFilePathTooLong;  // its saves could not be written
-    // The shared row first: its lock taken and a save it committed finished, before the character's own
-    // file (which that save may have written) is read.
-    DWORD result = OpenSharedRow(ptChar);
-    if (result)
-        return result;
-    DWORD size = 0;
-    BYTE* image = ReadExtendedSaveFile(name, &size);
-    if (!image) {
-        CloseSharedRow(ptChar);
-        return ExtendedFileUnreadable;
-    }
-    result = LoadExtendedSaveFile(ptChar, image, size);
-    Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
-    if (!result)
-        result = LoadSharedRow(ptChar);
-    if (result)
-        CloseSharedRow(ptChar);
-    if (result)
-        D2String::LogMsg("Extended save file %s not loaded (result %lu): the character's load fails", path,
-                         static_cast<unsigned long>(result));
-    return result;
+    if (ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+        DeleteFileA(temporary);
+    return false;
 }

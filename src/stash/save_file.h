@@ -11,6 +11,7 @@ constexpr DWORD ExtendedFileBadHeader = 9;    // the file tag or the version doe
 constexpr DWORD ExtendedFilePathTooLong = 11;
 constexpr DWORD ExtendedFileUnreadable = 12;  // any failure to open or read other than "file not found"
 constexpr DWORD ExtendedFileBroken = 13;      // a trailer whose offsets do not lead to the blocks
+constexpr DWORD ExtendedFileNotSettled = 14;  // a foreign extended file that could not be set aside
 constexpr DWORD EmptyExtendedFileSize = 14;
 constexpr DWORD ExtendedFileMaxSize = 0x2000000;  // 32 MiB: a larger file is not read
 constexpr DWORD ExtendedBuildBufferSize = 0x40000;
@@ -28,12 +29,14 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
 // Writes a temporary file, flushes it and moves it over the old file in one step; false (logged, the old
 // file as it was) on any failure.
 bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size);
-// Builds and writes the file of a character whose extended data was loaded; false when nothing was
-// written.
-bool SaveExtendedData(UnitAny* ptChar);
-// Reads and decodes the character's file: 0 on success, non-zero (logged with the path) to fail the
-// character's load.
-DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar);
+// The two halves of that write, with the game's own file written between them: the image whole and
+// flushed in the temporary file (deleted on failure); then the game file it belongs to written into its
+// pair record (when known and the image has one) and the temporary file moved over the old one.
+bool WriteExtendedTemporary(const char* name, const BYTE* buffer, DWORD size);
+struct GameFileDigest;
+bool CommitExtendedTemporary(const char* name, const GameFileDigest& own);
+// A header, and a trailer whose offsets lead to the blocks: an image written to its end.
+bool ExtendedImageIsWhole(const BYTE* data, DWORD size);
 
 bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
 bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);

@@ -40,10 +40,12 @@ void Unlink(SaveTransfer* record)
 
 DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, net_client::Number); }
 
-// The character's extended image, built in its game's memory and kept as an exact copy in process-wide
-// memory; null when its extended data was never loaded or the build fails.
-BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
+}  // namespace
+
+// Built in the character's game memory, kept as an exact copy in the transfers' process-wide memory.
+BYTE* BuildSaveImage(UnitAny* ptChar, DWORD& length)
 {
+    length = 0;
     StashPlayerData* data = GetStashData(ptChar);
     if (!data || !(data->extFlags & ExtLoaded))
         return nullptr;
@@ -68,6 +70,10 @@ BYTE* BuildImage(UnitAny* ptChar, DWORD& length)
     Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
     return image;
 }
+
+void ReleaseSaveImage(BYTE* image, DWORD length) { Held.Release(image, length); }
+
+namespace {
 
 // One chunk of kind from data at sent; sent advances.
 void SendChunk(DWORD clientId, BYTE kind, const BYTE* data, DWORD size, DWORD& sent, BYTE& firstChunk)
@@ -137,15 +143,17 @@ DWORD SaveTransfersMemory() { return Held.bytes; }
 
 DWORD SaveTransfersCount() { return Index.Count(); }
 
-extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar)
+void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length)
 {
     BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, unit_record::Data) : nullptr;
     void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, player_data::NetClient) : nullptr;
-    if (!netClient)
+    if (!netClient) {
+        Held.Release(image, length);
         return;  // no client, nothing to send it
+    }
     const DWORD clientId = ClientNumber(netClient);
-    DWORD length = 0;
-    BYTE* image = BuildImage(ptChar, length);
+    if (!image)
+        image = BuildSaveImage(ptChar, length);
 
     // A transfer under way starts again with the new image; with nothing to send it ends here.
     SaveTransfer* record = FindSaveTransfer(clientId);

@@ -32,8 +32,14 @@ struct SaveTransfer {
     const void* owner;    // the player data of the character whose image it is
 };
 
-// Server, at D2Game+0x53EAB: the character's image becomes its client's transfer, replacing one under way.
-extern "C" void __cdecl PrepareSaveTransfer(UnitAny* ptChar);
+// The character's image (null: built now) becomes its client's transfer, replacing one under way; the
+// transfer owns the image from then on. The server's site at D2Game+0x53EAB reaches it through the save's
+// gate, PrepareSaveTransfer (character_save.h).
+void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length);
+// The character's extended image in the transfers' process-wide memory; null (length 0) when its extended
+// data was never loaded or the build fails. ReleaseSaveImage gives it back.
+BYTE* BuildSaveImage(UnitAny* ptChar, DWORD& length);
+void ReleaseSaveImage(BYTE* image, DWORD length);
 // Server, at D2Game+0x2D173: sends the client's next chunk. 0 when it sent one, 1 when nothing was pending.
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient);
 SaveTransfer* FindSaveTransfer(DWORD clientId);

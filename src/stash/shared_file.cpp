@@ -8,11 +8,18 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
+#include "stash/pair_settle.h"
+#include "stash/save_pair.h"
 
 namespace {
 
 constexpr char Source[] = "m_MultiPages_SharedFile";
-constexpr char JournalTag[6] = {'C', 'S', 'T', 'J', '0', '1'};
+// "01": a journal of the earlier order, whose save was committed once it was there (its files roll forward).
+// "02": the save of one character, committed when the character's extended file is that save's.
+constexpr char JournalTag[4] = {'C', 'S', 'T', 'J'};
+constexpr char CommittedJournal[2] = {'0', '1'};
+constexpr char CharacterJournal[2] = {'0', '2'};
+constexpr DWORD JournalTagSize = 6;
 constexpr DWORD MoveInPlace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 
 const char* Extension(SharedFilePart part)
@@ -60,24 +67,89 @@ struct JournalEntry {
     char final[SavePathSize];
 };
 
-// "CSTJ01", a count, then per file the lengths and names (within the folder) of its temporary and final
-// files.
-DWORD BuildJournal(BYTE* out, const JournalEntry* entries, DWORD count, std::size_t directoryLength)
+void Put32(BYTE* at, DWORD value) { std::memcpy(at, &value, 4); }
+DWORD Get32(const BYTE* at)
+{
+    DWORD value;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// What a load needs to tell whether the character's save happened: the game's file it replaces, and the
+// character's extended file before and after it (DigestExtendedImage), each a size and a digest.
+struct SaveMarks {
+    GameFileDigest gameBefore;
+    GameFileDigest extendedBefore;
+    GameFileDigest extendedAfter;
+};
+constexpr DWORD SaveMarksSize = 24;
+
+void PutMarks(BYTE* at, const SaveMarks& marks)
+{
+    const GameFileDigest* all[] = {&marks.gameBefore, &marks.extendedBefore, &marks.extendedAfter};
+    for (const GameFileDigest* digest : all) {
+        Put32(at, digest->size);
+        Put32(at + 4, digest->sum);
+        at += 8;
+    }
+}
+
+SaveMarks GetMarks(const BYTE* at)
+{
+    SaveMarks marks;
+    GameFileDigest* all[] = {&marks.gameBefore, &marks.extendedBefore, &marks.extendedAfter};
+    for (GameFileDigest* digest : all) {
+        *digest = {Get32(at), Get32(at + 4)};
+        at += 8;
+    }
+    return marks;
+}
+
+// The save happened when the game's file changed since it began, or the extended file (the character's two
+// files settled first) is this save's and not the one before it.
+bool SaveHappened(const char* name, const SaveMarks& marks)
+{
+    SettleUnfinishedSave(name);
+    const GameFileDigest game = DigestGameFile(name);
+    if (game.Known() && marks.gameBefore.Known() && !(game == marks.gameBefore))
+        return true;
+    const GameFileDigest extended = DigestExtendedFile(name);
+    return extended == marks.extendedAfter && !(extended == marks.extendedBefore);
+}
+
+// "CSTJ02", the character's name (its length, then its bytes), the save's marks, a count, then per file the
+// lengths and names (within the folder) of its temporary and final files.
+DWORD BuildJournal(BYTE* out, const char* name, const SaveMarks& marks, const JournalEntry* entries, DWORD count,
+                   std::size_t directoryLength)
 {
     DWORD at = 0;
     std::memcpy(out, JournalTag, sizeof JournalTag);
-    at += sizeof JournalTag;
+    std::memcpy(out + sizeof JournalTag, CharacterJournal, sizeof CharacterJournal);
+    at += JournalTagSize;
+    const std::size_t nameLength = std::strlen(name);
+    out[at++] = static_cast<BYTE>(nameLength);
+    std::memcpy(out + at, name, nameLength);
+    at += static_cast<DWORD>(nameLength);
+    PutMarks(out + at, marks);
+    at += SaveMarksSize;
     out[at++] = static_cast<BYTE>(count);
     for (DWORD i = 0; i < count; ++i) {
         for (const char* path : {entries[i].temporary, entries[i].final}) {
-            const char* name = FileNameOf(path, directoryLength);
-            const std::size_t length = std::strlen(name);
+            const char* file = FileNameOf(path, directoryLength);
+            const std::size_t length = std::strlen(file);
             out[at++] = static_cast<BYTE>(length);
-            std::memcpy(out + at, name, length);
+            std::memcpy(out + at, file, length);
             at += static_cast<DWORD>(length);
         }
     }
     return at;
+}
+
+// A name of the folder (a character's, or one of the journal's files): no separator, drive, or end in it.
+bool PlainName(const BYTE* bytes, DWORD length)
+{
+    return length > 0 && !std::memchr(bytes, '\\', length) && !std::memchr(bytes, '/', length) &&
+           !std::memchr(bytes, ':', length) && !std::memchr(bytes, 0, length);
 }
 
 }  // namespace
@@ -139,17 +211,29 @@ bool ReplaySharedJournal(BYTE kind)
     const bool read = ReadFile(file, bytes, sizeof bytes, &size, nullptr);
     CloseHandle(file);
     const std::size_t directoryLength = std::strlen(directory);
-    bool good = read && size > sizeof JournalTag && std::memcmp(bytes, JournalTag, sizeof JournalTag) == 0;
-    DWORD at = sizeof JournalTag;
-    const DWORD count = good ? bytes[at++] : 0;
+    bool good = read && size > JournalTagSize && std::memcmp(bytes, JournalTag, sizeof JournalTag) == 0;
+    const bool ofCharacter = good && std::memcmp(bytes + sizeof JournalTag, CharacterJournal, 2) == 0;
+    good = good && (ofCharacter || std::memcmp(bytes + sizeof JournalTag, CommittedJournal, 2) == 0);
+    DWORD at = JournalTagSize;
+    char name[SavePathSize] = {};
+    SaveMarks marks;
+    if (good && ofCharacter) {
+        const DWORD length = bytes[at++];
+        good = length < sizeof name && at + length + SaveMarksSize < size && PlainName(bytes + at, length);
+        if (good) {
+            std::memcpy(name, bytes + at, length);
+            at += length;
+            marks = GetMarks(bytes + at);
+            at += SaveMarksSize;
+        }
+    }
+    const DWORD count = good && at < size ? bytes[at++] : 0;
     JournalEntry entries[4];
     good = good && count >= 1 && count <= 4;
     for (DWORD i = 0; good && i < count; ++i) {
         for (char* path : {entries[i].temporary, entries[i].final}) {
             const DWORD length = at < size ? bytes[at++] : 0;
-            good = length > 0 && length <= size - at && directoryLength + length < SavePathSize &&
-                   !std::memchr(bytes + at, '\\', length) && !std::memchr(bytes + at, '/', length) &&
-                   !std::memchr(bytes + at, ':', length) && !std::memchr(bytes + at, 0, length);
+            good = length <= size - at && directoryLength + length < SavePathSize && PlainName(bytes + at, length);
             if (!good)
                 break;
             std::memcpy(path, directory, directoryLength);
@@ -162,8 +246,12 @@ bool ReplaySharedJournal(BYTE kind)
         D2String::LogMsg("Shared stash journal %s cannot be read: it is kept, nothing is written", journal);
         return false;
     }
+    // A save that did not happen is undone: its temporary files are never moved.
+    const bool forward = !ofCharacter || SaveHappened(name, marks);
     for (DWORD i = 0; i < count; ++i) {
-        if (Exists(entries[i].temporary) && !MoveFileExA(entries[i].temporary, entries[i].final, MoveInPlace)) {
+        if (!forward) {
+            DeleteFileA(entries[i].temporary);
+        } else if (Exists(entries[i].temporary) && !MoveFileExA(entries[i].temporary, entries[i].final, MoveInPlace)) {
             D2String::LogMsg("Shared stash journal %s: %s cannot take its place (error %lu)", journal,
                              entries[i].final, GetLastError());
             return false;
@@ -173,6 +261,9 @@ bool ReplaySharedJournal(BYTE kind)
         D2String::LogMsg("Shared stash journal %s cannot be removed (error %lu)", journal, GetLastError());
         return false;
     }
+    if (ofCharacter)
+        D2String::LogMsg("Unfinished save of %.15s with the shared stash: %s", name,
+                         forward ? "its shared stash file follows its extended file" : "the previous shared stash file stays");
     return true;
 }
 
@@ -231,40 +322,62 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
     return image;
 }
 
-bool CommitSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD extendedSize, const BYTE* shared,
-                      DWORD sharedSize)
+bool PrepareSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD extendedSize, const BYTE* shared,
+                       DWORD sharedSize)
 {
     char directory[SavePathSize];
     char journal[SavePathSize];
     char journalTemporary[SavePathSize];
-    JournalEntry entries[2];
+    JournalEntry entry;
     if (!SaveDirectory(directory) || !ComposeSharedPath(kind, SharedFilePart::Journal, journal) ||
         !ComposeSharedPath(kind, SharedFilePart::JournalTemporary, journalTemporary) ||
-        !ComposeSharedPath(kind, SharedFilePart::Temporary, entries[0].temporary) ||
-        !ComposeSharedPath(kind, SharedFilePart::File, entries[0].final) ||
-        !ComposeSavePath(name, SaveFileUse::Temporary, entries[1].temporary) ||
-        !ComposeSavePath(name, SaveFileUse::Extended, entries[1].final))
+        !ComposeSharedPath(kind, SharedFilePart::Temporary, entry.temporary) ||
+        !ComposeSharedPath(kind, SharedFilePart::File, entry.final) || std::strlen(name) > 15)
         return false;
-    // A save committed before whose files did not all take their places is finished first: its
-    // temporary files are about to be written over.
+    // A save left half done is settled first: its temporary file is about to be written over.
     if (!ReplaySharedJournal(kind))
         return false;
     BYTE record[SharedJournalMaxSize];
-    const DWORD recordSize = BuildJournal(record, entries, 2, std::strlen(directory));
-    const bool ready = WriteDurably("the extended save file", entries[1].temporary, extended, extendedSize) &&
-                       WriteDurably("the shared stash file", entries[0].temporary, shared, sharedSize) &&
+    const SaveMarks marks{DigestGameFile(name), DigestExtendedFile(name), DigestExtendedImage(extended, extendedSize)};
+    const DWORD recordSize = BuildJournal(record, name, marks, &entry, 1, std::strlen(directory));
+    const bool ready = WriteDurably("the shared stash file", entry.temporary, shared, sharedSize) &&
                        WriteDurably("the shared stash journal", journalTemporary, record, recordSize);
     if (!ready || !MoveFileExA(journalTemporary, journal, MoveInPlace)) {
-        D2String::LogMsg("Save of %.15s not committed (error %lu): the old file stays, and so does the shared stash file",
+        D2String::LogMsg("Save of %.15s refused (error %lu): the shared stash file could not be written; the old files stay",
                          name, GetLastError());
         DeleteFileA(journalTemporary);
-        DeleteFileA(entries[0].temporary);
-        DeleteFileA(entries[1].temporary);
+        DeleteFileA(entry.temporary);
         return false;
     }
-    // Committed: from here a load finishes what a crash interrupts.
-    if (!ReplaySharedJournal(kind))
-        D2String::LogMsg("Save of %.15s with the shared stash committed; its files take their places at the next load",
-                         name);
     return true;
+}
+
+bool FinishSharedSave(BYTE kind)
+{
+    char journal[SavePathSize];
+    char temporary[SavePathSize];
+    char final[SavePathSize];
+    if (!ComposeSharedPath(kind, SharedFilePart::Journal, journal) ||
+        !ComposeSharedPath(kind, SharedFilePart::Temporary, temporary) ||
+        !ComposeSharedPath(kind, SharedFilePart::File, final))
+        return false;
+    if (!MoveFileExA(temporary, final, MoveInPlace)) {
+        D2String::LogMsg("Shared stash file %s could not take its place (error %lu); the next load or save does it", final,
+                         GetLastError());
+        return false;
+    }
+    if (!DeleteFileA(journal))
+        D2String::LogMsg("Shared stash journal %s cannot be removed (error %lu)", journal, GetLastError());
+    return true;
+}
+
+void AbandonSharedSave(BYTE kind)
+{
+    char journal[SavePathSize];
+    char temporary[SavePathSize];
+    // the journal first: a temporary file without one is never moved
+    if (ComposeSharedPath(kind, SharedFilePart::Journal, journal))
+        DeleteFileA(journal);
+    if (ComposeSharedPath(kind, SharedFilePart::Temporary, temporary))
+        DeleteFileA(temporary);
 }

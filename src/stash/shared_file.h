@@ -3,8 +3,8 @@
 // three siblings, names no character can take ('#' and blanks are outside the game's name alphabet). It
 // holds one row of pages in the extended file's page codec (layout: docs/stash-file.md). One process at a
 // time holds it: an exclusive handle on its lock file, which the system closes however the process ends.
-// A save that writes it writes the character's extended file with it, committed by a journal, so that a
-// load after a crash at any step finds both files of one moment.
+// A save that writes it is one save with the character's two files, settled at a load by a journal, so that
+// a load after a crash at any step finds the three files of one moment.
 #include <windows.h>
 
 #include "stash/save_paths.h"
@@ -27,9 +27,11 @@ enum class SharedLock { Held, InUse, Failed };
 SharedLock TakeSharedLock(BYTE kind, HANDLE& handle);
 void GiveBackSharedLock(HANDLE handle);
 
-// Finishes a save whose journal was committed: each file the journal names that is still under its
-// temporary name takes its place, then the journal goes. True when nothing was left to do or all of it
-// is done; false (logged, the journal kept) otherwise. Only the lock's holder calls it.
+// Settles a save the journal names that did not finish: the save of one character, done when its extended
+// file (its own two files settled first) is the one the journal names: then each file the journal names
+// that is still under its temporary name takes its place; else those temporary files go. Then the journal
+// goes. A journal of the earlier order (a committed save) rolls forward. True when nothing was left to do
+// or all of it is done; false (logged, the journal kept) otherwise. Only the lock's holder calls it.
 bool ReplaySharedJournal(BYTE kind);
 
 // The file in game memory (Fog::D2FogMemAlloc, the caller frees it), or the empty row's image when there
@@ -37,8 +39,14 @@ bool ReplaySharedJournal(BYTE kind);
 // file of this kind.
 BYTE* ReadSharedFile(BYTE kind, DWORD& size);
 
-// The character's extended file (name.d2x) and the kind's shared file written as one save: both temporary
-// files whole on disk, then the journal that names them (the commit), then each takes its place, then the
-// journal goes. False (logged) when the commit was not reached: the old files stay as they were.
-bool CommitSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD extendedSize, const BYTE* shared,
-                      DWORD sharedSize);
+// A character's save with the kind's shared file, in the order of the character's save
+// (docs/save-design.md). Before the game writes its file: the new shared row written whole to the shared
+// temporary file, then the journal that names the character and its new extended file (the image about to
+// be its temporary file); false (logged, nothing left) when either cannot be written: the save is refused.
+bool PrepareSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD extendedSize, const BYTE* shared,
+                       DWORD sharedSize);
+// Once the game's file and the extended file are in place: the shared file takes its place, the journal goes.
+// False (logged) when the move fails: the journal stays, and the next load or save finishes it.
+bool FinishSharedSave(BYTE kind);
+// The save did not happen (the game's file could not take its place): the journal and the temporary go.
+void AbandonSharedSave(BYTE kind);

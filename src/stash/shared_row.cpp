@@ -138,7 +138,7 @@ DWORD LoadSharedRow(UnitAny* ptChar)
 
 bool SharedRowInExtendedFile(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) != SharedRowPlace::FolderFile; }
 
-bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
+bool PrepareSharedRowSave(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
 {
     SharedRowRecord* row = SharedRowRecordOf(ptChar);
     StashPlayerData* data = GetStashData(ptChar);
@@ -166,9 +166,24 @@ bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize
         saved = PutBytes(ptChar, buffer, size, position, &none, 4);
     }
     if (saved)
-        saved = CommitSharedSave(row->kind, CharName(ptChar), extended, extendedSize, buffer, position);
+        saved = PrepareSharedSave(row->kind, CharName(ptChar), extended, extendedSize, buffer, position);
     else
-        D2String::LogMsg("Shared stash of %.15s not written; the old files stay", NameOf(ptChar));
+        D2String::LogMsg("Shared stash of %.15s not written; the save is refused, the old files stay", NameOf(ptChar));
     Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
     return saved;
+}
+
+bool SavesSharedRow(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) == SharedRowPlace::FolderFile; }
+
+bool FinishSharedRowSave(UnitAny* ptChar)
+{
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
+    return row && row->place == SharedRowPlace::FolderFile && FinishSharedSave(row->kind);
+}
+
+void AbandonSharedRowSave(UnitAny* ptChar)
+{
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
+    if (row && row->place == SharedRowPlace::FolderFile)
+        AbandonSharedSave(row->kind);
 }

@@ -24,5 +24,12 @@ DWORD OpenSharedRow(UnitAny* ptChar);
 DWORD LoadSharedRow(UnitAny* ptChar);
 // The extended file carries the shared row ("SR" block) unless the row is the folder's.
 bool SharedRowInExtendedFile(UnitAny* ptChar);
-// A character whose row is the folder's: its extended image and the shared row written as one save.
-bool SaveWithSharedRow(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize);
+// A character whose row is the folder's saves the shared file with its own two files, in three steps
+// (docs/save-design.md): before the game's file is written, the shared row's temporary file and the journal
+// naming the new extended image (false, logged, nothing left: the save is refused); once the game's file
+// and the extended file are in place, the shared file's move; or, when the save did not happen, the
+// temporary file and journal removed.
+bool SavesSharedRow(UnitAny* ptChar);
+bool PrepareSharedRowSave(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize);
+bool FinishSharedRowSave(UnitAny* ptChar);
+void AbandonSharedRowSave(UnitAny* ptChar);

@@ -13,6 +13,7 @@
 #include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/shared_row_state.h"
+#include "stash/save_command_pace.h"
 
 namespace {
 
@@ -166,13 +167,21 @@ void SetMultiPageStashInstalled(bool installed) { Installed = installed; }
 bool IsMultiPageStashInstalled() { return Installed; }
 
 std::size_t HalfSentCommandsInUse() { return States.size(); }
-void ForgetAllHalfSentCommands() { States.clear(); }
+void ForgetAllHalfSentCommands()
+{
+    States.clear();
+    ForgetSaveCommandPaces();
+}
 void ForgetHalfSentCommandOfCharacter(UnitAny* ptChar)
 {
     if (ptChar)
         States.erase(StateKey(ptChar));
 }
-void ForgetHalfSentCommandOfPlayerData(const void* playerData) { States.erase(playerData); }
+void ForgetHalfSentCommandOfPlayerData(const void* playerData)
+{
+    States.erase(playerData);
+    ForgetSaveCommandPaceOf(playerData);
+}
 
 void SendStashCommand(WORD word)
 {
@@ -216,10 +225,17 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     case CmdLastNonEmptyPage: LastNonEmptyPage(ptChar); break;
     case CmdPreviousMainIndex: PreviousMainIndex(ptChar); break;
     case CmdNextMainIndex: NextMainIndex(ptChar); break;
-    case CmdSaveGame:
-        if (D2Game::D2SaveGame && CharGame(ptChar))
-            D2Game::D2SaveGame(CharGame(ptChar));
+    case CmdSaveGame: {
+        // A client may ask for saves at any rate: each is every player's image built and written on the
+        // server's thread. Those asked for too soon are answered as done.
+        const void* playerData = RecordField<void*>(ptChar, unit_record::Data);
+        const DWORD start = GetTickCount();
+        if (!D2Game::D2SaveGame || !CharGame(ptChar) || !SaveCommandAllowed(playerData, start))
+            break;
+        D2Game::D2SaveGame(CharGame(ptChar));
+        SaveCommandRan(playerData, start, GetTickCount());
         break;
+    }
     case CmdRenameCharacter:
         // The name keys the character's save files: another character's name would take over its files,
         // and the old files would keep every item. Nothing of this system sends it.

@@ -1,19 +1,21 @@
-/* The steps of the stash's file writes, made visible and breakable: once a test asks for it, the process's
- * CreateFileA, WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA and DeleteFileA are hooked at their
- * entries, and every call on a stash file (a name ending in ".d2x" or ".d2~": the extended save files and
- * the shared stash file; ".d2j" or ".d2j~": the shared stash's journal) counts steps:
- * one before the call, one in the middle of a write (half of its bytes on disk), one after it. Other
- * files go straight through. The modes:
+/* The steps of a character save's file writes, made visible and breakable: once a test asks for it, the
+ * process's CreateFileA, CreateFileW, WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA and DeleteFileA
+ * are hooked at their entries, and every call on a file of a character's save (a name ending in ".d2x" or
+ * ".d2~": the extended save files and the shared stash file; ".d2j" or ".d2j~": the shared stash's journal;
+ * the game's own ".d2s") counts steps: one before the call, one in the middle of a write (half of its bytes
+ * on disk), one after it. Other files go straight through. The modes:
  *   count      each step is recorded ({"file_step":N,"call":...,"when":...,"path":...});
  *   crash N    the process ends at once (TerminateProcess, no exit handlers, exit code 71) at step N;
- *   refuse     creating such a file for writing fails with ERROR_ACCESS_DENIED (a folder refusing writes);
- *   disk-full  each write to such a file puts half its bytes on disk, then fails with ERROR_DISK_FULL. */
+ *   refuse     creating a stash file (".d2x", ".d2~", ".d2j", ".d2j~") for writing fails with ERROR_ACCESS_DENIED (a folder
+ *              refusing writes); the game's file is written;
+ *   disk-full  each write to a stash file puts half its bytes on disk, then fails with ERROR_DISK_FULL. */
 #include <string.h>
 
 #include "control.h"
 
 
 typedef HANDLE(WINAPI* create_fn)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+typedef HANDLE(WINAPI* create_wide_fn)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
 typedef BOOL(WINAPI* write_fn)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 typedef BOOL(WINAPI* handle_fn)(HANDLE);
 typedef BOOL(WINAPI* delete_fn)(LPCSTR);
@@ -22,6 +24,8 @@ static int g_mode = -1; /* -1 not installed */
 static long g_crash_step;
 static long g_step;
 static create_fn g_create;
+static create_wide_fn g_create_wide;
+static int g_in_narrow_create; /* the narrow entry may call the wide one: its steps are the narrow call's */
 static write_fn g_write;
 static handle_fn g_flush;
 static handle_fn g_close;
@@ -38,6 +42,14 @@ static int is_stash_file(const char* path)
     return (n >= 4 && (_stricmp(path + n - 4, ".d2x") == 0 || _stricmp(path + n - 4, ".d2~") == 0 ||
                        _stricmp(path + n - 4, ".d2j") == 0)) ||
            (n >= 5 && _stricmp(path + n - 5, ".d2j~") == 0);
+}
+
+/* A file of a character's save: the stash's or the game's own. */
+static int is_save_file(const char* path)
+{
+    if (!path) return 0;
+    size_t n = strlen(path);
+    return is_stash_file(path) || (n >= 4 && _stricmp(path + n - 4, ".d2s") == 0);
 }
 
 static int tracked(HANDLE h)
@@ -64,14 +76,16 @@ static void step(const char* call, const char* when, const char* path)
 static HANDLE WINAPI create_hook(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                  DWORD disposition, DWORD flags, HANDLE model)
 {
-    if (!is_stash_file(path)) return g_create(path, access, share, security, disposition, flags, model);
+    if (!is_save_file(path)) return g_create(path, access, share, security, disposition, flags, model);
     step("CreateFileA", "before", path);
-    if (g_mode == 2 && (access & GENERIC_WRITE)) {
+    if (g_mode == 2 && (access & GENERIC_WRITE) && is_stash_file(path)) {
         SetLastError(ERROR_ACCESS_DENIED);
         step("CreateFileA", "after", path);
         return INVALID_HANDLE_VALUE;
     }
+    ++g_in_narrow_create;
     HANDLE h = g_create(path, access, share, security, disposition, flags, model);
+    --g_in_narrow_create;
     DWORD error = GetLastError();
     if (h != INVALID_HANDLE_VALUE)
         for (int k = 0; k < TRACKED; ++k)
@@ -81,6 +95,34 @@ static HANDLE WINAPI create_hook(LPCSTR path, DWORD access, DWORD share, LPSECUR
                 break;
             }
     step("CreateFileA", "after", path);
+    SetLastError(error);
+    return h;
+}
+
+/* The C runtime opens the game's file through the wide entry. */
+static HANDLE WINAPI create_wide_hook(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                      DWORD disposition, DWORD flags, HANDLE model)
+{
+    char narrow[MAX_PATH];
+    if (g_in_narrow_create || !path || !WideCharToMultiByte(CP_ACP, 0, path, -1, narrow, sizeof narrow, NULL, NULL) ||
+        !is_save_file(narrow))
+        return g_create_wide(path, access, share, security, disposition, flags, model);
+    step("CreateFileW", "before", narrow);
+    if (g_mode == 2 && (access & GENERIC_WRITE) && is_stash_file(narrow)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        step("CreateFileW", "after", narrow);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE h = g_create_wide(path, access, share, security, disposition, flags, model);
+    DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE)
+        for (int k = 0; k < TRACKED; ++k)
+            if (!g_handles[k]) {
+                g_handles[k] = h;
+                lstrcpynA(g_paths[k], narrow, MAX_PATH);
+                break;
+            }
+    step("CreateFileW", "after", narrow);
     SetLastError(error);
     return h;
 }
@@ -96,7 +138,7 @@ static BOOL WINAPI write_hook(HANDLE h, LPCVOID data, DWORD size, LPDWORD writte
         DWORD half = size / 2, done = 0, more = 0;
         ok = g_write(h, data, half, &done, NULL);
         step("WriteFile", "during", g_paths[k]);
-        if (ok && g_mode == 3) {
+        if (ok && g_mode == 3 && is_stash_file(g_paths[k])) {
             ok = FALSE;
             error = ERROR_DISK_FULL;
         } else if (ok) {
@@ -145,7 +187,7 @@ static BOOL WINAPI close_hook(HANDLE h)
  * MoveFileWithProgressA, which does the same. */
 static BOOL WINAPI move_hook(LPCSTR from, LPCSTR to, DWORD flags)
 {
-    int mine = is_stash_file(to) || is_stash_file(from);
+    int mine = is_save_file(to) || is_save_file(from);
     if (mine) step("MoveFileExA", "before", to);
     BOOL ok = MoveFileWithProgressA(from, to, NULL, NULL, flags);
     DWORD error = GetLastError();
@@ -156,7 +198,7 @@ static BOOL WINAPI move_hook(LPCSTR from, LPCSTR to, DWORD flags)
 
 static BOOL WINAPI delete_hook(LPCSTR path)
 {
-    if (!is_stash_file(path)) return g_delete(path);
+    if (!is_save_file(path)) return g_delete(path);
     step("DeleteFileA", "before", path);
     BOOL ok = g_delete(path);
     DWORD error = GetLastError();
@@ -182,21 +224,22 @@ static void* hook(uint8_t* code, uint8_t* entry, void* with)
 STANDIN_API int standin_set_file_steps(int mode, long crash_step)
 {
     if (g_mode < 0) {
-        static const char* const names[5] = {"CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle",
-                                             "DeleteFileA"};
-        uint8_t* entries[5];
-        for (int k = 0; k < 5; ++k) {
+        static const char* const names[6] = {"CreateFileA", "WriteFile", "FlushFileBuffers", "CloseHandle",
+                                             "DeleteFileA", "CreateFileW"};
+        uint8_t* entries[6];
+        for (int k = 0; k < 6; ++k) {
             entries[k] = entry_of(names[k]);
             if (!entries[k] || memcmp(entries[k], sd_hot_patch_prologue, 5) != 0) return 0;
         }
         uint8_t* move = entry_of("MoveFileExA");
-        uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 128, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+        uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 256, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
         if (!move || !code) return 0;
         g_create = (create_fn)hook(code, entries[0], (void*)create_hook);
         g_write = (write_fn)hook(code + 16, entries[1], (void*)write_hook);
         g_flush = (handle_fn)hook(code + 32, entries[2], (void*)flush_hook);
         g_close = (handle_fn)hook(code + 48, entries[3], (void*)close_hook);
         g_delete = (delete_fn)hook(code + 64, entries[4], (void*)delete_hook);
+        g_create_wide = (create_wide_fn)hook(code + 80, entries[5], (void*)create_wide_hook);
         sd_write_jump(move, (void*)move_hook);
     }
     g_mode = mode;

@@ -49,16 +49,24 @@ std::vector<std::string> PageName(const char* text)
     return c;
 }
 
-// The character made and saved with item 901 on the stash page, loaded again by the plug-in (page 0), on
+// The character is made in a game without the plug-in: a plug-in does not install into a process whose
+// game already has a player.
+void MakeCharacter(const std::string& folder)
+{
+    GameRun made = RunGame(folder, {"--no-plugin", "--set", "save-folder", folder + "\\Save\\", "--set", "game-player",
+                                    "--set", "player-name", "Tirana", "--set", "inv-item", "player", "0", "901", "4", "0",
+                                    "0", "2", "0", "--save-character", "--end-game"});
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+}
+
+// The character made (MakeCharacter) with item 901 on the stash page, loaded by the plug-in (page 0), on
 // the local client; then, on the server: page 1 made with item 902, back to page 0, page 0 swapped with
 // page 1 (an update with bit 3); page 0 named "Uno" and flagged as an index page (an update with that name
 // goes out), then renamed "Dos" (no update). The client's frame comes after all of it, then the save.
 std::vector<std::string> Session(const std::string& folder, bool frame)
 {
     std::vector<std::string> c = {"--plugin", "VelmoraStash.dll", "--set", "game-flag", "1", "--set",
-                                  "save-folder", folder + "\\Save\\", "--set", "game-player", "--set", "player-name",
-                                  "Tirana", "--set", "inv-item", "player", "0", "901", "4", "0", "0", "2", "0",
-                                  "--save-character", "--end-game", "--load-character", "Tirana", "--set", "netclient",
+                                  "save-folder", folder + "\\Save\\", "--load-character", "Tirana", "--set", "netclient",
                                   "local"};
     c.insert(c.end(), {"--run", "send_command", Command(26), "--set", "inv-item", "player", "0", "902", "4", "1", "1", "2",
                        "0", "--run", "send_command", Command(25), "--run", "send_command", Command(49, 0), "--run",
@@ -113,6 +121,7 @@ TEST(ClientServerUnits, TheClientsUpdatesLeaveTheSavedPagesAsTheServerMadeThem)
 {
     const std::string folder = StashFolder("client_server_units");
     if (!InChildProcess()) {
+        MakeCharacter(folder);
         GameRun run = RunGame(folder, Session(folder, true));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
@@ -148,6 +157,7 @@ TEST(ClientServerUnits, WithoutTheClientsFrameTheSamePagesAreSaved)
 {
     const std::string folder = StashFolder("client_server_no_frame");
     if (!InChildProcess()) {
+        MakeCharacter(folder);
         GameRun run = RunGame(folder, Session(folder, false));
         ASSERT_EQ(run.exitCode, 0) << run.output;
     }

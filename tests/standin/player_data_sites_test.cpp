@@ -94,9 +94,14 @@ void* InstalledWorld(const std::string& save, std::uint32_t gameFlag)
 }
 
 // What the client received against the file on disk, printed in a child for the parent to compare.
+// The file names the game file its save wrote (the first half of its pair record, 36 bytes before its end):
+// the image went out before.
 void PrintImageAgainstFile(const std::string& path)
 {
-    const Bytes file = ReadAll(path);
+    Bytes file = ReadAll(path);
+    const std::size_t n = file.size();
+    if (n >= 52 && std::memcmp(file.data() + n - 4, "CSTE", 4) == 0 && file[n - 38] == 'P' && file[n - 37] == 'R')
+        std::memset(file.data() + n - 36, 0, 8);
     const Bytes image(ReceivedImage.extendedData, ReceivedImage.extendedData + ReceivedImage.extendedReceived);
     std::printf("image %zu bytes, file %zu bytes, %s\n", image.size(), file.size(),
                 image == file ? "the same" : "different");
@@ -194,7 +199,9 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
         EXPECT_EQ(m.bytes.size(), m.bytes[1] - 1u + 8u);
         sent.insert(sent.end(), m.bytes.begin() + 8, m.bytes.end());
     }
-    EXPECT_EQ(sent, file);
+    Bytes before = file;  // the image went before the save named the game file it wrote
+    std::memset(before.data() + before.size() - 36, 0, 8);
+    EXPECT_EQ(sent, before);
     // The client's own file goes up in chunks; the server's dispatch takes each as 0x76.
     auto uploads = MessagesWithId(child.messages, 0x6C);
     ASSERT_EQ(uploads.size(), chunks);
@@ -203,8 +210,8 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     for (const RecordedCall& d : dispatched)
         EXPECT_EQ(d.arg(2), 0x76u);
 
-    // The game's own file keeps only the cursor item: the rest is in the extended file.
-    EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{"705"}));
+    // The game's own file keeps no item: every one, the cursor's too, is in the extended file.
+    EXPECT_EQ(SerialsTheGameLoads(folder), (std::vector<std::string>{}));
 
     // Loaded in a new process, saved and ended, three times: every item on its page, the hireling's on it.
     for (int cycle = 0; cycle < 3; ++cycle) {

@@ -17,7 +17,9 @@ namespace {
 
 std::vector<std::string> StashWorld(const char* mouseX, const char* mouseY)
 {
-    return {"--set", "player", "--set", "item", "13", "0", "1", "3", "2", "0", "0", "--set", "item", "13", "0",
+    // --thread first: the plug-in loads before the world's player exists, as a launcher loads it before any
+    // game (into a running game the stash does not install)
+    return {"--thread", "--set", "player", "--set", "item", "13", "0", "1", "3", "2", "0", "0", "--set", "item", "13", "0",
             "1", "4", "2", "0", "0", "--set", "screen", "800", "600",
             "--set", "var", "D2Client.dll", "0x11B9A0", "400", "--set", "var", "D2Client.dll", "0x11B9A4", "0",
             "--set", "var", "D2Client.dll", "0x11B828", mouseX, "--set", "var", "D2Client.dll", "0x11B824", mouseY,

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "features/custom_packets.h"
+#include "host/modules.h"
 #include "records.h"
 #include "stash/page_cap.h"
+#include "stash/save_command_pace.h"
 #include "stash/stash_commands.h"
 #include "stash/update_messages.h"
 #include "stash_fixture.h"
@@ -361,6 +363,47 @@ TEST_F(CommandsTest, WithoutPagesOrPlayerDataACommandIsTheStashsAndDoesNothing)
     EXPECT_EQ(Data(unloaded)->sharedStash, nullptr);
     EXPECT_EQ(HalfSentCommandsInUse(), 0u);
     EXPECT_TRUE(world::SentMessages().empty());
+}
+
+// Saves a client asks for: one per client every five seconds, and all clients' together never more than a
+// fifth of the server's time; those asked for too soon are answered as done. The tick count wraps.
+TEST(SaveCommandPace, OnePerClientEveryIntervalAndAFifthOfTheServersTime)
+{
+    ForgetSaveCommandPaces();
+    const int first = 1, second = 2, third = 3;
+    struct Step {
+        const void* client;
+        DWORD now;
+        bool allowed;
+        DWORD took;  // how long the save ran, when allowed
+    } steps[] = {
+        {&first, 1000, true, 10},   {&first, 1500, false, 0},   {&second, 1020, false, 0},  // 4 x 10 ms after
+        {&second, 1060, true, 300}, {&third, 2000, false, 0},   {&third, 2560, true, 0},    // 4 x 300 ms after
+        {&first, 5999, false, 0},   {&first, 6000, true, 0},    {&first, 10999, false, 0},  {&first, 11000, true, 0},
+        {&second, 0xFFFFF000u, true, 0}, {&second, 0x00000100u, false, 0},  // 4352 ms later, across the wrap
+        {&second, 0x00000388u, true, 0},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(SaveCommandAllowed(step.client, step.now), step.allowed) << step.now;
+        if (step.allowed)
+            SaveCommandRan(step.client, step.now, step.now + step.took);
+    }
+    ForgetSaveCommandPaces();
+}
+
+int SavesAsked = 0;
+void __fastcall CountSave(GameStruct*) { ++SavesAsked; }
+
+TEST_F(CommandsTest, AClientSendingSaveInALoopSavesOnce)
+{
+    UnitAny* hero = Loaded("Hero");
+    const auto save = D2Game::D2SaveGame;
+    D2Game::D2SaveGame = CountSave;
+    SavesAsked = 0;
+    for (int k = 0; k < 1000; ++k)
+        EXPECT_EQ(Send(hero, 36), 1u) << "answered as done";
+    D2Game::D2SaveGame = save;
+    EXPECT_EQ(SavesAsked, 1);
 }
 
 }  // namespace

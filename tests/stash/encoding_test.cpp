@@ -4,7 +4,9 @@
 
 #include "stash/page_cap.h"
 #include "stash/page_encoding.h"
+#include "stash/character_files.h"
 #include "stash/save_file.h"
+#include "stash/save_pair.h"
 #include "stash_fixture.h"
 
 namespace {
@@ -122,23 +124,27 @@ TEST_F(EncodingTest, ASecondLoadIntoTheSameCharacterChangesNothing)
     EXPECT_EQ(Data(copy)->selfStash->nextStash, nullptr);
 }
 
-TEST_F(EncodingTest, CursorBlockIsReadOnlyWhenTheCursorLostItsItem)
+// The cursor item's one place is the cursor block: the game's file holds it no more, so the block is read
+// whenever the game's load left the cursor empty, and passed over when an older game file put one there.
+TEST_F(EncodingTest, TheCursorBlockIsReadWhenTheGamesLoadLeftTheCursorEmpty)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* held = world::NewItem(70);
     world::PutOnCursor(hero, held);
-    BYTE record[64];
-    const int recordLength = world::EncodeItem(held, record, sizeof record);
     const Bytes image = Built(hero);
-    UnitAny* empty = Reloaded(image);
-    EXPECT_EQ(Items(empty).count(70), 0u);  // no item on the cursor at the load: the block is not read
-    DWORD position = static_cast<DWORD>(image.size()) - (10 + recordLength);  // the cursor block, last
-    ASSERT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), 0u);
-    EXPECT_EQ(position, image.size());
-    EXPECT_EQ(Items(empty).at(70).holder, Holder::Cursor);
-    position = 0;
-    EXPECT_EQ(LoadCursorBlock(empty, image.data(), static_cast<DWORD>(image.size()), &position), StashBadTag);
+    UnitAny* fresh = Reloaded(image);
+    ASSERT_EQ(Items(fresh).count(70), 1u);
+    EXPECT_EQ(Items(fresh).at(70).holder, Holder::Cursor);
+
+    // an older pair: the game's file put the same item on the cursor before the extended file was read
+    UnitAny* older = world::NewCharacter("Older");
+    world::PutOnCursor(older, world::NewItem(70));
+    ASSERT_EQ(LoadExtendedSaveFile(older, image.data(), static_cast<DWORD>(image.size())), 0u);
+    EXPECT_EQ(Items(older).count(70), 1u) << "once, on the cursor";
+    DWORD position = 0;
+    EXPECT_EQ(LoadCursorBlock(older, image.data(), static_cast<DWORD>(image.size()), &position), StashBadTag);
     EXPECT_EQ(position, 0u);
+    world::FreeCharacter(older);
 }
 
 TEST_F(EncodingTest, BlockWithoutFlagsWordKeepsTheNewPageFlags)
@@ -377,7 +383,7 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     // cursor block.
     DWORD offsets[4];
     std::memcpy(offsets, withHireling.data() + withHireling.size() - 20, 16);
-    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20));
+    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20 - PairRecordSize));
     UnitAny* legacy = Reloaded(older, "Legacy");
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);

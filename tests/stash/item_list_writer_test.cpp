@@ -1,5 +1,6 @@
-// The item list the game writes into its own character file: only the cursor item for a character whose
-// extended data is loaded and for its hireling, the game's whole list for everyone else.
+// The item list the game writes into its own character file: empty for a character whose extended data is
+// loaded and for its hireling (the extended file holds every item, the cursor's too), the game's whole list
+// for everyone else.
 #include <cstring>
 
 #include "host/modules.h"
@@ -52,13 +53,13 @@ protected:
     }
 };
 
-TEST_F(ItemListTest, ALoadedCharacterAndItsHirelingKeepOnlyTheCursorItem)
+TEST_F(ItemListTest, ALoadedCharacterAndItsHirelingKeepNoItemInTheGamesFile)
 {
     UnitAny* cursor = nullptr;
     UnitAny* hirelingItem = nullptr;
     UnitAny* hero = Loaded("Hero");
     UnitAny* hireling = Equipped(hero, cursor, hirelingItem);
-    EXPECT_EQ(Plugin(hero), ListOf({cursor}));
+    EXPECT_EQ(Plugin(hero), ListOf({}));
     EXPECT_EQ(Plugin(hireling), ListOf({}));
     world::PutOnCursor(hero, nullptr);
     EXPECT_EQ(Plugin(hero), ListOf({}));
@@ -80,20 +81,16 @@ TEST_F(ItemListTest, ACharacterWhoseDataIsNotLoadedKeepsTheGamesWholeList)
     EXPECT_EQ(Plugin(nullptr), Game(nullptr)) << "no inventory";
 }
 
-// A cursor item the game's item writer has no room for fails the list, as the game's own writer does.
+// The list's tag and count in whatever room there is, the cursor item left out.
 TEST_F(ItemListTest, ASmallRoomWritesWhatFits)
 {
     UnitAny* hero = Loaded("Hero");
     UnitAny* cursor = world::NewItem(3);
     world::PutOnCursor(hero, cursor);
-    BYTE record[256];
-    const int n = world::EncodeItem(cursor, record, sizeof record);
-    ASSERT_GT(n, 0);
     struct Case {
         DWORD room;
         int result;
-    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, -1}, {static_cast<DWORD>(3 + n), -1},
-                 {static_cast<DWORD>(4 + n), 4 + n}};
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {0x2000, 4}};
     for (const Case& c : cases) {
         int result = 0;
         Plugin(hero, c.room, &result);

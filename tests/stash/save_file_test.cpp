@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "stash/character_files.h"
 #include "stash/save_file.h"
 #include "host/modules.h"
 #include "stash/save_generations.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "stash/character_files.h"
 #include "stash/save_file.h"
 #include "stash/save_generations.h"
 #include "stash/save_paths.h"

@@ -12,6 +12,7 @@
 
 #include "host/modules.h"
 #include "stash/player_data_hooks.h"
+#include "stash/character_save.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"

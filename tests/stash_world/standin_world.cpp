@@ -124,6 +124,13 @@ void KillHireling(UnitAny* character)
         standin_free_unit(hireling);
 }
 
+// As the game keeps a dead hireling: the unit and its items stay, marked dead, until it is revived.
+void HirelingDies(UnitAny* character)
+{
+    if (void* hireling = standin_hireling(character))
+        standin_set_hireling_dead(hireling, 1);
+}
+
 UnitAny* NewItem(std::uint32_t serial, WORD classId)
 {
     standin_item item{};

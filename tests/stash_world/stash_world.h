@@ -38,6 +38,7 @@ GameStruct* Game();
 UnitAny* NewCharacter(const char* name);
 UnitAny* NewHireling(UnitAny* character);
 void KillHireling(UnitAny* character);  // the hireling and its items go
+void HirelingDies(UnitAny* character);  // dead, its items kept with it by the game (for its revival)
 // A new item unit; placed in the unit's inventory at place when placed is true (false when refused).
 UnitAny* NewItem(std::uint32_t serial, WORD classId = 0);
 bool Put(UnitAny* unit, UnitAny* item, Place place);

@@ -161,14 +161,94 @@ DWORD LoadInto(UnitAny* hero, GuardedImage& guard, const Bytes& image)
     return LoadExtendedSaveFile(hero, placed, static_cast<DWORD>(image.size()));
 }
 
+// A file of `pages` empty page blocks (the smallest a page takes, 7 bytes) and the three empty item
+// blocks; `announced` the page count its header gives.
+Bytes ManyPages(DWORD pages, DWORD announced)
+{
+    Bytes image = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        image.push_back(static_cast<BYTE>(announced >> (8 * k)));
+    static const BYTE page[7] = {'S', 'T', 0, 'J', 'M', 0, 0};
+    image.reserve(image.size() + 7ull * pages + 30);
+    for (DWORD k = 0; k < pages; ++k)
+        image.insert(image.end(), page, page + 7);
+    for (char tag : {'N', 'M', 'J'}) {
+        const BYTE block[10] = {static_cast<BYTE>(tag), static_cast<BYTE>(tag), 0, 0, 0, 0, 'J', 'M', 0, 0};
+        image.insert(image.end(), block, block + 10);
+    }
+    return image;
+}
+
+double Seconds()
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Files of many pages load in time proportional to their size, and a count past what the file can hold
+// is refused before any page is made. Prints each load's time and its time per page.
+void ManyPagesTimed(bool shortRun)
+{
+    const DWORD most = (ExtendedFileMaxSize - 14 - 30) / 7;  // as many as 32 MiB hold
+    std::vector<DWORD> sizes = {10000, 100000};
+    if (!shortRun) {
+        sizes.push_back(1000000);
+        sizes.push_back(most);
+    }
+    std::printf("  files of many empty pages (7 bytes each), loaded:\n");
+    double perPageFirst = 0, perPageLast = 0;
+    for (DWORD pages : sizes) {
+        const Bytes image = ManyPages(pages, pages);
+        UnitAny* hero = world::NewCharacter("Hero");
+        const double start = Seconds();
+        const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+        const double took = Seconds() - start;
+        DWORD count = 0;
+        for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
+            ++count;
+        if (result || count != pages)
+            Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(result) + ", " +
+                 std::to_string(count) + " pages");
+        world::FreeCharacter(hero);
+        const double perPage = took / pages * 1e9;
+        if (perPageFirst == 0)
+            perPageFirst = perPage;
+        perPageLast = perPage;
+        std::printf("    %8lu pages (%9zu bytes): %.3f s, %.0f ns a page\n", static_cast<unsigned long>(pages),
+                    image.size(), took, perPage);
+    }
+    std::printf("    time a page, largest against smallest file: %.2f (1 for a load in linear time)\n",
+                perPageLast / perPageFirst);
+    // counts the file cannot hold: refused at once
+    for (DWORD announced : {1001u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
+        const Bytes image = ManyPages(1000, announced);
+        UnitAny* hero = world::NewCharacter("Hero");
+        const double start = Seconds();
+        const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+        const double took = Seconds() - start;
+        DWORD count = 0;
+        for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
+            ++count;
+        world::FreeCharacter(hero);
+        if (announced > (image.size() - 14) / 7 && (result == 0 || count > 1))
+            Fail("a count of " + std::to_string(announced) + " in a file of 1000 pages was not refused");
+        std::printf("    1000 pages announced as %lu: result %lu, %lu pages made, %.6f s\n",
+                    static_cast<unsigned long>(announced), static_cast<unsigned long>(result),
+                    static_cast<unsigned long>(count), took);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::uint64_t images = 1000000, first = 0;
+    bool shortRun = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short"))
-            images = 20000;
+            images = 20000, shortRun = true;
         else if (!std::strcmp(argv[i], "--images") && i + 1 < argc)
             images = std::strtoull(argv[++i], nullptr, 10);
         else if (!std::strcmp(argv[i], "--from") && i + 1 < argc)
@@ -225,21 +305,13 @@ int main(int argc, char** argv)
                 if (LoadInto(copy, guard, again) != 0) {
                     Fail("round " + std::to_string(round) + ": a rebuilt image did not load");
                 } else {
-                    // The cursor block is read only when the cursor lost its item, and item page 2 is
-                    // the game's own: both are left out of the comparison.
+                    // Item page 2 is the game's own: left out of the comparison. The cursor block is the
+                    // cursor item's one place, read back with the rest.
                     long doubledBefore = 0, doubledAfter = 0;
                     auto before = world::Census(hero, &doubledBefore);
                     const auto after = world::Census(copy, &doubledAfter);
-                    // A cursor item whose serial the image also gave a placed item is a double the comparison
-                    // leaves out with the cursor (the census walks the cursor last).
-                    if (UnitAny* cursor = D2Common::D2GetCursorItem(CharInventory(hero))) {
-                        auto placed = before.find(world::Serial(cursor));
-                        if (placed != before.end() && placed->second.holder != world::Holder::Cursor)
-                            --doubledBefore;
-                    }
                     for (auto item = before.begin(); item != before.end();)
-                        item = item->second.holder == world::Holder::Cursor ||
-                                       (item->second.holder == world::Holder::Inventory && item->second.page == 2)
+                        item = (item->second.holder == world::Holder::Inventory && item->second.page == 2)
                                    ? before.erase(item)
                                    : std::next(item);
                     // Every item on the same holder and page; its place too, unless the hostile image put two
@@ -308,6 +380,7 @@ int main(int argc, char** argv)
     std::printf("  items on a page without a grid, kept and placed again by the stash: %llu\n",
                 static_cast<unsigned long long>(PagesWithoutGrid));
     std::printf("  live game-pool blocks after the last load: %ld (as before the first)\n", world::LiveBlocks() - baseline);
+    ManyPagesTimed(shortRun);
     std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
     return stashproof::Failures ? 1 : 0;
 }

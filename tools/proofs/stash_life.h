@@ -34,6 +34,7 @@ struct ExtendedFile {
     std::uint32_t reserved = 0;
     std::vector<SavedPage> personal, shared;
     std::vector<SavedItem> inventory, hireling, cursor;
+    std::uint32_t pair[4] = {};  // the pair record: own game file's size and digest, the replaced one's (0: none)
 };
 
 ExtendedFile ParseExtendedFile(const Bytes& file);
@@ -48,6 +49,9 @@ struct SharedFile {
 };
 SharedFile ParseSharedFile(const Bytes& file);
 Bytes BuildSharedFile(std::uint8_t kind, const std::vector<SavedPage>& pages);
+// The file with its pair record's own game file cleared: the image a save sends its client is the file
+// before the save names the game file it wrote.
+Bytes WithoutOwnGameFile(Bytes file);
 // The file as documented: the shared row's block and the trailer only when the shared row or the hireling
 // holds something.
 Bytes BuildExtendedFile(const ExtendedFile& content);

@@ -163,7 +163,8 @@ struct Reader {
     }
 };
 
-void PutItems(Bytes& out, const std::vector<SavedItem>& items)
+// onCursor: the items were their owner's cursor item (location 4), as the cursor block's are.
+void PutItems(Bytes& out, const std::vector<SavedItem>& items, bool onCursor = false)
 {
     out.push_back('J');
     out.push_back('M');
@@ -178,13 +179,14 @@ void PutItems(Bytes& out, const std::vector<SavedItem>& items)
                 if (v >> k & 1) record[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
             }
         };
-        // "JM", identified and the bit always set, version 101, stored (or worn), no body location, column,
-        // row, storage, the class in three base-36 digits and a blank, no sockets, the serial as the id,
-        // level 1, the quality and its fields, no picture, class bits or realm data; the stats; 0x1FF
+        // "JM", identified and the bit always set, version 101, stored (or worn, or on the cursor: location 4),
+        // no body location, column, row, storage, the class in three base-36 digits and a blank, no sockets,
+        // the serial as the id, level 1, the quality and its fields, no picture, class bits or realm data; the
+        // stats; 0x1FF
         put('J' | 'M' << 8, 16);
         put(0x00800010, 32);
         put(101, 10);
-        put(i.page == 0xFF ? 1 : 0, 3);
+        put(onCursor ? 4 : i.page == 0xFF ? 1 : 0, 3);
         put(0, 4);
         put(i.x, 4);
         put(i.y, 4);
@@ -234,10 +236,18 @@ void PutBlock(Bytes& out, const char* tag, const std::vector<SavedItem>& items)
     out.push_back(static_cast<std::uint8_t>(tag[0]));
     out.push_back(static_cast<std::uint8_t>(tag[1]));
     PutU32(out, 0);
-    PutItems(out, items);
+    PutItems(out, items, tag[0] == 'J' && tag[1] == 'J');
 }
 
 }  // namespace
+
+Bytes WithoutOwnGameFile(Bytes file)
+{
+    const std::size_t n = file.size();
+    if (n >= 14 + 18 + 20 && std::memcmp(file.data() + n - 4, "CSTE", 4) == 0 && file[n - 38] == 'P' && file[n - 37] == 'R')
+        std::memset(file.data() + n - 36, 0, 8);
+    return file;
+}
 
 ExtendedFile ParseExtendedFile(const Bytes& file)
 {
@@ -270,6 +280,11 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
                 const std::uint32_t shared = r.U32("shared page count");
                 for (std::uint32_t k = 0; k < shared && !r.bad; ++k) f.shared.push_back(r.Page());
             }
+        }
+        // the pair record, just before the trailer: the game files this one belongs to and replaces
+        if (!r.bad && r.at + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'R') {
+            r.Tag("PR");
+            for (std::uint32_t& v : f.pair) v = r.U32("pair record");
         }
         if (!r.bad && (at[0] != nn || at[1] != mm || at[2] != jj || (at[3] != 0 && at[3] != sr) ||
                        r.at != file.size() - 20)) {

@@ -28,6 +28,7 @@
 #include "game_folder.h"
 #include "process.h"
 #include "proof_rng.h"
+#include "character_file.h"
 #include "stash_game.h"
 #include "stash_life.h"
 
@@ -225,7 +226,11 @@ void Put(const Folder& f, const State& s)
     else WriteBytes(f.shared(), s.shared);
     DeleteFileA(f.temporary().c_str());
     for (const std::string& leftover : f.sharedLeftovers()) DeleteFileA(leftover.c_str());
+    DeleteFileA((f.save + "velmora-guardando\\" + Name + ".d2s").c_str());
 }
+
+// The gold in the game's file, as the player's tool reads it.
+std::uint32_t GoldOf(const Bytes& d2s) { return stash_tool::ReadCharacterFile(d2s).gold; }
 
 std::map<std::uint32_t, std::string> LoadAndList(const Folder& f, const std::string& what)
 {
@@ -273,9 +278,13 @@ void Crash(bool manyPages)
     }
     const State old = Take(f);
     const std::map<std::uint32_t, std::string> oldListed = LoadAndList(f, "crash: the old state");
-    // the new state: an item more on the stash page, in the inventory and on the hireling
-    const Args change = f.plugin() + Args{"--load-character", Name} + InvItem("player", 0, 801, 4, 3, 3) +
-                        InvItem("player", 0, 802, 0, 2, 0) + InvItem("hireling", 0, 803, 0, 3, 1);
+    // the new state: the inventory's 703 sold (the gold in the game's file grows by its price), 704 taken
+    // from the hireling into the inventory, an item more on the stash page and on the hireling, and then
+    // the hireling's death (it keeps what it carries, in the game's file)
+    const Args change = f.plugin() + Args{"--load-character", Name, "--run", "sell",
+                                          "serial:703", "--set", "move-item", "704", "player", "0", "6", "0"} +
+                        InvItem("player", 0, 801, 4, 3, 3) + InvItem("hireling", 0, 803, 0, 3, 1) +
+                        Args{"--run", "hireling_dies"};
     Run(f, change + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::vector<std::string> steps;
     {
@@ -286,25 +295,30 @@ void Crash(bool manyPages)
     }
     const State fresh = Take(f);
     const std::map<std::uint32_t, std::string> newListed = LoadAndList(f, "crash: the new state");
-    if (fresh.d2x == old.d2x || newListed.size() != oldListed.size() + 3)
-        Fail("crash: the new state differs by three items: " + Show(oldListed) + " / " + Show(newListed));
-    if (steps.size() < 20) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
+    // the new state: 703 sold, 704 in the inventory, 801 on the page and 803 on the dead hireling
+    if (fresh.d2x == old.d2x || GoldOf(fresh.d2s) != GoldOf(old.d2s) + 100 || newListed.count(703) ||
+        newListed.size() != oldListed.size() + 1 || newListed.count(704) == 0 || newListed.at(704).rfind("1 chain 0 6 0", 0) != 0 || !newListed.count(803))
+        Fail("crash: the new state is not the sale, the move and the death: " + Show(oldListed) + " / " + Show(newListed));
+    if (steps.size() < 10) Fail("crash: only " + std::to_string(steps.size()) + " steps seen in a save");
 
     for (std::size_t step = 1; step <= steps.size(); ++step) {
         const std::string at = "crash at step " + std::to_string(step) + " " + steps[step - 1];
         Put(f, old);
         GameRun run = Run(f, change + Args{"--set", "file-steps", "crash", std::to_string(step), "--save-character"});
         if (run.exitCode != CrashExit) Fail(at + ": the process was not ended there: " + std::to_string(run.exitCode));
-        // the character's file and the shared file of one moment (a committed save the load finishes)
+        // the load settles the save (an unfinished one rolled forward or passed over), then the game's file, the
+        // character's file, the shared file and the items are all of one moment: the old or the new
         const std::map<std::uint32_t, std::string> listed = LoadAndList(f, at);
-        const Bytes d2x = ReadBytes(f.d2x()), shared = ReadBytes(f.shared());
-        const bool isOld = d2x == old.d2x && shared == old.shared, isNew = d2x == fresh.d2x && shared == fresh.shared;
+        const Bytes d2s = ReadBytes(f.d2s()), d2x = ReadBytes(f.d2x()), shared = ReadBytes(f.shared());
+        const bool isOld = listed == oldListed && d2s == old.d2s && d2x == old.d2x && shared == old.shared;
+        const bool isNew = listed == newListed && d2s == fresh.d2s && d2x == fresh.d2x && shared == fresh.shared;
         if (!isOld && !isNew) {
             ++CrashNeither;
-            Fail(at + ": the files are neither the old nor the new ones (" + std::to_string(d2x.size()) + " and " +
-                 std::to_string(shared.size()) + " bytes)");
+            Fail(at + ": not one moment: the load found " + Show(listed) + " beside a game file with " +
+                 std::to_string(GoldOf(d2s)) + " gold (" + (d2s == old.d2s ? "old" : d2s == fresh.d2s ? "new" : "other") +
+                 "), a character file " + (d2x == old.d2x ? "old" : d2x == fresh.d2x ? "new" : "other") +
+                 " and a shared file " + (shared == old.shared ? "old" : shared == fresh.shared ? "new" : "other"));
         }
-        if (listed != (isNew ? newListed : oldListed)) Fail(at + ": the load found " + Show(listed));
         ++CrashSteps;
         ++(isNew ? CrashNew : CrashOld);
         ItemsChecked += listed.size();
@@ -319,6 +333,8 @@ void Crash(bool manyPages)
         GameRun run = Run(f, change + Args{"--set", "file-steps", r.mode, "--save-character", "--end-game"});
         if (run.exitCode != 0) Fail(std::string(r.mode) + ": the game did not go on: " + std::to_string(run.exitCode));
         if (ReadBytes(f.d2x()) != old.d2x) Fail(std::string(r.mode) + ": the old file changed");
+        // the sale's gold went with the refused save: the game's file was not written either
+        if (ReadBytes(f.d2s()) != old.d2s) Fail(std::string(r.mode) + ": the game's file was written without the stash's");
         if (FileExists(f.temporary())) Fail(std::string(r.mode) + ": a temporary file stayed");
         if (LogLines(f, r.line) <= before) Fail(std::string(r.mode) + ": no log line");
         if (LoadAndList(f, r.mode) != oldListed) Fail(std::string(r.mode) + ": the next load lost the old state");
@@ -407,7 +423,7 @@ std::uint64_t TransferOf(const Folder& f, const std::string& at, std::uint64_t* 
             ++upChunks;
         }
     }
-    if (down != saved) Fail(at + ": the client's copy differs from the file (" + std::to_string(down.size()) + " bytes)");
+    if (down != WithoutOwnGameFile(saved)) Fail(at + ": the client's copy differs from the file (" + std::to_string(down.size()) + " bytes)");
     if (lastCallWithChunk != chunks) Fail(at + ": chunks in " + std::to_string(lastCallWithChunk) + " calls, not " + std::to_string(chunks));
     if (firstFlags != 1) Fail(at + ": first-chunk flags " + std::to_string(firstFlags));
     if (!run.callsTo("D2Client+0x43A00").empty()) Fail(at + ": the client's own handling saw a download chunk");
@@ -664,7 +680,7 @@ void Figures()
     const double savesBig = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, large); }, Repeats);
     const ExtendedFile written = ParseExtendedFile(ReadBytes(f.d2x()));
     if (!written.ok || written.personal.size() != 100 || PlacementOf(written) != PlacementOf(big))
-        Fail("figures: the saved 100 x 40 file is not the loaded one");
+        Fail("figures: the saved 100 x 40 file is not the loaded one: " + (written.ok ? Show(PlacementOf(written)).substr(0, 300) : written.why));
     const double savesSmall = Seconds(f, load + saves + Args{"--end-game"}, [&] { Put(f, small); }, Repeats);
     // the stand-in game's own save: the same first character without the plug-in
     const Args bare = {"--no-plugin", "--set", "save-folder", f.save, "--load-character", Name};

@@ -7,6 +7,8 @@ namespace stash_tool {
 
 namespace {
 
+constexpr std::size_t PairRecordBytes = 18;  // "PR", two sizes and two digests
+
 constexpr std::size_t HeaderSize = 14;
 constexpr std::size_t TrailerSize = 20;
 constexpr std::size_t EmptyPageSize = 11;
@@ -382,6 +384,14 @@ void Parser::run()
                 ++pagesToRead;  // a page found again past the fault is one more to read
             stage = resumed;
         }
+    }
+    // the pair record, just before the trailer: the character file this one belongs to and the one its
+    // save replaced (docs/save-design.md)
+    if (t_.valid && pos + PairRecordBytes == limit && std::memcmp(d_ + pos, "PR", 2) == 0) {
+        f_.hasPairRecord = true;
+        for (int k = 0; k < 4; ++k)
+            f_.pairRecord[k] = Get32(d_ + pos + 2 + 4 * k);
+        pos = limit;
     }
     if (pos < limit) {
         fault(pos, std::to_string(limit - pos) + " bytes after the last block");

@@ -50,6 +50,8 @@ struct StashFile {
     std::vector<Fault> faults;
 
     std::size_t itemCount() const;
+    bool hasPairRecord = false;    // the plug-in's record of the character file it belongs to
+    std::uint32_t pairRecord[4] = {};  // that file's size and digest, the replaced one's
 };
 
 constexpr std::size_t StashFileMaxSize = 32u << 20;  // what the plug-in reads at most

@@ -89,8 +89,8 @@ TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_EQ(ReadFileText(g.file(".d2x")), whole.substr(0, 70)) << "salvage never writes the file it reads";
     ASSERT_TRUE(CopyFileA((g.save + "rescued.d2x").c_str(), g.file(".d2x").c_str(), FALSE));
-    // 701 and 702 on the page, 705 still on the cursor in the game's own file
-    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<std::uint32_t>{701, 702, 705}));
+    // 701 and 702 on the page; the cursor item's one place was the cursor block, cut off with the rest
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<std::uint32_t>{701, 702}));
 }
 
 TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
@@ -106,8 +106,8 @@ TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
     EXPECT_EQ(ReadFileText(g.file(".d2x.backup1")), before);
     ProcessResult r = Tool(g, std::string("history ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("good, 8 items"), std::string::npos) << r.output;  // now: 7 and the cursor item twice
-    EXPECT_NE(r.output.find("good, 7 items"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("good, 7 items"), std::string::npos) << r.output;  // now: 707 more
+    EXPECT_NE(r.output.find("good, 6 items"), std::string::npos) << r.output;
 
     // While the game holds the character's file, nothing is restored.
     HANDLE held = CreateFileA(g.file(".d2s").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -128,8 +128,8 @@ TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarr
 {
     const Game g = NewGame("stash_tool_unpack");
     MakeCharacter(g);
-    // Without the plug-in the game's file alone holds the cursor item.
-    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{705}));
+    // Without the plug-in the game's file holds no item: every one, the cursor's too, is in the .d2x.
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{}));
     ProcessResult r = Tool(g, std::string("unpack ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     // inventory 703, cursor 705, hireling 704; the stash page's items stay in the .d2x

@@ -1,0 +1,81 @@
+// The character's extended file with the folder's shared row: its load and a save outside the game's.
+#include "stash/character_files.h"
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/save_file.h"
+#include "stash/save_pair.h"
+#include "stash/save_paths.h"
+#include "stash/shared_row.h"
+#include "stash/stash_types.h"
+
+namespace {
+
+constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
+
+}  // namespace
+
+bool SaveExtendedData(UnitAny* ptChar)
+{
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!data || !(data->extFlags & ExtLoaded))
+        return false;  // data that was never loaded is never written over
+    void* pool = CharPool(ptChar);
+    DWORD size = ExtendedBuildBufferSize;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
+    if (!buffer) {
+        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        return false;
+    }
+    DWORD position = 0;
+    bool saved = BuildExtendedSaveFile(ptChar, &buffer, &size, &position);
+    if (saved && SavesSharedRow(ptChar)) {
+        // the character's save order without a game file: both temporary files, then both moves
+        const char* name = CharName(ptChar);
+        saved = WriteExtendedTemporary(name, buffer, position);
+        if (saved && !PrepareSharedRowSave(ptChar, buffer, position)) {
+            char temporary[SavePathSize];
+            if (ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+                DeleteFileA(temporary);
+            saved = false;
+        }
+        saved = saved && CommitExtendedTemporary(name, GameFileDigest{});
+        if (saved)
+            FinishSharedRowSave(ptChar);
+    } else if (saved)
+        saved = WriteExtendedSaveFile(CharName(ptChar), buffer, position);
+    else
+        D2String::LogMsg("Extended save file of %.15s not written; the old file stays", CharName(ptChar));
+    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    return saved;
+}
+
+DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
+{
+    const char* name = CharName(ptChar);
+    char path[SavePathSize];
+    char temporary[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+        return ExtendedFilePathTooLong;  // its saves could not be written
+    // The shared row first: its lock taken and a save it committed finished, before the character's own
+    // file (which that save may have written) is read.
+    DWORD result = OpenSharedRow(ptChar);
+    if (result)
+        return result;
+    DWORD size = 0;
+    BYTE* image = ReadExtendedSaveFile(name, &size);
+    if (!image) {
+        CloseSharedRow(ptChar);
+        return ExtendedFileUnreadable;
+    }
+    result = LoadExtendedSaveFile(ptChar, image, size);
+    Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    if (!result)
+        result = LoadSharedRow(ptChar);
+    if (result)
+        CloseSharedRow(ptChar);
+    if (result)
+        D2String::LogMsg("Extended save file %s not loaded (result %lu): the character's load fails", path,
+                         static_cast<unsigned long>(result));
+    return result;
+}

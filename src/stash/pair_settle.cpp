@@ -1,0 +1,121 @@
+// Before a character's extended file is read: its two files settled to one save.
+#include "stash/pair_settle.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/save_file.h"
+#include "stash/save_pair.h"
+#include "stash/save_paths.h"
+#include "stash/stash_types.h"
+
+const char SetAsideNotice[] =
+    "El alijo guardado junto a %.15s no pertenece a este personaje (es de otro personaje o de uno borrado): "
+    "se ha apartado sin tocarlo. El personaje empieza con sus propios objetos; si el alijo era tuyo, avisa "
+    "al administrador del servidor.";
+
+namespace {
+
+constexpr BYTE SystemChat = 4;
+constexpr int SetAsideNames = 100;
+
+DWORD SetAsideFiles = 0;
+
+void Tell(UnitAny* ptChar, const char* format)
+{
+    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
+    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
+    if (!client || !D2Game::D2SendPacketToClient)
+        return;
+    char text[400];
+    const char* name = CharName(ptChar);
+    std::snprintf(text, sizeof text, format, name ? name : "");
+    D2String::SendClientMessage(client, SystemChat, "", text);
+}
+
+// The extended file moved to the first free set-aside name; false (logged) when none could take it.
+bool SetAside(const char* name, const char* path)
+{
+    char aside[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::SetAside, aside))
+        return false;
+    const std::size_t base = std::strlen(aside);
+    for (int n = 1; n <= SetAsideNames; ++n) {
+        if (n > 1 && std::snprintf(aside + base, SavePathSize - base, "%d", n) <= 0)
+            return false;
+        if (MoveFileExA(path, aside, MOVEFILE_WRITE_THROUGH)) {
+            ++SetAsideFiles;
+            D2String::LogMsg("Extended save file %s does not belong to the character file beside it: set aside as %s",
+                             path, aside);
+            return true;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    D2String::LogMsg("Extended save file %s does not belong to the character file beside it and could not be set "
+                     "aside (error %lu)", path, GetLastError());
+    return false;
+}
+
+}  // namespace
+
+DWORD SetAsideCount() { return SetAsideFiles; }
+
+GameFileDigest DigestExtendedFile(const char* name)
+{
+    char path[SavePathSize];
+    std::vector<BYTE> bytes;
+    if (!ComposeSavePath(name, SaveFileUse::Extended, path) || !ReadWholeFile(path, bytes, ExtendedFileMaxSize))
+        return {};
+    return DigestExtendedImage(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+void SettleUnfinishedSave(const char* name)
+{
+    char temporary[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+        return;
+    const GameFileDigest game = DigestGameFile(name);
+    // An unfinished save: its image whole in the temporary file, not yet the extended file.
+    std::vector<BYTE> waiting;
+    PairRecord pending;
+    if (ReadWholeFile(temporary, waiting, ExtendedFileMaxSize) &&
+        ExtendedImageIsWhole(waiting.data(), static_cast<DWORD>(waiting.size())) &&
+        ReadPairRecord(waiting.data(), static_cast<DWORD>(waiting.size()), pending)) {
+        if (game.Known() && pending.replaces.Known() && game == pending.replaces) {
+            // The game's file is still the one that save began from: it never wrote its own, so the previous
+            // pair is the last whole save. The temporary file stays until the next save writes over it.
+            D2String::LogMsg("Unfinished save of %.15s: the character file was not written, the previous save is "
+                             "loaded", name);
+        } else if (CommitExtendedTemporary(name, game)) {
+            D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
+        }
+    }
+}
+
+bool SettlePairBeforeLoad(UnitAny* ptChar)
+{
+    const char* name = CharName(ptChar);
+    char final[SavePathSize];
+    char temporary[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
+        return false;
+    SettleUnfinishedSave(name);
+    const GameFileDigest game = DigestGameFile(name);
+
+    std::vector<BYTE> present;
+    PairRecord record;
+    if (!game.Known() || !ReadWholeFile(final, present, ExtendedFileMaxSize) ||
+        !ReadPairRecord(present.data(), static_cast<DWORD>(present.size()), record) || !record.own.Known() ||
+        record.own == game)
+        return true;
+    // Another character's file, or one left by a deleted character of the same name: never merged. When it
+    // cannot be set aside the character's load fails rather than take its items.
+    if (!SetAside(name, final))
+        return false;
+    Tell(ptChar, SetAsideNotice);
+    return true;
+}

@@ -1,0 +1,230 @@
+// A character's save is all or nothing, played through Game.exe with the stash variant: an extended file
+// that cannot be written stops the game's own file and the image it sends the client, tells the player in
+// one chat line and the load log, and the next save writes everything. One save builds and writes the
+// extended file once.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game_folder.h"
+#include "records.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Bytes = std::vector<char>;
+
+Args operator+(Args a, const Args& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Folder {
+    std::string dir, save;
+    std::string d2s() const { return save + "Tirana.d2s"; }
+    std::string d2x() const { return save + "Tirana.d2x"; }
+    Args plugin() const { return {"--plugin", "VelmoraStash.dll", "--set", "save-folder", save, "--set", "game-flag", "1"}; }
+};
+
+Folder MakeCharacter(const char* name)
+{
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraStash.dll";
+    Folder f;
+    f.dir = MakeGameFolder(name, options);
+    f.save = f.dir + "\\Save\\";
+    CreateDirectoryA(f.save.c_str(), nullptr);
+    for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
+        DeleteFileA((f.save + "Tirana" + ext).c_str());
+    DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
+    // made without the plug-in, then saved once with it
+    GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                    "player-name", "Tirana", "--set", "inv-item", "player", "0", "701", "4", "0", "0",
+                                    "2", "0", "--save-character", "--end-game"});
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    GameRun second = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--save-character", "--end-game"});
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    return f;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The lines of text holding both parts.
+std::size_t Lines(const std::string& text, const std::string& a, const std::string& b)
+{
+    std::size_t n = 0, from = 0;
+    for (std::size_t end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string line = text.substr(from, end - from);
+        n += line.find(a) != std::string::npos && line.find(b) != std::string::npos;
+    }
+    return n;
+}
+
+std::vector<std::string> Notices(const GameRun& run)
+{
+    std::vector<std::string> texts;
+    for (const NetMessage& m : run.messages)
+        if (m.direction == "to_client" && m.bytes.size() > 12 && m.bytes[0] == 0x26) {
+            const char* text = reinterpret_cast<const char*>(m.bytes.data()) + 10;
+            text += std::strlen(text) + 1;  // past the name
+            texts.emplace_back(text);
+        }
+    return texts;
+}
+
+// The game's writes of its file (the last argument: 1 written) and its sendings of its image.
+std::vector<std::uint32_t> GameFileWrites(const GameRun& run)
+{
+    std::vector<std::uint32_t> written;
+    for (const RecordedCall& c : run.callsTo("D2Game+0x53C80")) written.push_back(c.result);
+    return written;
+}
+
+TEST(CharacterSave, AnExtendedFileThatCannotBeWrittenStopsTheWholeSaveAndTheNextOneWritesIt)
+{
+    for (const char* mode : {"refuse", "disk-full"}) {
+        SCOPED_TRACE(mode);
+        Folder f = MakeCharacter((std::string("character_save_") + mode).c_str());
+        const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+        ASSERT_FALSE(oldD2x.empty());
+        // a new item (a sale's gold would be the game's file's), then a save the folder refuses, then one it takes
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                       "801", "0", "2", "0", "2", "0", "--set", "file-steps", mode,
+                                                       "--save-character", "--mark", "second", "--set", "file-steps",
+                                                       "count", "--save-character", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // the first save: nothing of it anywhere; the second: both files and the image
+        EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0, 1})) << "refused, then written";
+        EXPECT_EQ(run.callsTo("D2Game+0x53E00").size(), 1u) << "the image sent by the good save only";
+        const std::vector<std::string> notices = Notices(run);
+        ASSERT_EQ(notices.size(), 1u) << "one line for the one failure";
+        EXPECT_EQ(notices[0].rfind("No se pudo guardar el alijo de Tirana: el personaje no se ha guardado.", 0), 0u)
+            << notices[0];
+        const Bytes logBytes = FileBytes(f.dir + "\\patchload_wr.log");
+        const std::string log(logBytes.begin(), logBytes.end());
+        EXPECT_EQ(Count(log, "Save of Tirana refused"), 1u) << log;
+        EXPECT_NE(FileBytes(f.d2x()), oldD2x) << "the next save wrote the new item";
+    }
+}
+
+TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
+{
+    Folder f = MakeCharacter("character_save_refused_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    FILETIME before{};
+    {
+        HANDLE h = CreateFileA(f.d2s().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        GetFileTime(h, nullptr, nullptr, &before);
+        CloseHandle(h);
+    }
+    Sleep(20);
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                   "801", "0", "2", "0", "2", "0", "--set", "file-steps", "refuse",
+                                                   "--save-character"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
+    FILETIME after{};
+    HANDLE h = CreateFileA(f.d2s().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    GetFileTime(h, nullptr, nullptr, &after);
+    CloseHandle(h);
+    EXPECT_EQ(CompareFileTime(&before, &after), 0) << "the game's file was not written again";
+    // one build and one write of the extended file per save: one temporary file moved over it
+    RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "file-steps", "count", "--save-character"});
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "\"call\":\"MoveFileExA\",\"when\":\"before\"", "Tirana.d2x\""), 1u);
+    EXPECT_EQ(Lines(records, "\"call\":\"MoveFileExA\",\"when\":\"before\"", "Tirana.d2s\""), 1u)
+        << "the game's file written whole aside, then moved into place";
+    // the temporary file, written whole, then opened again to name the game file written meanwhile
+    EXPECT_EQ(Lines(records, "\"call\":\"CreateFileA\",\"when\":\"before\"", "Tirana.d2~\""), 2u);
+    EXPECT_EQ(Lines(records, "\"call\":\"WriteFile\",\"when\":\"before\"", "Tirana.d2~\""), 2u)
+        << "the image in one write, then the pair record's first half";
+}
+
+// A plug-in loaded into a game already running (the world's player made before it, its player data without
+// room for the stash): the stash does not install, says so in the load log, and the game goes on to its end.
+TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
+{
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraStash.dll";
+    const std::string dir = MakeGameFolder("character_save_late_plugin", options);
+    DeleteFileA((dir + "\\patchload_wr.log").c_str());
+    GameRun run = RunGame(dir, {"--plugin", "VelmoraStash.dll", "--set", "player", "--report-changes",
+                                "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const CodeChange& c : run.changes)
+        EXPECT_EQ(c.site.rfind("d2game.save", 0), std::string::npos) << c.site << " changed";
+    const Bytes log = FileBytes(dir + "\\patchload_wr.log");
+    EXPECT_EQ(Count(std::string(log.begin(), log.end()), "Multi-page stash not installed: a game is already running"), 1u);
+}
+
+// An extended file that names another game file (its character deleted and a new one made with the same
+// name, or a file copied from another character) is never merged: it is set aside, kept as it was, the
+// player told; the character starts with its own items, and its next save writes its own file.
+TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
+{
+    Folder f = MakeCharacter("character_save_foreign");
+    const Bytes foreign = FileBytes(f.d2x());
+    ASSERT_GT(foreign.size(), 55u) << "a file with items names its game file";
+    // a new character of the same name, made without the plug-in: its own item in its own file
+    GameRun remade = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                     "player-name", "Tirana", "--set", "inv-item", "player", "0", "901", "0", "1", "1",
+                                     "2", "0", "--save-character", "--end-game"});
+    ASSERT_EQ(remade.exitCode, 0) << remade.output;
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                   "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+    const Bytes aside = FileBytes(f.save + "Tirana.d2x.apartado");
+    EXPECT_EQ(aside, foreign) << "kept as it was";
+    const std::vector<std::string> notices = Notices(run);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("El alijo guardado junto a Tirana no pertenece a este personaje", 0), 0u) << notices[0];
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 0u) << "the other file's item is not merged";
+    EXPECT_GE(Lines(records, "{\"items\":", "\"serial\":901,"), 1u) << "the character's own item";
+    // its own file now: the next load takes it, and the set-aside file stays
+    GameRun again = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
+    EXPECT_TRUE(again.printed("loaded character Tirana: 0"));
+    EXPECT_TRUE(Notices(again).empty());
+    EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
+}
+
+// A client sending the save command (36 in message 0x3A) in a loop: one save, every other one answered as
+// done with nothing written; after the client's interval (the game's clock moved) the next one saves.
+TEST(CharacterSave, AClientSendingSaveInALoopSavesOncePerInterval)
+{
+    Folder f = MakeCharacter("character_save_command_loop");
+    Args commands = f.plugin() + Args{"--set", "tick", "100000", "--load-character", "Tirana"};
+    for (int k = 0; k < 200; ++k) commands = commands + Args{"--run", "send_command", "36"};
+    commands = commands + Args{"--set", "tick", "106000", "--run", "send_command", "36", "--end-game"};
+    GameRun run = RunGame(f.dir, commands);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::size_t saved = 0;
+    for (const RecordedCall& c : run.callsTo("D2Game::D2SaveGame")) saved += c.hasResult && c.result > 0;
+    EXPECT_EQ(run.callsTo("D2Game::D2SaveGame").size(), 2u) << "the first and the one after 6 s";
+    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{1, 1}));
+    EXPECT_EQ(saved, 2u);
+}
+
+}  // namespace
