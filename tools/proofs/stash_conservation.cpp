@@ -6,7 +6,7 @@
 // holders, each where the model says, a sold item never back, and value kept: gold plus the price of every
 // item held is what came in. Deterministic: session n plays the random stream seeded with n.
 //
-//   velmora-stash-conservation [--short] [--sequences N] [--steps N]
+//   velmora-stash-conservation [--short] [--sequences N] [--steps N] [--session N]
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -46,7 +46,7 @@ const char* const OpNames[OpCount] = {
     "moved by the game", "hireling dies", "hireling revives"};
 
 std::uint64_t OpsDone[OpCount];
-std::uint64_t GoldChecked = 0, Lost = 0, Duplicated = 0, Sold = 0, GoldFromSales = 0, MovesPlaced = 0,
+std::uint64_t FailedSessions = 0, GoldChecked = 0, Lost = 0, Duplicated = 0, Sold = 0, GoldFromSales = 0, MovesPlaced = 0,
               MovesRefused = 0, DeadHirelingLoads = 0;
 std::uint64_t DeletesRefused = 0, ItemsChecked = 0, Steps = 0, KeptLoads = 0, SharedTrailers = 0, LoadsRefusedByTheGame = 0;
 
@@ -59,6 +59,7 @@ struct World {
     bool hirelingDead = false;             // dead, its items still on its unit (the game keeps them)
     std::map<std::uint32_t, WORD> classes;  // every item's class: its price is 100 + class
     std::set<std::uint32_t> sold;           // serials a vendor holds: never again the character's
+    std::vector<UnitAny*> vendor;           // the units sold, freed at the session's end
     std::int64_t valueIn = 0;               // gold at the start, plus the price of every item given, less destroyed
 };
 
@@ -155,7 +156,7 @@ void Sell(World& w, Rng& rng)
     w.sold.insert(serial);
     ++Sold;
     GoldFromSales += static_cast<std::uint64_t>(Gold(w.hero) - before);
-    world::FreeItem(item);  // the vendor's stock is no part of the character
+    w.vendor.push_back(item);  // the vendor's stock: no part of the character, kept to the end to show it
 }
 
 // The game moves an item (the stand-in's move_item) from wherever the player or its living hireling
@@ -481,6 +482,10 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
             Fail(at + "item " + std::to_string(item.first) + " at " + world::Describe(found->second) +
                  ", expected " + world::Describe(item.second));
     }
+    for (const auto& item : actual)
+        if (!w.expected.count(item.first) && !w.sold.count(item.first))
+            Fail(at + "item " + std::to_string(item.first) + " at " + world::Describe(item.second) +
+                 (w.kept.count(item.first) ? ", expected kept as bytes" : ", not the character's"));
     if (actual.size() != w.expected.size())
         Fail(at + std::to_string(actual.size()) + " items, expected " + std::to_string(w.expected.size()));
     StashPlayerData* data = Data(w);
@@ -500,12 +505,16 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
 int main(int argc, char** argv)
 {
     std::uint64_t sequences = 10002, steps = 120;  // sessions: an equal share for each loader rule
+    std::uint64_t first = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--short")) {
             sequences = 60;
             steps = 150;
         } else if (!std::strcmp(argv[i], "--sequences") && i + 1 < argc) {
             sequences = std::strtoull(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--session") && i + 1 < argc) {  // one session alone, to see it fail
+            first = std::strtoull(argv[++i], nullptr, 10);
+            sequences = first + 1;
         } else if (!std::strcmp(argv[i], "--steps") && i + 1 < argc) {
             steps = std::strtoull(argv[++i], nullptr, 10);
         }
@@ -515,11 +524,12 @@ int main(int argc, char** argv)
     world::SetSaveFolder(".\\");
     const long baseline = world::LiveBlocks();
     std::uint64_t sequencesByRule[3] = {};
-    for (std::uint64_t sequence = 0; sequence < sequences; ++sequence) {
+    for (std::uint64_t sequence = first; sequence < sequences; ++sequence) {
         Rng rng{sequence};
         // The item loader's rule for a taken place, each in turn: keep, elsewhere, refuse.
         standin_set_load_place(static_cast<int>(sequence % 3));
         ++sequencesByRule[sequence % 3];
+        const std::uint64_t failuresBefore = stashproof::Failures;
         World w;
         w.hero = world::NewCharacter("Hero");
         standin_set_player(w.hero);
@@ -544,6 +554,10 @@ int main(int argc, char** argv)
             Check(w, sequence, step, op);
             ++Steps;
         }
+        if (stashproof::Failures != failuresBefore && ++FailedSessions <= 10)
+            std::printf("session %llu failed\n", static_cast<unsigned long long>(sequence));
+        for (UnitAny* item : w.vendor)
+            world::FreeItem(item);
         world::FreeCharacter(w.hero);
         standin_set_player(nullptr);
         if (world::LiveBlocks() != baseline)
@@ -557,7 +571,7 @@ int main(int argc, char** argv)
 
     std::printf("velmora-stash-conservation: %llu sessions, %llu steps, %llu items checked, gold checked %llu "
                 "times, lost %llu, duplicated %llu\n",
-                static_cast<unsigned long long>(sequences), static_cast<unsigned long long>(Steps),
+                static_cast<unsigned long long>(sequences - first), static_cast<unsigned long long>(Steps),
                 static_cast<unsigned long long>(ItemsChecked), static_cast<unsigned long long>(GoldChecked),
                 static_cast<unsigned long long>(Lost), static_cast<unsigned long long>(Duplicated));
     std::printf("  sold %llu items for %llu gold; game moves placed %llu, refused %llu; round trips with a dead "
@@ -576,6 +590,7 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(sequencesByRule[2]));
     std::printf("  round trips whose image a refusing loader refused (an item written onto a taken place): %llu\n",
                 static_cast<unsigned long long>(LoadsRefusedByTheGame));
-    std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
+    std::printf("failures: %llu in %llu sessions\n", static_cast<unsigned long long>(stashproof::Failures),
+                static_cast<unsigned long long>(FailedSessions));
     return stashproof::Failures ? 1 : 0;
 }
