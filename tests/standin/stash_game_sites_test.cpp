@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "child.h"
 #include "d2s_fields.h"
 #include "game_folder.h"
+#include "listed_items.h"
 #include "host/d2common.h"
 #include "host/d2game.h"
 #include "host/fog.h"
@@ -219,14 +219,7 @@ const std::vector<std::string> kSession = {
     "--run", "put_item", "item:3", "--run", "service_clients", "--run", "enter_game", "player",
     "--run", "character_file", "--save-character", "--end-game"};
 
-std::vector<std::string> ItemLines(const std::string& folder)
-{
-    std::vector<std::string> lines;
-    std::ifstream in(folder + "\\records.jsonl");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("{\"items\":", 0) == 0) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> ItemLines(const std::string& folder) { return ListedItemLines(folder + "\\records.jsonl"); }
 
 const char* const kSavedItems[] = {
     R"({"items":1,"serial":701,"class":12,"quality":2,"page":4,"node":1,"x":0,"y":0,"placed":1,"where":"chain","width":2,"height":4})",

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "d2s_fields.h"
 #include "game_folder.h"
+#include "listed_items.h"
 #include "records.h"
 #include "stash_game.h"
 
@@ -40,13 +41,11 @@ const Args Listing = {"--run", "list_items", "player", "--run", "list_items", "u
 std::map<int, std::string> Listed(const Folder& f)
 {
     std::map<int, std::string> items;
-    std::ifstream in(f.dir + "\\records.jsonl");
     auto number = [](const std::string& line, const char* key) {
         const std::size_t at = line.find(std::string("\"") + key + "\":");
         return at == std::string::npos ? -1 : std::stoi(line.substr(at + std::string(key).size() + 3));
     };
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("{\"items\":", 0) != 0) continue;
+    for (const std::string& line : ListedItemLines(f.dir + "\\records.jsonl")) {
         const std::size_t where = line.find("\"where\":\"");
         const std::string place = line.substr(where + 9, line.find('"', where + 9) - where - 9);
         items[number(line, "serial")] = std::to_string(number(line, "items")) + " " + place + " " +
@@ -57,14 +56,11 @@ std::map<int, std::string> Listed(const Folder& f)
     return items;
 }
 
-// Every serial listed exactly once in the run's records (a duplicate shows as a count above 1).
-std::map<int, int> ListedCounts(const Folder& f)
+// Every serial listed exactly once in the run's records.
+void ExpectEachListedOnce(const Folder& f)
 {
-    std::map<int, int> counts;
-    std::ifstream in(f.dir + "\\records.jsonl");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("{\"items\":", 0) == 0) ++counts[std::stoi(line.substr(line.find("\"serial\":") + 9))];
-    return counts;
+    const std::multiset<std::uint32_t> serials = ListedSerials(f.dir + "\\records.jsonl");
+    for (std::uint32_t serial : serials) EXPECT_EQ(serials.count(serial), 1u) << serial;
 }
 
 void ExpectChecksPassed(const GameRun& run)
@@ -141,7 +137,7 @@ TEST(ValueMoves, AnItemMovesBetweenGridsTheHirelingAndTheCursorOnlyToAPlaceThatT
                                                  {703, "1 chain 4 5 7 1"}, {704, "1 chain 0 8 0 1"},
                                                  {705, "40 chain 0 2 0 1"}};
     EXPECT_EQ(Listed(f), expected);
-    for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
+    ExpectEachListedOnce(f);
 }
 
 // As in the game, a dead hireling is no pet (D2GetPlayerPet answers none) but keeps its unit and its items,
@@ -175,7 +171,7 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     Loaded(f, {"--run", "hireling_dies", "--save-character", "--end-game"});
     Loaded(f, {"--run", "hireling_revives", "--save-character", "--end-game"});
     Loaded(f, Listing + Args{"--end-game"});
-    for (const auto& [serial, count] : ListedCounts(f)) EXPECT_EQ(count, 1) << serial;
+    ExpectEachListedOnce(f);
     if (!Listed(f).count(704))
         std::printf("known: the stash edition lost the item of a hireling that died before its first save\n");
 }

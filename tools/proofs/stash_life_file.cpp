@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "listed_items.h"
 #include "stash_life.h"
 
 std::uint64_t Failures = 0;
@@ -385,9 +386,7 @@ std::string Field(const std::string& line, const std::string& name)
 std::map<std::uint32_t, std::string> ListedItems(const std::string& recordFile)
 {
     std::map<std::uint32_t, std::string> listed;
-    std::ifstream in(recordFile);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("{\"items\":", 0) != 0) continue;
+    for (const std::string& line : ListedItemLines(recordFile)) {
         const std::uint32_t serial = static_cast<std::uint32_t>(std::stoul(Field(line, "serial")));
         std::string text = Field(line, "items") + " " + Field(line, "where") + " " + Field(line, "page") + " " +
                            Field(line, "x") + " " + Field(line, "y");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "listed_items.h"
 #include "process.h"
 #include "stash_game.h"
 
@@ -48,18 +49,12 @@ ProcessResult Tool(const Game& g, const std::string& arguments)
 }
 
 // The serials of the items the game holds after a load (its item listing in records.jsonl).
-std::multiset<int> LoadedSerials(const Game& g, const Args& how)
+std::multiset<std::uint32_t> LoadedSerials(const Game& g, const Args& how)
 {
     GameRun run = RunGame(g.dir, how + Args{"--load-character", Name, "--run", "list_items", "player", "--run",
                                             "list_items", "unit:40"});
     EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
-    std::multiset<int> serials;
-    std::ifstream in(g.dir + "\\records.jsonl");
-    for (std::string line; std::getline(in, line);) {
-        const std::size_t at = line.find("\"serial\":");
-        if (line.rfind("{\"items\":", 0) == 0 && at != std::string::npos) serials.insert(std::stoi(line.substr(at + 9)));
-    }
-    return serials;
+    return ListedSerials(g.dir + "\\records.jsonl");
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -67,7 +62,7 @@ void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-const std::multiset<int> AllItems = {701, 702, 703, 704, 705, 706};
+const std::multiset<std::uint32_t> AllItems = {701, 702, 703, 704, 705, 706};
 
 TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
 {
@@ -75,7 +70,7 @@ TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
     MakeCharacter(g);
     ProcessResult r = Tool(g, std::string("--json list ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (int serial : AllItems) EXPECT_NE(r.output.find("\"serial\":" + std::to_string(serial)), std::string::npos) << serial;
+    for (std::uint32_t serial : AllItems) EXPECT_NE(r.output.find("\"serial\":" + std::to_string(serial)), std::string::npos) << serial;
     r = Tool(g, std::string("check ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find(".d2x: good (6 items)"), std::string::npos) << r.output;
@@ -95,7 +90,7 @@ TEST(StashToolOnGameFiles, ListCheckAndSalvageOfAFileCutShort)
     EXPECT_EQ(ReadFileText(g.file(".d2x")), whole.substr(0, 70)) << "salvage never writes the file it reads";
     ASSERT_TRUE(CopyFileA((g.save + "rescued.d2x").c_str(), g.file(".d2x").c_str(), FALSE));
     // 701 and 702 on the page; the cursor item's one place was the cursor block, cut off with the rest
-    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<int>{701, 702}));
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<std::uint32_t>{701, 702}));
 }
 
 TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
@@ -134,11 +129,11 @@ TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarr
     const Game g = NewGame("stash_tool_unpack");
     MakeCharacter(g);
     // Without the plug-in the game's file holds no item: every one, the cursor's too, is in the .d2x.
-    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<int>{}));
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{}));
     ProcessResult r = Tool(g, std::string("unpack ") + Name);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     // inventory 703, cursor 705, hireling 704; the stash page's items stay in the .d2x
-    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<int>{703, 704, 705}));
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{703, 704, 705}));
     r = Tool(g, "list " + Quote(g.file(".d2x")));
     EXPECT_NE(r.output.find("page 0 \"\" flags 0x0: 3 items"), std::string::npos) << r.output;
     // back with the plug-in: every item exactly once
