@@ -11,15 +11,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "bench_clock.h"
 #include "stash_world.h"
 #include "standin.h"
 #include "host/modules.h"
+#include "stash/character_save.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/save_generations.h"
+#include "stash/save_pair.h"
+#include "stash/save_transfer.h"
 
 namespace {
 
@@ -64,13 +70,110 @@ std::vector<BYTE> Build(UnitAny* hero)
 
 double MegabytesPerSecond(std::size_t bytes, double seconds) { return static_cast<double>(bytes) / seconds / 1e6; }
 
+// The game calls and writes a save or a load makes, counted through the plug-in's own bindings.
+struct Counts {
+    long itemsEncoded = 0;    // D2SaveItem
+    long itemsRemoved = 0;    // D2InvRemoveItem: items taken out of the grid
+    long pageSwitches = 0;    // removals made with another page current than the last removal's
+    long writes = 0;          // WriteFile calls of the extended file's writer
+    unsigned long long bytesWritten = 0;
+};
+Counts Counted;
+UnitAny* Watched = nullptr;  // the character whose current page tells one switch from another
+const Stash* LastRemovalPage = nullptr;
+decltype(D2Common::D2SaveItem) RealSaveItem = nullptr;
+decltype(D2Common::D2InvRemoveItem) RealRemoveItem = nullptr;
+decltype(SaveFileWrite) RealWrite = nullptr;
+
+int __stdcall CountingSaveItem(UnitAny* item, BYTE* buffer, DWORD size, DWORD a, DWORD b, DWORD c)
+{
+    ++Counted.itemsEncoded;
+    return RealSaveItem(item, buffer, size, a, b, c);
+}
+
+UnitAny* __stdcall CountingRemoveItem(Inventory* inventory, UnitAny* item)
+{
+    ++Counted.itemsRemoved;
+    const StashPlayerData* data = Watched ? GetStashData(Watched) : nullptr;
+    const Stash* current = data ? data->currentStash : nullptr;
+    if (current != LastRemovalPage)
+        ++Counted.pageSwitches;
+    LastRemovalPage = current;
+    return RealRemoveItem(inventory, item);
+}
+
+BOOL WINAPI CountingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    ++Counted.writes;
+    Counted.bytesWritten += size;
+    return RealWrite(file, data, size, written, overlapped);
+}
+
+void StartCounting(UnitAny* watched)
+{
+    Counted = {};
+    Watched = watched;
+    LastRemovalPage = nullptr;
+    RealSaveItem = D2Common::D2SaveItem;
+    RealRemoveItem = D2Common::D2InvRemoveItem;
+    RealWrite = SaveFileWrite;
+    D2Common::D2SaveItem = CountingSaveItem;
+    D2Common::D2InvRemoveItem = CountingRemoveItem;
+    SaveFileWrite = CountingWrite;
+}
+
+Counts StopCounting()
+{
+    D2Common::D2SaveItem = RealSaveItem;
+    D2Common::D2InvRemoveItem = RealRemoveItem;
+    SaveFileWrite = RealWrite;
+    Watched = nullptr;
+    return Counted;
+}
+
+// One save of the character as the game's save routine brackets it: the start, the site before the game
+// writes its own file, the sending of the image to the client (taken and given back here: no client), the
+// end. The game's own file write is the game's and not part of either side of the ratio.
+void BracketedSave(UnitAny* hero)
+{
+    BeginCharacterSave(hero);
+    CharacterSaveMayWriteGameFile(hero);
+    BYTE* image = nullptr;
+    DWORD size = 0;
+    CharacterSaveMaySendImage(hero, &image, &size);
+    ReleaseSaveImage(image, size);
+    EndCharacterSave(hero);
+}
+
+// Something saved since the last save, as play leaves it: the first page's name, changed untimed.
+void ChangeSomething(UnitAny* hero, int round)
+{
+    Stash* page = GetStashData(hero)->selfStash;
+    std::free(page->name);
+    page->name = static_cast<char*>(std::malloc(8));
+    std::snprintf(page->name, 8, "p%d", round);
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
 }  // namespace
 
 int main()
 {
     world::Bind();
     standin_set_recording(0);  // millions of routine calls: the stand-in still answers, nothing is kept
-    world::SetSaveFolder(".\\");
+    // A folder of the benchmark's own, emptied: a save keeps generations of what it finds there.
+    CreateDirectoryA("bench-save", nullptr);
+    {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA(".\\bench-save\\*", &found);
+        for (BOOL more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found))
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileA((std::string(".\\bench-save\\") + found.cFileName).c_str());
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+    }
+    world::SetSaveFolder(".\\bench-save\\");
     std::uint32_t serial = 1;
     UnitAny* hero = FullRow(100, 40, serial);
     const std::vector<BYTE> image = Build(hero);
@@ -166,6 +269,133 @@ int main()
                 MegabytesPerSecond(image.size(), decode), decode * 1e3, MegabytesPerSecond(image.size(), coderIn),
                 coderIn * 1e3, (decode - coderIn) * 1e3);
     std::printf("  memcpy  %8.1f MB/s  (%.4f ms)\n", MegabytesPerSecond(image.size(), copying), copying * 1e3);
+
+    // ---- The save's three goals, measured on this row in this run ----
+    // The character's game file beside its extended file, as a save finds it (its digest is read).
+    {
+        const std::vector<BYTE> gameFile(1200, 0x5A);
+        HANDLE file = CreateFileA(".\\bench-save\\Bench.d2s", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, gameFile.data(), static_cast<DWORD>(gameFile.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    // One build and one durable write of the same file: the least a save can cost.
+    std::vector<double> buildTimes, writeTimes;
+    for (int i = 0; i < repetitions; ++i) {
+        DWORD length = 0;
+        double start = Now();
+        BYTE* built = BuildSaveImage(hero, length);
+        buildTimes.push_back(Now() - start);
+        start = Now();
+        WriteExtendedSaveFile("Bench", built, length);
+        writeTimes.push_back(Now() - start);
+        ReleaseSaveImage(built, length);
+    }
+    std::sort(buildTimes.begin(), buildTimes.end());
+    std::sort(writeTimes.begin(), writeTimes.end());
+    const double oneBuild = buildTimes[buildTimes.size() / 2];
+    const double oneWrite = writeTimes[writeTimes.size() / 2];
+    const double floorSave = Median(repetitions, [&] {
+        DWORD length = 0;
+        BYTE* built = BuildSaveImage(hero, length);
+        WriteExtendedSaveFile("Bench", built, length);
+        ReleaseSaveImage(built, length);
+    });
+    // The bracketed save, unchanged since the last one and changed since it (a generation kept).
+    BracketedSave(hero);
+    StartCounting(hero);
+    BracketedSave(hero);
+    const Counts saveCounts = StopCounting();
+    const double saveSame = Median(repetitions, [&] { BracketedSave(hero); });
+    double saveChanged = 0;
+    {
+        std::vector<double> times;
+        for (int i = 0; i < repetitions; ++i) {
+            ChangeSomething(hero, i);
+            const double start = Now();
+            BracketedSave(hero);
+            times.push_back(Now() - start);
+        }
+        std::sort(times.begin(), times.end());
+        saveChanged = times[times.size() / 2];
+    }
+    // Its parts, each alone.
+    const double keepSame = Median(repetitions, [&] { KeepSaveGeneration(hero); });
+    const double digest = Median(repetitions, [&] { DigestGameFile("Bench"); });
+    DWORD savedSize = 0;
+    {
+        BYTE* built = BuildSaveImage(hero, savedSize);
+        ReleaseSaveImage(built, savedSize);
+    }
+
+    // The load of the file the saves wrote, into a fresh character, against the item loader alone.
+    double readTime = 0, loadTime = 0;
+    {
+        std::vector<double> reads, loads;
+        for (int i = 0; i < repetitions; ++i) {
+            UnitAny* fresh = world::NewCharacter("Fresh");
+            const double start = Now();
+            DWORD size = 0;
+            BYTE* file = ReadExtendedSaveFile("Bench", &size);
+            const double read = Now();
+            LoadExtendedSaveFile(fresh, file, size);
+            const double end = Now();
+            Fog::D2FogMemDeAlloc(file, __FILE__, __LINE__, 0);
+            reads.push_back(read - start);
+            loads.push_back(end - start);
+            world::FreeCharacter(fresh);
+        }
+        std::sort(reads.begin(), reads.end());
+        std::sort(loads.begin(), loads.end());
+        readTime = reads[reads.size() / 2];
+        loadTime = loads[loads.size() / 2];
+    }
+    Counts loadCounts;
+    DWORD loadedPages = 0;
+    {
+        UnitAny* fresh = world::NewCharacter("Fresh");
+        DWORD size = 0;
+        BYTE* file = ReadExtendedSaveFile("Bench", &size);
+        StartCounting(fresh);
+        LoadExtendedSaveFile(fresh, file, size);
+        loadCounts = StopCounting();
+        Fog::D2FogMemDeAlloc(file, __FILE__, __LINE__, 0);
+        for (Stash* page = GetStashData(fresh)->selfStash; page; page = page->nextStash)
+            ++loadedPages;
+        world::FreeCharacter(fresh);
+    }
+
+    const double saveRatio = saveChanged / (oneBuild + oneWrite);
+    const double loadRatio = loadTime / coderIn;
+    const double speedRatio = encode / decode;  // decode MB/s over encode MB/s, same bytes
+    std::printf("the save's goals (100 pages x 40 items, %lu-byte file, median of %d):\n",
+                static_cast<unsigned long>(savedSize), repetitions);
+    std::printf("  (1) save / (one build + one durable write) = %.2f  goal <= 1.3: %s\n", saveRatio,
+                Verdict(saveRatio <= 1.3));
+    std::printf("      save %.3f ms (a generation kept; %.3f ms with nothing changed, ratio %.2f); build %.3f ms "
+                "(%.1f MB/s) + write %.3f ms (%.1f MB/s) = %.3f ms; both in one go %.3f ms\n",
+                saveChanged * 1e3, saveSame * 1e3, saveSame / (oneBuild + oneWrite), oneBuild * 1e3,
+                MegabytesPerSecond(savedSize, oneBuild), oneWrite * 1e3, MegabytesPerSecond(savedSize, oneWrite),
+                (oneBuild + oneWrite) * 1e3, floorSave * 1e3);
+    std::printf("      one save: %ld items encoded (%.2f image builds), %ld writes of %llu bytes (%.2f files); "
+                "generation check alone %.3f ms, a game file digest %.3f ms\n",
+                saveCounts.itemsEncoded, static_cast<double>(saveCounts.itemsEncoded) / 4000.0, saveCounts.writes,
+                saveCounts.bytesWritten, static_cast<double>(saveCounts.bytesWritten) / savedSize, keepSame * 1e3,
+                digest * 1e3);
+    std::printf("  (2) load / (decode + item creation) = %.2f  goal <= 1.5: %s\n", loadRatio,
+                Verdict(loadRatio <= 1.5));
+    std::printf("      load %.3f ms (%.1f MB/s; the file's read %.3f ms); item loader alone %.3f ms (%.1f MB/s); "
+                "without the read %.2f\n",
+                loadTime * 1e3, MegabytesPerSecond(savedSize, loadTime), readTime * 1e3, coderIn * 1e3,
+                MegabytesPerSecond(savedSize, coderIn), (loadTime - readTime) / coderIn);
+    std::printf("      page switches during the load: %ld for %lu loaded pages (%s); %ld items taken out of the "
+                "grid again\n",
+                loadCounts.pageSwitches, static_cast<unsigned long>(loadedPages),
+                loadCounts.pageSwitches <= 1 ? "none per loaded page: goal met" : "one per loaded page: goal NOT met",
+                loadCounts.itemsRemoved);
+    std::printf("  (3) decode speed / encode speed = %.2f  goal >= 0.5: %s  (decode %.1f MB/s, encode %.1f MB/s)\n",
+                speedRatio, Verdict(speedRatio >= 0.5), MegabytesPerSecond(image.size(), decode),
+                MegabytesPerSecond(image.size(), encode));
     world::FreeCharacter(hero);
 
     // Page switch against the items on the two pages: n on the current page, n on the target.
