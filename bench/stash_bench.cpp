@@ -4,6 +4,9 @@
 //  - Encoding and decoding of a character with a personal row of 100 pages x 40 items, in MB/s of the
 //    image, next to a memcpy of the same bytes; the game's item coder (D2SaveItem, D2LoadInventory) is
 //    timed apart on the same items, so the plug-in's own share shows.
+//  - The save's three goals on the same row, each printed with its figures and whether it is met: a
+//    bracketed save against one image build and one durable write of the same file, the load of the file
+//    written against the game's item loader alone (its page switches counted), decode against encode speed.
 //  - A page switch (SelectStash there and back) against the number of items on the two pages.
 //
 // Run from the game folder: wine velmora-stash-bench.exe
@@ -21,6 +24,7 @@
 #include "standin.h"
 #include "host/modules.h"
 #include "stash/character_save.h"
+#include "stash/page_encoding.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_generations.h"
@@ -77,6 +81,8 @@ struct Counts {
     long pageSwitches = 0;    // removals made with another page current than the last removal's
     long writes = 0;          // WriteFile calls of the extended file's writer
     unsigned long long bytesWritten = 0;
+    double loaderSeconds = 0;  // inside D2LoadInventory
+    double removeSeconds = 0;  // inside D2InvRemoveItem
 };
 Counts Counted;
 UnitAny* Watched = nullptr;  // the character whose current page tells one switch from another
@@ -84,6 +90,16 @@ const Stash* LastRemovalPage = nullptr;
 decltype(D2Common::D2SaveItem) RealSaveItem = nullptr;
 decltype(D2Common::D2InvRemoveItem) RealRemoveItem = nullptr;
 decltype(SaveFileWrite) RealWrite = nullptr;
+decltype(D2Game::D2LoadInventory) RealLoadInventory = nullptr;
+
+DWORD __fastcall TimedLoadInventory(GameStruct* game, UnitAny* unit, const BYTE* data, DWORD target, DWORD size,
+                                    DWORD flags, DWORD* bytesRead)
+{
+    const double start = Now();
+    const DWORD result = RealLoadInventory(game, unit, data, target, size, flags, bytesRead);
+    Counted.loaderSeconds += Now() - start;
+    return result;
+}
 
 int __stdcall CountingSaveItem(UnitAny* item, BYTE* buffer, DWORD size, DWORD a, DWORD b, DWORD c)
 {
@@ -99,7 +115,10 @@ UnitAny* __stdcall CountingRemoveItem(Inventory* inventory, UnitAny* item)
     if (current != LastRemovalPage)
         ++Counted.pageSwitches;
     LastRemovalPage = current;
-    return RealRemoveItem(inventory, item);
+    const double start = Now();
+    UnitAny* removed = RealRemoveItem(inventory, item);
+    Counted.removeSeconds += Now() - start;
+    return removed;
 }
 
 BOOL WINAPI CountingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
@@ -117,6 +136,8 @@ void StartCounting(UnitAny* watched)
     RealSaveItem = D2Common::D2SaveItem;
     RealRemoveItem = D2Common::D2InvRemoveItem;
     RealWrite = SaveFileWrite;
+    RealLoadInventory = D2Game::D2LoadInventory;
+    D2Game::D2LoadInventory = TimedLoadInventory;
     D2Common::D2SaveItem = CountingSaveItem;
     D2Common::D2InvRemoveItem = CountingRemoveItem;
     SaveFileWrite = CountingWrite;
@@ -127,6 +148,7 @@ Counts StopCounting()
     D2Common::D2SaveItem = RealSaveItem;
     D2Common::D2InvRemoveItem = RealRemoveItem;
     SaveFileWrite = RealWrite;
+    D2Game::D2LoadInventory = RealLoadInventory;
     Watched = nullptr;
     return Counted;
 }
@@ -224,38 +246,31 @@ int main()
         }
         lists.push_back(list);
     }
+    // Each list into an empty grid, as each page is: its items are taken out again, untimed, and stay
+    // alive until the repetition ends, as the 4,000 items of a load do (the game's item creation costs more
+    // the more items live).
+    const auto itemLoaderAlone = [&] {
+        UnitAny* fresh = world::NewCharacter("Loader");
+        std::vector<UnitAny*> made;
+        double sum = 0;
+        for (const auto& list : lists) {
+            DWORD read = 0;
+            const double start = Now();
+            D2Game::D2LoadInventory(world::Game(), fresh, list.data(), ItemListTarget, static_cast<DWORD>(list.size()), 0, &read);
+            sum += Now() - start;
+            for (UnitAny* taken = TakeStashItems(fresh); taken; taken = NextLinked(taken))
+                made.push_back(taken);
+        }
+        for (UnitAny* item : made)
+            world::FreeItem(item);
+        world::FreeCharacter(fresh);
+        return sum;
+    };
     double coderIn = 0;
     {
-        std::vector<double> times;
-        for (int i = 0; i < repetitions; ++i) {
-            UnitAny* fresh = world::NewCharacter("Loader");
-            const double start = Now();
-            for (const auto& list : lists) {
-                DWORD read = 0;
-                D2Game::D2LoadInventory(world::Game(), fresh, list.data(), 0x60, static_cast<DWORD>(list.size()), 0, &read);
-                // Each list into an empty grid, as each page is: take the stash items out again, untimed.
-                const double pause = Now();
-                UnitAny* taken = TakeStashItems(fresh);
-                while (taken) {
-                    UnitAny* next = NextLinked(taken);
-                    world::FreeItem(taken);
-                    taken = next;
-                }
-                times.push_back(-(Now() - pause));
-            }
-            times.push_back(Now() - start);
-            world::FreeCharacter(fresh);
-        }
-        // The pauses were pushed as negative times: sum each repetition's entries.
         std::vector<double> sums;
-        double sum = 0;
-        for (double t : times) {
-            sum += t;
-            if (t > 0) {
-                sums.push_back(sum);
-                sum = 0;
-            }
-        }
+        for (int i = 0; i < repetitions; ++i)
+            sums.push_back(itemLoaderAlone());
         std::sort(sums.begin(), sums.end());
         coderIn = sums[sums.size() / 2];
     }
@@ -319,6 +334,36 @@ int main()
         std::sort(times.begin(), times.end());
         saveChanged = times[times.size() / 2];
     }
+    // Its two halves, changed since the last save: the start (generation kept, build, the temporary file
+    // written and flushed) and the rest (the extended file named after the game's and put in place).
+    double beginChanged = 0, endChanged = 0, keepChanged = 0;
+    {
+        std::vector<double> begins, ends, keeps;
+        for (int i = 0; i < repetitions; ++i) {
+            ChangeSomething(hero, 100 + i);
+            double start = Now();
+            BeginCharacterSave(hero);
+            begins.push_back(Now() - start);
+            CharacterSaveMayWriteGameFile(hero);
+            BYTE* built = nullptr;
+            DWORD length = 0;
+            CharacterSaveMaySendImage(hero, &built, &length);
+            ReleaseSaveImage(built, length);
+            start = Now();
+            EndCharacterSave(hero);
+            ends.push_back(Now() - start);
+            // the pair on disk now differs from generation 1: keeping it is a copy of both files
+            start = Now();
+            KeepSaveGeneration(hero);
+            keeps.push_back(Now() - start);
+        }
+        std::sort(begins.begin(), begins.end());
+        std::sort(ends.begin(), ends.end());
+        std::sort(keeps.begin(), keeps.end());
+        beginChanged = begins[begins.size() / 2];
+        endChanged = ends[ends.size() / 2];
+        keepChanged = keeps[keeps.size() / 2];
+    }
     // Its parts, each alone.
     const double keepSame = Median(repetitions, [&] { KeepSaveGeneration(hero); });
     const double digest = Median(repetitions, [&] { DigestGameFile("Bench"); });
@@ -329,10 +374,12 @@ int main()
     }
 
     // The load of the file the saves wrote, into a fresh character, against the item loader alone.
-    double readTime = 0, loadTime = 0;
+    // Each repetition times the item loader alone too, so that both sides see the machine alike.
+    double readTime = 0, loadTime = 0, loaderBeside = 0;
     {
-        std::vector<double> reads, loads;
+        std::vector<double> reads, loads, loaders;
         for (int i = 0; i < repetitions; ++i) {
+            loaders.push_back(itemLoaderAlone());
             UnitAny* fresh = world::NewCharacter("Fresh");
             const double start = Now();
             DWORD size = 0;
@@ -347,17 +394,22 @@ int main()
         }
         std::sort(reads.begin(), reads.end());
         std::sort(loads.begin(), loads.end());
+        std::sort(loaders.begin(), loaders.end());
+        loaderBeside = loaders[loaders.size() / 2];
         readTime = reads[reads.size() / 2];
         loadTime = loads[loads.size() / 2];
     }
     Counts loadCounts;
     DWORD loadedPages = 0;
+    double loadCounted = 0;
     {
         UnitAny* fresh = world::NewCharacter("Fresh");
         DWORD size = 0;
         BYTE* file = ReadExtendedSaveFile("Bench", &size);
         StartCounting(fresh);
+        const double start = Now();
         LoadExtendedSaveFile(fresh, file, size);
+        loadCounted = Now() - start;
         loadCounts = StopCounting();
         Fog::D2FogMemDeAlloc(file, __FILE__, __LINE__, 0);
         for (Stash* page = GetStashData(fresh)->selfStash; page; page = page->nextStash)
@@ -366,7 +418,7 @@ int main()
     }
 
     const double saveRatio = saveChanged / (oneBuild + oneWrite);
-    const double loadRatio = loadTime / coderIn;
+    const double loadRatio = loadTime / loaderBeside;
     const double speedRatio = encode / decode;  // decode MB/s over encode MB/s, same bytes
     std::printf("the save's goals (100 pages x 40 items, %lu-byte file, median of %d):\n",
                 static_cast<unsigned long>(savedSize), repetitions);
@@ -378,24 +430,35 @@ int main()
                 MegabytesPerSecond(savedSize, oneBuild), oneWrite * 1e3, MegabytesPerSecond(savedSize, oneWrite),
                 (oneBuild + oneWrite) * 1e3, floorSave * 1e3);
     std::printf("      one save: %ld items encoded (%.2f image builds), %ld writes of %llu bytes (%.2f files); "
-                "generation check alone %.3f ms, a game file digest %.3f ms\n",
+                "generation check alone %.3f ms, a game file digest %.3f ms; a kept generation is a copy of both "
+                "files besides (CopyFile, not counted)\n",
                 saveCounts.itemsEncoded, static_cast<double>(saveCounts.itemsEncoded) / 4000.0, saveCounts.writes,
                 saveCounts.bytesWritten, static_cast<double>(saveCounts.bytesWritten) / savedSize, keepSame * 1e3,
                 digest * 1e3);
+    std::printf("      a changed save's start %.3f ms (of it keeping the last pair as generation 1 %.3f ms), its end "
+                "%.3f ms\n",
+                beginChanged * 1e3, keepChanged * 1e3, endChanged * 1e3);
     std::printf("  (2) load / (decode + item creation) = %.2f  goal <= 1.5: %s\n", loadRatio,
                 Verdict(loadRatio <= 1.5));
     std::printf("      load %.3f ms (%.1f MB/s; the file's read %.3f ms); item loader alone %.3f ms (%.1f MB/s); "
                 "without the read %.2f\n",
-                loadTime * 1e3, MegabytesPerSecond(savedSize, loadTime), readTime * 1e3, coderIn * 1e3,
-                MegabytesPerSecond(savedSize, coderIn), (loadTime - readTime) / coderIn);
+                loadTime * 1e3, MegabytesPerSecond(savedSize, loadTime), readTime * 1e3, loaderBeside * 1e3,
+                MegabytesPerSecond(savedSize, loaderBeside), (loadTime - readTime) / loaderBeside);
     std::printf("      page switches during the load: %ld for %lu loaded pages (%s); %ld items taken out of the "
                 "grid again\n",
                 loadCounts.pageSwitches, static_cast<unsigned long>(loadedPages),
                 loadCounts.pageSwitches <= 1 ? "none per loaded page: goal met" : "one per loaded page: goal NOT met",
                 loadCounts.itemsRemoved);
+    std::printf("      one load timed in parts: %.3f ms, of it %.3f ms in the item loader, %.3f ms taking items out "
+                "of the grid, %.3f ms the plug-in's own\n",
+                loadCounted * 1e3, loadCounts.loaderSeconds * 1e3, loadCounts.removeSeconds * 1e3,
+                (loadCounted - loadCounts.loaderSeconds - loadCounts.removeSeconds) * 1e3);
     std::printf("  (3) decode speed / encode speed = %.2f  goal >= 0.5: %s  (decode %.1f MB/s, encode %.1f MB/s)\n",
                 speedRatio, Verdict(speedRatio >= 0.5), MegabytesPerSecond(image.size(), decode),
                 MegabytesPerSecond(image.size(), encode));
+    std::printf("      the game's item coder alone: loader %.3f ms against saver %.3f ms for the same items, a ratio of "
+                "%.2f, a bound the plug-in's decode cannot pass\n",
+                coderIn * 1e3, coderOut * 1e3, coderOut / coderIn);
     world::FreeCharacter(hero);
 
     // Page switch against the items on the two pages: n on the current page, n on the target.
