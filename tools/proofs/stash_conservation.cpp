@@ -198,22 +198,13 @@ void Move(World& w, Rng& rng)
     }
 }
 
-// A dead hireling comes back with the character as the game's own file brings it: dead, its items on it.
+// A dead hireling comes back with the character as the game's own file brings it: the same unit, dead,
+// its items on it as they lay (a held one too).
 void CarryDeadHireling(UnitAny* from, UnitAny* to)
 {
-    UnitAny* dead = static_cast<UnitAny*>(standin_hireling(from));
-    UnitAny* hireling = static_cast<UnitAny*>(standin_hireling(to));
-    while (UnitAny* item = D2Common::D2GetFirstInventoryItem(CharInventory(dead))) {
-        const world::Place place = world::PlaceOf(item);
-        D2Common::D2InvRemoveItem(CharInventory(dead), item);
-        if (!world::Put(hireling, item, place))
-            Fail("a dead hireling's item did not fit its own place again");
-    }
-    if (UnitAny* cursor = D2Common::D2GetCursorItem(CharInventory(dead))) {
-        standin_set_cursor_item(CharInventory(dead), nullptr);
-        world::PutOnCursor(hireling, cursor);
-    }
-    standin_set_hireling_dead(hireling, 1);
+    void* dead = standin_hireling(from);
+    standin_set_hireling(from, nullptr);
+    standin_set_hireling(to, dead);
 }
 
 void RoundTrip(World& w, Rng& rng)
@@ -234,11 +225,8 @@ void RoundTrip(World& w, Rng& rng)
     const bool hireling = w.hirelingDead || rng.Chance(70);
     if (hireling && !w.hirelingDead)
         world::NewHireling(fresh);
-    if (w.hirelingDead) {
-        world::NewHireling(fresh);
-        standin_set_hireling_dead(standin_hireling(fresh), 1);
+    if (w.hirelingDead)
         ++DeadHirelingLoads;
-    }
     const DWORD result = LoadExtendedSaveFile(fresh, buffer, position);
     Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
     if (result && standin_load_place() == STANDIN_LOAD_PLACE_REFUSE) {
@@ -483,9 +471,11 @@ void Check(World& w, std::uint64_t sequence, std::uint64_t step, Op op)
                  ", expected " + world::Describe(item.second));
     }
     for (const auto& item : actual)
-        if (!w.expected.count(item.first) && !w.sold.count(item.first))
+        if (!w.expected.count(item.first) && !w.sold.count(item.first)) {
+            ++Duplicated;  // an item the character no longer had: value out of nothing
             Fail(at + "item " + std::to_string(item.first) + " at " + world::Describe(item.second) +
                  (w.kept.count(item.first) ? ", expected kept as bytes" : ", not the character's"));
+        }
     if (actual.size() != w.expected.size())
         Fail(at + std::to_string(actual.size()) + " items, expected " + std::to_string(w.expected.size()));
     StashPlayerData* data = Data(w);
