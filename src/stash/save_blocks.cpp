@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,7 +29,6 @@ constexpr DWORD ItemBlockHead = 10;  // tag, 32-bit 0, "JM", count
 constexpr BYTE LeftOutPage = 2;
 // The header, a page count of 1, one empty page block and three empty item blocks.
 constexpr DWORD EmptyLayoutSize = HeaderSize + 4 + 11 + 3 * 10;
-constexpr DWORD ItemObject = 4;  // the unit type D2GameGetObject looks up
 constexpr DWORD ScratchSize = 0x2000;
 
 struct Trailer {
@@ -45,7 +43,7 @@ struct Trailer {
 // never became units in this game: kept as the file held them and written back at every save. Those of
 // the hireling seen at the load or the last save are remembered item by item (the game's id, the bytes
 // then): at a save without it (it died) each is taken from where the game holds it now, written again only
-// when it is still with that hireling (or, the game holding it no more, as last seen) and dropped when it
+// when it is still with that hireling and dropped when it
 // has left it, so an item taken from the hireling before its death is saved once, where it went.
 struct SeenItem {
     DWORD id;
@@ -223,13 +221,6 @@ bool SaveInventoryBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD
 
 namespace {
 
-// The game's item of that id in the character's game, null when it holds none.
-UnitAny* GameItem(UnitAny* ptChar, DWORD id)
-{
-    GameStruct* game = CharGame(ptChar);
-    return game && D2Game::D2GameGetObject ? D2Game::D2GameGetObject(game, ItemObject, id) : nullptr;
-}
-
 // Every item the hireling carries, its cursor's included (a hireling has no save of its own).
 template <class Visit>
 bool EachHirelingItem(UnitAny* hireling, Visit visit)
@@ -283,26 +274,9 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
         UnitAny* hireling = Hireling(ptChar);
         // What a hireling carried when last seen, each item from where the game has it now: with the hireling
         // there now, its walk below writes it; still with a hireling that died, the game's own file keeps it
-        // with that hireling; left (taken, sold, dropped): saved where it went or nowhere. Only an item the
-        // game holds no more (a game that releases a dead hireling's items) is written here, as last seen.
-        std::set<DWORD> carriedNow;
-        if (hireling)
-            EachHirelingItem(hireling, [&](UnitAny* item) {
-                carriedNow.insert(RecordField<DWORD>(item, unit_record::Id));
-                return true;
-            });
-        std::vector<SeenItem> still;
-        for (SeenItem& item : kept.seen) {
-            if (carriedNow.count(item.id))
-                continue;
-            if (GameItem(ptChar, item.id))
-                continue;
-            if (count == 0xFFFF || !PutBytes(ptChar, *buffer, *bufferSize, *position, item.bytes.data(),
-                                             static_cast<DWORD>(item.bytes.size())))
-                return false;
-            ++count;
-            still.push_back(std::move(item));
-        }
+        // with that hireling; left (taken, sold, dropped, destroyed): saved where it went or nowhere. Nothing
+        // is written from the bytes last seen: an item the game holds no more is gone, and writing it back
+        // would bring a destroyed or sold item back.
         if (hireling) {
             if (!EachHirelingItem(hireling, put))
                 return false;
@@ -310,7 +284,6 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
         } else {
             kept.seen.clear();
         }
-        kept.seen.insert(kept.seen.begin(), std::make_move_iterator(still.begin()), std::make_move_iterator(still.end()));
         return true;
     });
 }
