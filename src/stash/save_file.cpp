@@ -26,24 +26,22 @@ BYTE* ReadExtendedSaveFile(const char* name, DWORD* size)
     char path[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, path))
         return nullptr;
-    BYTE* image = nullptr;
-    DWORD fileSize = 0;
-    DWORD error = 0;
-    switch (ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, ExtendedFileMaxSize, Source, image, fileSize,
-                          error)) {
+    const WholeFile file = ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, ExtendedFileMaxSize, Source);
+    switch (file.result) {
     case WholeRead::Read:
-        *size = fileSize;
-        return image;
-    case WholeRead::Missing:
-        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(EmptyImageAllocation, Source, __LINE__, 0));
+        *size = file.size;
+        return file.image;
+    case WholeRead::Missing: {
+        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(EmptyImageAllocation, Source, __LINE__, 0));
         if (!image)
             return nullptr;
         std::memset(image, 0, EmptyImageAllocation);
         std::memcpy(image, "CSTM01", 6);
         *size = EmptyExtendedFileSize;
         return image;
+    }
     case WholeRead::NotOpened:
-        D2String::LogMsg("Extended save file %s cannot be opened (error %lu)", path, error);
+        D2String::LogMsg("Extended save file %s cannot be opened (error %lu)", path, file.error);
         return nullptr;
     case WholeRead::NotWhole:
         break;

@@ -269,13 +269,10 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
     char path[SavePathSize];
     if (!ComposeSharedPath(kind, SharedFilePart::File, path))
         return nullptr;
-    BYTE* image = nullptr;
-    DWORD fileSize = 0;
-    DWORD error = 0;
-    switch (ReadWholeFile(path, FILE_SHARE_READ, SharedFileHeaderSize, SharedFileMaxSize, Source, image, fileSize,
-                          error)) {
-    case WholeRead::Missing:
-        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(SharedFileHeaderSize, Source, __LINE__, 0));
+    const WholeFile file = ReadWholeFile(path, FILE_SHARE_READ, SharedFileHeaderSize, SharedFileMaxSize, Source);
+    switch (file.result) {
+    case WholeRead::Missing: {
+        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(SharedFileHeaderSize, Source, __LINE__, 0));
         if (!image)
             return nullptr;
         std::memset(image, 0, SharedFileHeaderSize);
@@ -285,13 +282,15 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
         image[SharedFileKindAt] = kind;
         size = SharedFileHeaderSize;
         return image;
+    }
     case WholeRead::NotOpened:
-        D2String::LogMsg("Shared stash file %s cannot be opened (error %lu)", path, error);
+        D2String::LogMsg("Shared stash file %s cannot be opened (error %lu)", path, file.error);
         return nullptr;
     case WholeRead::Read:
     case WholeRead::NotWhole:
         break;
     }
+    BYTE* image = file.image;
     const bool ours = image && std::memcmp(image, SharedFileTag, 4) == 0 && image[4] == '0' && image[5] == '1' &&
                       image[SharedFileKindAt] == kind;
     if (!ours) {
@@ -301,7 +300,7 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
             Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
         return nullptr;
     }
-    size = fileSize;
+    size = file.size;
     return image;
 }
 

@@ -30,17 +30,14 @@ DurableWrite WriteDurably(const char* path, const BYTE* bytes, DWORD size, FileW
     return DurableWrite::NotWritten;
 }
 
-WholeRead ReadWholeFile(const char* path, DWORD shareMode, DWORD least, DWORD most, const char* source, BYTE*& image,
-                        DWORD& size, DWORD& error)
+WholeFile ReadWholeFile(const char* path, DWORD shareMode, DWORD least, DWORD most, const char* source)
 {
-    image = nullptr;
-    size = 0;
-    error = 0;
     HANDLE file = CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND ? WholeRead::Missing : WholeRead::NotOpened;
+        const DWORD error = GetLastError();
+        return {error == ERROR_FILE_NOT_FOUND ? WholeRead::Missing : WholeRead::NotOpened, nullptr, 0, error};
     }
+    BYTE* image = nullptr;
     LARGE_INTEGER length{};
     bool whole = GetFileSizeEx(file, &length) && length.QuadPart >= least && length.QuadPart <= most;
     const DWORD fileSize = whole ? static_cast<DWORD>(length.QuadPart) : 0;
@@ -59,9 +56,7 @@ WholeRead ReadWholeFile(const char* path, DWORD shareMode, DWORD least, DWORD mo
     if (!whole) {
         if (image)
             Fog::D2FogMemDeAlloc(image, source, __LINE__, 0);
-        image = nullptr;
-        return WholeRead::NotWhole;
+        return {WholeRead::NotWhole, nullptr, 0, 0};
     }
-    size = fileSize;
-    return WholeRead::Read;
+    return {WholeRead::Read, image, fileSize, 0};
 }

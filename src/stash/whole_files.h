@@ -16,8 +16,12 @@ enum class DurableWrite { Written, NotCreated, NotWritten };
 DurableWrite WriteDurably(const char* path, const BYTE* bytes, DWORD size, FileWriteRoutine write, DWORD& error);
 
 enum class WholeRead { Read, Missing, NotOpened, NotWhole };
-// The file whole in game memory (Fog::D2FogMemAlloc with source; the caller frees it) when it is Read:
-// opened with shareMode, its size within least and most, every byte read. Missing: there is no such file.
-// NotOpened: error is GetLastError(). NotWhole: nothing is kept.
-WholeRead ReadWholeFile(const char* path, DWORD shareMode, DWORD least, DWORD most, const char* source, BYTE*& image,
-                        DWORD& size, DWORD& error);
+struct WholeFile {
+    WholeRead result;
+    BYTE* image;  // Read: the file in game memory (Fog::D2FogMemAlloc with source), the caller frees it
+    DWORD size;
+    DWORD error;  // NotOpened: GetLastError()
+};
+// The file opened with shareMode, its size within least and most, every byte read. Missing: there is no
+// such file. NotWhole: nothing is kept.
+WholeFile ReadWholeFile(const char* path, DWORD shareMode, DWORD least, DWORD most, const char* source);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "host/modules.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/shared_file.h"
@@ -106,6 +107,30 @@ TEST_F(SharedJournalTest, AJournalOfTheEarlierOrderRollsForward)
     ASSERT_TRUE(ReplaySharedJournal(Kind));
     EXPECT_EQ(ReadFile(Path("#shared softcore expansion.d2x")), Shared('B'));
     EXPECT_FALSE(Exists(Path("#shared softcore expansion.d2j")));
+}
+
+TEST_F(SharedJournalTest, ASharedFileThatIsNotAWholeOneOfItsKindIsKeptAndNotRead)
+{
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool read;
+    };
+    const Bytes header = {'C', 'S', 'T', 'S', '0', '1', Kind};  // tag, version and kind alone: shorter than a header
+    for (const Case& test : {Case{"a whole file", Shared('A'), true},
+                             Case{"shorter than its header", header, false},
+                             Case{"another kind", Bytes{'C', 'S', 'T', 'S', '0', '1', 0x00, 0, 0, 0, 0, 0, 0, 0}, false},
+                             Case{"another tag", Bytes{'C', 'S', 'T', 'M', '0', '1', Kind, 0, 0, 0, 0, 0, 0, 0}, false}}) {
+        WriteFile(Path("#shared softcore expansion.d2x"), test.file);
+        DWORD size = 0;
+        BYTE* image = ReadSharedFile(Kind, size);
+        EXPECT_EQ(image != nullptr, test.read) << test.what;
+        if (image) {
+            EXPECT_EQ(Bytes(image, image + size), test.file) << test.what;
+            Fog::D2FogMemDeAlloc(image, "shared_journal_test", __LINE__, 0);
+        }
+        EXPECT_EQ(ReadFile(Path("#shared softcore expansion.d2x")), test.file) << test.what << ": the file is kept";
+    }
 }
 
 }  // namespace
