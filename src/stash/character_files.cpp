@@ -17,18 +17,12 @@ constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
 
 bool SaveExtendedData(UnitAny* ptChar)
 {
-    StashPlayerData* data = GetStashData(ptChar);
-    if (!data || !(data->extFlags & ExtLoaded))
-        return false;  // data that was never loaded is never written over
-    void* pool = CharPool(ptChar);
-    DWORD size = ExtendedBuildBufferSize;
-    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
-    if (!buffer) {
-        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+    ExtendedImageBuild build = BuildExtendedImage(ptChar, Source);
+    if (!build.buffer)
         return false;
-    }
-    DWORD position = 0;
-    bool saved = BuildExtendedSaveFile(ptChar, &buffer, &size, &position);
+    const BYTE* buffer = build.buffer;
+    const DWORD position = build.position;
+    bool saved = build.built;
     if (saved && SavesSharedRow(ptChar)) {
         // the character's save order without a game file: both temporary files, then both moves
         const char* name = CharName(ptChar);
@@ -46,7 +40,7 @@ bool SaveExtendedData(UnitAny* ptChar)
         saved = WriteExtendedSaveFile(CharName(ptChar), buffer, position);
     else
         D2String::LogMsg("Extended save file of %.15s not written; the old file stays", CharName(ptChar));
-    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    FreeExtendedImage(build, Source);
     return saved;
 }
 

@@ -419,6 +419,30 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
     return PutBytes(ptChar, *buffer, *bufferSize, *position, tail, TrailerSize);
 }
 
+ExtendedImageBuild BuildExtendedImage(UnitAny* ptChar, const char* source)
+{
+    ExtendedImageBuild build{};
+    StashPlayerData* data = GetStashData(ptChar);
+    if (!data || !(data->extFlags & ExtLoaded))
+        return build;  // data that was never loaded is never written over
+    build.pool = CharPool(ptChar);
+    build.size = ExtendedBuildBufferSize;
+    build.buffer = static_cast<BYTE*>(Fog::D2AllocMem(build.pool, build.size, source, __LINE__, 0));
+    if (!build.buffer) {
+        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
+        return build;
+    }
+    build.built = BuildExtendedSaveFile(ptChar, &build.buffer, &build.size, &build.position);
+    return build;
+}
+
+void FreeExtendedImage(ExtendedImageBuild& build, const char* source)
+{
+    if (build.buffer)
+        Fog::D2FreeMem(build.pool, build.buffer, source, __LINE__, 0);
+    build.buffer = nullptr;
+}
+
 DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
 {
     StashPlayerData* stash = GetStashData(ptChar);

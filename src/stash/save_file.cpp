@@ -8,6 +8,7 @@
 #include "stash/save_pair.h"
 #include "stash/save_paths.h"
 #include "stash/stash_types.h"
+#include "stash/whole_files.h"
 
 BOOL (WINAPI* SaveFileWrite)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;
 
@@ -15,18 +16,6 @@ namespace {
 
 constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
 constexpr DWORD EmptyImageAllocation = 100;
-
-bool WriteAll(HANDLE file, const BYTE* buffer, DWORD size)
-{
-    DWORD done = 0;
-    while (done < size) {
-        DWORD written = 0;
-        if (!SaveFileWrite(file, buffer + done, size - done, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -37,46 +26,30 @@ BYTE* ReadExtendedSaveFile(const char* name, DWORD* size)
     char path[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, path))
         return nullptr;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) {
-            D2String::LogMsg("Extended save file %s cannot be opened (error %lu)", path, error);
-            return nullptr;
-        }
-        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(EmptyImageAllocation, Source, __LINE__, 0));
+    BYTE* image = nullptr;
+    DWORD fileSize = 0;
+    DWORD error = 0;
+    switch (ReadWholeFile(path, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, ExtendedFileMaxSize, Source, image, fileSize,
+                          error)) {
+    case WholeRead::Read:
+        *size = fileSize;
+        return image;
+    case WholeRead::Missing:
+        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(EmptyImageAllocation, Source, __LINE__, 0));
         if (!image)
             return nullptr;
         std::memset(image, 0, EmptyImageAllocation);
         std::memcpy(image, "CSTM01", 6);
         *size = EmptyExtendedFileSize;
         return image;
-    }
-    LARGE_INTEGER length{};
-    BYTE* image = nullptr;
-    bool whole = GetFileSizeEx(file, &length) && length.QuadPart <= ExtendedFileMaxSize;
-    const DWORD fileSize = whole ? static_cast<DWORD>(length.QuadPart) : 0;
-    if (whole) {
-        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(fileSize ? fileSize : 1, Source, __LINE__, 0));
-        DWORD done = 0;
-        while (image && done < fileSize) {
-            DWORD got = 0;
-            if (!ReadFile(file, image + done, fileSize - done, &got, nullptr) || got == 0)
-                break;
-            done += got;
-        }
-        whole = image && done == fileSize;
-    }
-    CloseHandle(file);
-    if (!whole) {
-        D2String::LogMsg("nbRead from extented save file != size: %s", path);
-        if (image)
-            Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    case WholeRead::NotOpened:
+        D2String::LogMsg("Extended save file %s cannot be opened (error %lu)", path, error);
         return nullptr;
+    case WholeRead::NotWhole:
+        break;
     }
-    *size = fileSize;
-    return image;
+    D2String::LogMsg("nbRead from extented save file != size: %s", path);
+    return nullptr;
 }
 
 bool WriteExtendedTemporary(const char* name, const BYTE* buffer, DWORD size)
@@ -84,19 +57,19 @@ bool WriteExtendedTemporary(const char* name, const BYTE* buffer, DWORD size)
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return false;
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        D2String::LogMsg("Could not create the extended save file %s (error %lu)", temporary, GetLastError());
+    DWORD error = 0;
+    switch (WriteDurably(temporary, buffer, size, SaveFileWrite, error)) {
+    case DurableWrite::Written:
+        return true;
+    case DurableWrite::NotCreated:
+        D2String::LogMsg("Could not create the extended save file %s (error %lu)", temporary, error);
         return false;
+    case DurableWrite::NotWritten:
+        break;
     }
-    bool written = WriteAll(file, buffer, size) && FlushFileBuffers(file);
-    written = CloseHandle(file) && written;
-    if (!written) {
-        D2String::LogMsg("Could not create the extended save file %s (error %lu); the old file stays", temporary,
-                         GetLastError());
-        DeleteFileA(temporary);
-    }
-    return written;
+    D2String::LogMsg("Could not create the extended save file %s (error %lu); the old file stays", temporary, error);
+    DeleteFileA(temporary);
+    return false;
 }
 
 bool CommitExtendedTemporary(const char* name, const GameFileDigest& own)
@@ -128,7 +101,7 @@ bool CommitExtendedTemporary(const char* name, const GameFileDigest& own)
                         record.own = own;
                         WritePairRecord(image, sizeof image, record);
                         if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-                            WriteAll(file, image + EmptyExtendedFileSize, PairRecordSize))
+                            WriteWhole(file, image + EmptyExtendedFileSize, PairRecordSize, SaveFileWrite))
                             FlushFileBuffers(file);
                     }
                 }

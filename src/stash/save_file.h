@@ -26,6 +26,18 @@ BYTE* ReadExtendedSaveFile(const char* name, DWORD* size);
 DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size);
 // Appends the whole image; false (logged) when an item cannot be written or the buffer cannot grow.
 bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD* position);
+// The character's image built in a buffer of its game memory (source names the caller in Fog's reports).
+// No buffer when its extended data was never loaded or none could be had (logged); built is false when
+// the build failed. FreeExtendedImage gives the buffer back.
+struct ExtendedImageBuild {
+    void* pool;
+    BYTE* buffer;
+    DWORD size;      // the buffer's
+    DWORD position;  // the image's length
+    bool built;
+};
+ExtendedImageBuild BuildExtendedImage(UnitAny* ptChar, const char* source);
+void FreeExtendedImage(ExtendedImageBuild& build, const char* source);
 // Writes a temporary file, flushes it and moves it over the old file in one step; false (logged, the old
 // file as it was) on any failure.
 bool WriteExtendedSaveFile(const char* name, const BYTE* buffer, DWORD size);

@@ -7,7 +7,6 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/client_records.h"
-#include "stash/held_memory.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 #include "stash/stash_types.h"
@@ -20,22 +19,14 @@ namespace {
 
 constexpr char Source[] = "m_MultiPages_SavePlayerData";
 
-SaveTransfer* Transfers = nullptr;
-ClientRecords<SaveTransfer> Index;  // every service call of a client finds its transfer at once
-HeldMemory Held{Source};
+// Every service call of a client finds its transfer at once; the images are held with the records.
+ClientRecords<SaveTransfer> Transfers{HeldMemory{Source}};
 
 void Unlink(SaveTransfer* record)
 {
-    Index.Remove(record);
-    for (SaveTransfer** link = &Transfers; *link; link = &(*link)->next) {
-        if (*link == record) {
-            *link = record->next;
-            break;
-        }
-    }
-    Held.Release(record->extendedData, record->extendedSize);
-    Held.Release(record->sharedData, record->sharedSize);
-    Held.Release(record, sizeof *record);
+    Transfers.held.Release(record->extendedData, record->extendedSize);
+    Transfers.held.Release(record->sharedData, record->sharedSize);
+    Transfers.Destroy(record);
 }
 
 DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient, net_client::Number); }
@@ -46,32 +37,22 @@ DWORD ClientNumber(const void* netClient) { return RecordField<DWORD>(netClient,
 BYTE* BuildSaveImage(UnitAny* ptChar, DWORD& length)
 {
     length = 0;
-    StashPlayerData* data = GetStashData(ptChar);
-    if (!data || !(data->extFlags & ExtLoaded))
-        return nullptr;
-    void* pool = CharPool(ptChar);
-    DWORD size = ExtendedBuildBufferSize;
-    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
-    if (!buffer) {
-        D2String::LogMsg("Error : Memory allocation Extended SaveFile");
-        return nullptr;
-    }
-    DWORD position = 0;
+    ExtendedImageBuild build = BuildExtendedImage(ptChar, Source);
     BYTE* image = nullptr;
-    if (BuildExtendedSaveFile(ptChar, &buffer, &size, &position) && position > 0) {
-        image = static_cast<BYTE*>(Held.Allocate(position));
+    if (build.built && build.position > 0) {
+        image = static_cast<BYTE*>(Transfers.held.Allocate(build.position));
         if (image) {
-            std::memcpy(image, buffer, position);
-            length = position;
+            std::memcpy(image, build.buffer, build.position);
+            length = build.position;
         } else {
             D2String::LogMsg("Error : Memory allocation Extended SaveFile");
         }
     }
-    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    FreeExtendedImage(build, Source);
     return image;
 }
 
-void ReleaseSaveImage(BYTE* image, DWORD length) { Held.Release(image, length); }
+void ReleaseSaveImage(BYTE* image, DWORD length) { Transfers.held.Release(image, length); }
 
 namespace {
 
@@ -121,11 +102,11 @@ bool GrowImage(BYTE*& data, DWORD& capacity, DWORD received, DWORD announced, DW
 
 }  // namespace
 
-SaveTransfer* FindSaveTransfer(DWORD clientId) { return Index.Find(clientId); }
+SaveTransfer* FindSaveTransfer(DWORD clientId) { return Transfers.Find(clientId); }
 
 void ForgetSaveTransfersOf(const void* playerData)
 {
-    for (SaveTransfer* record = Transfers; record;) {
+    for (SaveTransfer* record = Transfers.newest; record;) {
         SaveTransfer* next = record->next;
         if (record->owner == playerData)
             Unlink(record);
@@ -135,20 +116,20 @@ void ForgetSaveTransfersOf(const void* playerData)
 
 void FreeAllSaveTransfers()
 {
-    while (Transfers)
-        Unlink(Transfers);
+    while (Transfers.newest)
+        Unlink(Transfers.newest);
 }
 
-DWORD SaveTransfersMemory() { return Held.bytes; }
+DWORD SaveTransfersMemory() { return Transfers.held.bytes; }
 
-DWORD SaveTransfersCount() { return Index.Count(); }
+DWORD SaveTransfersCount() { return Transfers.Count(); }
 
 void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length)
 {
     BYTE* playerData = ptChar ? RecordField<BYTE*>(ptChar, unit_record::Data) : nullptr;
     void* netClient = playerData && GetStashData(ptChar) ? RecordField<void*>(playerData, player_data::NetClient) : nullptr;
     if (!netClient) {
-        Held.Release(image, length);
+        Transfers.held.Release(image, length);
         return;  // no client, nothing to send it
     }
     const DWORD clientId = ClientNumber(netClient);
@@ -161,21 +142,16 @@ void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length)
         Unlink(record);
     if (!image)
         return;
-    record = static_cast<SaveTransfer*>(Held.Allocate(sizeof(SaveTransfer)));
+    record = Transfers.Create(clientId);
     if (!record) {
         D2String::LogMsg("Error : Memory allocation Extended SaveFile");
-        Held.Release(image, length);
+        Transfers.held.Release(image, length);
         return;
     }
-    std::memset(record, 0, sizeof *record);
-    record->clientId = clientId;
     record->owner = playerData;
     record->firstChunk = 1;
     record->extendedSize = length;
     record->extendedData = image;
-    record->next = Transfers;
-    Transfers = record;
-    Index.Add(record);
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)

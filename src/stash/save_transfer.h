@@ -20,6 +20,7 @@ constexpr std::size_t DownloadChunkSize = 3;    // DWORD: the file's size, bit 3
 constexpr std::size_t DownloadChunkKind = 7;    // BYTE: SaveFileExtended or SaveFileShared
 
 struct SaveTransfer {
+    SaveTransfer* previous;  // the transfers' list, started last first
     SaveTransfer* next;
     DWORD clientId;       // the first word of the client's NetClient
     DWORD extendedSize;   // bytes of the image to send in this transfer (0 when none)

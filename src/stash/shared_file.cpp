@@ -10,6 +10,7 @@
 #include "stash/character_kind.h"
 #include "stash/pair_settle.h"
 #include "stash/save_pair.h"
+#include "stash/whole_files.h"
 
 namespace {
 
@@ -36,27 +37,22 @@ const char* Extension(SharedFilePart part)
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
-// Created or truncated, written whole, flushed to disk and closed; false (the file deleted) otherwise.
-bool WriteDurably(const char* what, const char* path, const BYTE* bytes, DWORD size)
+// Written whole and flushed; false (logged, the file deleted) otherwise.
+bool WriteTemporary(const char* what, const char* path, const BYTE* bytes, DWORD size)
 {
-    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        D2String::LogMsg("Could not create %s %s (error %lu)", what, path, GetLastError());
+    DWORD error = 0;
+    switch (WriteDurably(path, bytes, size, WriteFile, error)) {
+    case DurableWrite::Written:
+        return true;
+    case DurableWrite::NotCreated:
+        D2String::LogMsg("Could not create %s %s (error %lu)", what, path, error);
         return false;
+    case DurableWrite::NotWritten:
+        break;
     }
-    bool written = true;
-    for (DWORD done = 0; written && done < size;) {
-        DWORD step = 0;
-        written = WriteFile(file, bytes + done, size - done, &step, nullptr) && step != 0;
-        done += step;
-    }
-    written = written && FlushFileBuffers(file);
-    written = CloseHandle(file) && written;
-    if (!written) {
-        D2String::LogMsg("Could not write %s %s (error %lu)", what, path, GetLastError());
-        DeleteFileA(path);
-    }
-    return written;
+    D2String::LogMsg("Could not write %s %s (error %lu)", what, path, error);
+    DeleteFileA(path);
+    return false;
 }
 
 // The file name within the folder: what follows the directory text.
@@ -273,15 +269,13 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
     char path[SavePathSize];
     if (!ComposeSharedPath(kind, SharedFilePart::File, path))
         return nullptr;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error != ERROR_FILE_NOT_FOUND) {
-            D2String::LogMsg("Shared stash file %s cannot be opened (error %lu)", path, error);
-            return nullptr;
-        }
-        BYTE* image = static_cast<BYTE*>(Fog::D2FogMemAlloc(SharedFileHeaderSize, Source, __LINE__, 0));
+    BYTE* image = nullptr;
+    DWORD fileSize = 0;
+    DWORD error = 0;
+    switch (ReadWholeFile(path, FILE_SHARE_READ, SharedFileHeaderSize, SharedFileMaxSize, Source, image, fileSize,
+                          error)) {
+    case WholeRead::Missing:
+        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(SharedFileHeaderSize, Source, __LINE__, 0));
         if (!image)
             return nullptr;
         std::memset(image, 0, SharedFileHeaderSize);
@@ -291,25 +285,14 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size)
         image[SharedFileKindAt] = kind;
         size = SharedFileHeaderSize;
         return image;
+    case WholeRead::NotOpened:
+        D2String::LogMsg("Shared stash file %s cannot be opened (error %lu)", path, error);
+        return nullptr;
+    case WholeRead::Read:
+    case WholeRead::NotWhole:
+        break;
     }
-    LARGE_INTEGER length{};
-    BYTE* image = nullptr;
-    DWORD done = 0;
-    bool whole = GetFileSizeEx(file, &length) && length.QuadPart >= SharedFileHeaderSize &&
-                 length.QuadPart <= SharedFileMaxSize;
-    const DWORD fileSize = whole ? static_cast<DWORD>(length.QuadPart) : 0;
-    if (whole) {
-        image = static_cast<BYTE*>(Fog::D2FogMemAlloc(fileSize, Source, __LINE__, 0));
-        while (image && done < fileSize) {
-            DWORD got = 0;
-            if (!ReadFile(file, image + done, fileSize - done, &got, nullptr) || got == 0)
-                break;
-            done += got;
-        }
-        whole = image && done == fileSize;
-    }
-    CloseHandle(file);
-    const bool ours = whole && std::memcmp(image, SharedFileTag, 4) == 0 && image[4] == '0' && image[5] == '1' &&
+    const bool ours = image && std::memcmp(image, SharedFileTag, 4) == 0 && image[4] == '0' && image[5] == '1' &&
                       image[SharedFileKindAt] == kind;
     if (!ours) {
         D2String::LogMsg("Shared stash file %s is not a whole shared file of %s characters: it is kept, not read",
@@ -347,8 +330,8 @@ bool PrepareSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD 
     BYTE record[SharedJournalMaxSize];
     const SaveMarks marks{DigestGameFile(name), DigestExtendedFile(name), DigestExtendedImage(extended, extendedSize)};
     const DWORD recordSize = BuildJournal(record, name, marks, &entry, 1, std::strlen(directory));
-    const bool ready = WriteDurably("the shared stash file", entry.temporary, shared, sharedSize) &&
-                       WriteDurably("the shared stash journal", journalTemporary, record, recordSize);
+    const bool ready = WriteTemporary("the shared stash file", entry.temporary, shared, sharedSize) &&
+                       WriteTemporary("the shared stash journal", journalTemporary, record, recordSize);
     if (!ready || !MoveFileExA(journalTemporary, journal, MoveInPlace)) {
         D2String::LogMsg("Save of %.15s refused (error %lu): the shared stash file could not be written; the old files stay",
                          name, GetLastError());

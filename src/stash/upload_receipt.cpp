@@ -7,7 +7,6 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/client_records.h"
-#include "stash/held_memory.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 
@@ -18,10 +17,8 @@ namespace {
 constexpr char Source[] = "m_MultiPages_LoadPlayerData";
 constexpr DWORD FirstCapacity = 0x1000;
 
-ReceivedSaveFiles* Records = nullptr;  // the record fed last first
-ReceivedSaveFiles* Oldest = nullptr;   // the list's end: the record fed longest ago
-HeldMemory Held{Source};  // records and buffers of every client
-ClientRecords<ReceivedSaveFiles> Index;
+// Records and buffers of every client, the record fed last first.
+ClientRecords<ReceivedSaveFiles> Records{HeldMemory{Source}};
 std::unordered_map<const void*, DWORD> ClientOfCharacter;  // one entry per character in a game
 
 DWORD WordAt(const BYTE* bytes)
@@ -69,27 +66,11 @@ DWORD Refuse(DWORD clientId, const char* why)
     return SaveFileUploadDispatchId;
 }
 
-// The record fed last stands first, so the list's end is the record fed longest ago.
-void MoveToFront(ReceivedSaveFiles* record)
-{
-    if (Records == record)
-        return;
-    if (Oldest == record)
-        Oldest = record->previous;
-    record->previous->next = record->next;
-    if (record->next)
-        record->next->previous = record->previous;
-    record->previous = nullptr;
-    record->next = Records;
-    Records->previous = record;
-    Records = record;
-}
-
 // Frees the records fed longest ago, never keep, until more bytes fit within the cap of all records.
 bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more)
 {
-    while (Held.bytes + more > SaveUploadsHeldCap) {
-        ReceivedSaveFiles* oldest = Oldest;
+    while (Records.held.bytes + more > SaveUploadsHeldCap) {
+        ReceivedSaveFiles* oldest = Records.oldest;
         if (!oldest || oldest == keep)
             return false;  // keep stands first: it is the only record
         LogRefusal("Save file upload dropped: the uploads of all clients hold the most they may", oldest->clientId);
@@ -100,25 +81,14 @@ bool MakeHeldRoom(const ReceivedSaveFiles* keep, DWORD more)
 
 ReceivedSaveFiles* NewRecord(DWORD clientId)
 {
-    if (Index.Count() >= SaveUploadRecordsCap && Oldest) {
-        LogRefusal("Save file upload dropped: uploads of the most clients at once are under way", Oldest->clientId);
-        FreeReceivedSaveFiles(Oldest);
+    if (Records.Count() >= SaveUploadRecordsCap && Records.oldest) {
+        LogRefusal("Save file upload dropped: uploads of the most clients at once are under way",
+                   Records.oldest->clientId);
+        FreeReceivedSaveFiles(Records.oldest);
     }
     if (!MakeHeldRoom(nullptr, sizeof(ReceivedSaveFiles)))
         return nullptr;
-    auto* record = static_cast<ReceivedSaveFiles*>(Held.Allocate(sizeof(ReceivedSaveFiles)));
-    if (!record)
-        return nullptr;
-    std::memset(record, 0, sizeof *record);
-    record->clientId = clientId;
-    record->next = Records;
-    if (Records)
-        Records->previous = record;
-    else
-        Oldest = record;
-    Records = record;
-    Index.Add(record);
-    return record;
+    return Records.Create(clientId);
 }
 
 // Room for n more bytes: the buffer grows by doubling, never past the announced size.
@@ -133,12 +103,12 @@ bool MakeRoom(const ReceivedSaveFiles* record, Receipt receipt, DWORD n)
     capacity = std::min(capacity, receipt.size);
     if (!MakeHeldRoom(record, capacity))
         return false;
-    auto* grown = static_cast<BYTE*>(Held.Allocate(capacity));
+    auto* grown = static_cast<BYTE*>(Records.held.Allocate(capacity));
     if (!grown)
         return false;
     if (receipt.data)
         std::memcpy(grown, receipt.data, receipt.received);
-    Held.Release(receipt.data, receipt.capacity);
+    Records.held.Release(receipt.data, receipt.capacity);
     receipt.data = grown;
     receipt.capacity = capacity;
     return true;
@@ -146,9 +116,9 @@ bool MakeRoom(const ReceivedSaveFiles* record, Receipt receipt, DWORD n)
 
 }  // namespace
 
-ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId) { return Index.Find(clientId); }
+ReceivedSaveFiles* FindReceivedSaveFiles(DWORD clientId) { return Records.Find(clientId); }
 
-void ForgetReceivedSaveFilesOf(DWORD clientId) { FreeReceivedSaveFiles(Index.Find(clientId)); }
+void ForgetReceivedSaveFilesOf(DWORD clientId) { FreeReceivedSaveFiles(Records.Find(clientId)); }
 
 void NoteCharacterClient(const void* playerData, DWORD clientId) { ClientOfCharacter[playerData] = clientId; }
 
@@ -165,29 +135,20 @@ void FreeReceivedSaveFiles(ReceivedSaveFiles* record)
 {
     if (!record)
         return;
-    Index.Remove(record);
-    Held.Release(record->extendedData, record->extendedCapacity);
-    Held.Release(record->sharedData, record->sharedCapacity);
-    if (Oldest == record)
-        Oldest = record->previous;
-    if (record->previous)
-        record->previous->next = record->next;
-    else if (Records == record)
-        Records = record->next;
-    if (record->next)
-        record->next->previous = record->previous;
-    Held.Release(record, sizeof *record);
+    Records.held.Release(record->extendedData, record->extendedCapacity);
+    Records.held.Release(record->sharedData, record->sharedCapacity);
+    Records.Destroy(record);
 }
 
 void FreeAllReceivedSaveFiles()
 {
-    while (Records)
-        FreeReceivedSaveFiles(Records);
+    while (Records.newest)
+        FreeReceivedSaveFiles(Records.newest);
 }
 
-DWORD ReceivedSaveFilesMemory() { return Held.bytes; }
+DWORD ReceivedSaveFilesMemory() { return Records.held.bytes; }
 
-DWORD ReceivedSaveFilesCount() { return Index.Count(); }
+DWORD ReceivedSaveFilesCount() { return Records.Count(); }
 
 extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* message)
 {
@@ -229,7 +190,7 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
         receipt.size = announced;
     if (n > receipt.size - receipt.received)
         return Refuse(clientId, "Save file upload refused: chunk past the announced size");
-    MoveToFront(record);
+    Records.MoveToFront(record);  // so the list's end is the record fed longest ago
     if (!MakeRoom(record, receipt, n))
         return Refuse(clientId, "Save file upload refused: no memory for its bytes");
     std::memcpy(receipt.data + receipt.received, message + SaveChunkHeader, n);

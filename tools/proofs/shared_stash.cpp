@@ -176,6 +176,10 @@ void CrashEverywhere()
     const auto old = Take(f);
     const std::map<std::uint32_t, std::string> before = Census(f, "crash: the old state");
     const Args move = f.plugin() + Args{"--load-character", "Tirana"} + MoveArgs(0, 1);
+    // counted from the state every crash run starts from: the first save also keeps the old files as a
+    // generation, which each later save finds there already
+    Run(f, move + Args{"--save-character", "--end-game"});
+    Put(f, old);
     Run(f, move + Args{"--set", "file-steps", "count", "--save-character", "--end-game"});
     std::size_t steps = 0;
     {
