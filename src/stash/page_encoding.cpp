@@ -165,12 +165,18 @@ DWORD saveStashList(UnitAny* ptChar, Stash* firstPage, BYTE*& buffer, DWORD& siz
     const DWORD countAt = position;
     if (!PutBytes(ptChar, buffer, size, position, &zero, 4))
         return StashEncodeFailed;
+    // Trailing empty pages are left out. The last page to write is found in one walk: asking at each page
+    // whether the rest is empty would cost the square of a long shared row's length.
+    const Stash* last = firstPage;
+    for (const Stash* page = firstPage; page; page = page->nextStash)
+        if (!IsEmptyPage(ptChar, page))
+            last = page;
     DWORD count = 0;
     for (Stash* page = firstPage; page; page = page->nextStash) {
         if (!GrowEncodingBuffer(ptChar, buffer, size, position) || !saveStash(ptChar, page, buffer, size, position))
             return StashEncodeFailed;
         ++count;
-        if (IsEmptyFrom(ptChar, page->nextStash))
+        if (page == last)
             break;
     }
     std::memcpy(buffer + countAt, &count, 4);

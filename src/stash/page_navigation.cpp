@@ -24,7 +24,7 @@ bool IsLastSelfPage(const Stash* page)
 // The page after page, made at the end of page's own row when there is none.
 Stash* NextOrNew(UnitAny* ptChar, Stash* page)
 {
-    return page->nextStash ? page->nextStash : NewStash(ptChar, page->flags & StashShared);
+    return page->nextStash ? page->nextStash : NewStash(ptChar, page->flags & StashShared, page);
 }
 
 void ForwardIndex(UnitAny* ptChar, DWORD bit, DWORD step)

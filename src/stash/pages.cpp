@@ -77,10 +77,12 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped, Stash* tail)
         return nullptr;
     Stash*& head = isShared ? data->sharedStash : data->selfStash;
     DWORD& counter = isShared ? data->nextSharedId : data->nextSelfId;
-    if (capped && RowPageCount(head) >= StashPagesPerRowCap) {
+    // Every page of a row took its number from the row's counter, and pages are never removed one by one:
+    // the counter is at least the row's page count, and the check costs no walk of a long shared row.
+    if (capped && counter >= RowPageCap(isShared)) {
         const char* name = CharName(ptChar);
         LogStashRefusal(ptChar, "stash: row %u of character %.15s holds %u pages, no page is added", isShared ? 1u : 0u,
-                        name ? name : "", static_cast<unsigned>(StashPagesPerRowCap));
+                        name ? name : "", static_cast<unsigned>(RowPageCap(isShared)));
         return nullptr;
     }
     const DWORD number = counter++;
@@ -102,9 +104,9 @@ Stash* AppendStash(UnitAny* ptChar, DWORD isShared, bool capped, Stash* tail)
 
 }  // namespace
 
-Stash* NewStash(UnitAny* ptChar, DWORD isShared)
+Stash* NewStash(UnitAny* ptChar, DWORD isShared, Stash* tail)
 {
-    return AppendStash(ptChar, isShared, true, nullptr);
+    return AppendStash(ptChar, isShared, true, tail);
 }
 
 // The cap bounds what clients ask for. The pages of a save file (bounded by the file's size) and a page for
@@ -306,7 +308,7 @@ PageShown SwapContentsWithPageNumber(UnitAny* ptChar, DWORD number, SwapRow row)
         page = NewStash(ptChar, shared);
     for (DWORD step = 0; page && step < number; ++step) {
         if (!page->nextStash)
-            NewStash(ptChar, shared);
+            NewStash(ptChar, shared, page);
         page = page->nextStash;
     }
     return SwapPageContents(ptChar, data->currentStash, page);
@@ -335,15 +337,19 @@ Stash* FindStash(UnitAny* ptChar, DWORD isShared, DWORD id)
     return nullptr;
 }
 
+bool IsEmptyPage(UnitAny* ptChar, const Stash* page)
+{
+    if (page->ptListItem || (page->flags & StashIndex) || (page->name && page->name[0]))
+        return false;
+    StashPlayerData* data = GetStashData(ptChar);
+    return !(data && page == data->currentStash && FirstStashItem(ptChar));
+}
+
 bool IsEmptyFrom(UnitAny* ptChar, Stash* page)
 {
-    StashPlayerData* data = GetStashData(ptChar);
-    for (; page; page = page->nextStash) {
-        if (page->ptListItem || (page->flags & StashIndex) || (page->name && page->name[0]))
+    for (; page; page = page->nextStash)
+        if (!IsEmptyPage(ptChar, page))
             return false;
-        if (data && page == data->currentStash && FirstStashItem(ptChar))
-            return false;
-    }
     return true;
 }
 

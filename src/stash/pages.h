@@ -4,10 +4,10 @@
 // own list. Server side unless said otherwise; the client keeps a mirror through the same functions.
 #include "stash/stash_types.h"
 
-Stash* NewStash(UnitAny* ptChar, DWORD isShared);
+// tail, when given, is the row's last page: appending page after page then costs no walk of the row.
+Stash* NewStash(UnitAny* ptChar, DWORD isShared, Stash* tail = nullptr);
 // NewStash without the page cap: for the pages of a save file and for stash items that would otherwise be
 // on no page.
-// tail, when given, is the row's last page: appending page after page then costs no walk of the row.
 Stash* NewStashPastCap(UnitAny* ptChar, DWORD isShared, Stash* tail = nullptr);
 // What SelectStash does with the target: it becomes the current page, or it takes the current page's
 // items and stays where it is (the current page then holds the target's).
@@ -54,6 +54,7 @@ UnitAny* FirstStashItem(UnitAny* ptChar);
 Stash* LastStash(Stash* page);
 Stash* FindStash(UnitAny* ptChar, DWORD isShared, DWORD id);
 bool IsEmptyFrom(UnitAny* ptChar, Stash* page);
+bool IsEmptyPage(UnitAny* ptChar, const Stash* page);  // no items, no index flag, no name
 Stash* FindStashOfItem(UnitAny* ptChar, UnitAny* item);
 
 // Takes every stash item (item page 4) out of the inventory, keeping its node page byte, and returns them

@@ -316,6 +316,13 @@ bool PrepareSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD 
         !ComposeSharedPath(kind, SharedFilePart::Temporary, entry.temporary) ||
         !ComposeSharedPath(kind, SharedFilePart::File, entry.final) || std::strlen(name) > 15)
         return false;
+    // A file past the bound would be one no load reads: the old files stay, the row's items in the game.
+    if (sharedSize > SharedFileMaxSize) {
+        D2String::LogMsg("Save of %.15s refused: the shared stash would take %lu bytes, past the %lu a load reads; "
+                         "the old files stay",
+                         name, static_cast<unsigned long>(sharedSize), static_cast<unsigned long>(SharedFileMaxSize));
+        return false;
+    }
     // A save left half done is settled first: its temporary file is about to be written over.
     if (!ReplaySharedJournal(kind))
         return false;

@@ -87,12 +87,9 @@ const char* NameOf(UnitAny* ptChar)
     return name ? name : "";
 }
 
-Stash*& RowHead(StashPlayerData* data, DWORD shared)
-{
-    return shared ? data->sharedStash : data->selfStash;
-}
-
-DWORD RowCount(StashPlayerData* data, DWORD shared) { return RowPageCount(RowHead(data, shared)); }
+// The row's page count without a walk of it: every page took its number from the row's counter and none
+// is removed alone (the shared row may hold millions).
+DWORD RowCount(StashPlayerData* data, DWORD shared) { return shared ? data->nextSharedId : data->nextSelfId; }
 
 // A page of a row as a walk that may run past the row's end sees it: an existing page, or one that the
 // walk would have to create (numbered as NewStash would number it).
@@ -125,7 +122,7 @@ DWORD PagesForwardIndexWouldCreate(StashPlayerData* data, DWORD bit, DWORD step)
         for (Stash* page = at.page; page; page = page->nextStash)
             if (page->flags & bit)
                 return created;
-    for (DWORD guard = 0; step && (at.id + 1) % step != 0 && !IsLastSelf(at) && guard <= StashPagesPerRowCap;
+    for (DWORD guard = 0; step && (at.id + 1) % step != 0 && !IsLastSelf(at) && guard <= RowPageCap(shared);
          ++guard)
         at = next(at);
     return created;
@@ -137,19 +134,20 @@ bool WouldPassCap(StashPlayerData* data, BYTE code, DWORD number)
     Stash* current = data->currentStash;
     const DWORD shared = current->flags & StashShared;
     const DWORD have = RowCount(data, shared);
+    const DWORD cap = RowPageCap(shared);
     switch (code) {
     case CmdNextPage:
-        return !current->nextStash && !IsLastSelf({current, current->id, shared}) && have >= StashPagesPerRowCap;
+        return !current->nextStash && !IsLastSelf({current, current->id, shared}) && have >= cap;
     case CmdInsertPage:
-        return have >= StashPagesPerRowCap;
+        return have >= cap;
     case CmdNextIndex:
-        return have + PagesForwardIndexWouldCreate(data, StashIndex, nbPagesPerIndex) > StashPagesPerRowCap;
+        return have + PagesForwardIndexWouldCreate(data, StashIndex, nbPagesPerIndex) > cap;
     case CmdNextMainIndex:
-        return have + PagesForwardIndexWouldCreate(data, StashMainIndex, nbPagesPerIndex2) > StashPagesPerRowCap;
+        return have + PagesForwardIndexWouldCreate(data, StashMainIndex, nbPagesPerIndex2) > cap;
     case CmdSwapSameRow:
     case CmdSwapOtherRow: {
         const DWORD row = shared ^ (code == CmdSwapOtherRow ? StashShared : 0);
-        return number >= RowCount(data, row) && number >= StashPagesPerRowCap;
+        return number >= RowCount(data, row) && number >= RowPageCap(row);
     }
     default:
         return false;
@@ -212,7 +210,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     if (WouldPassCap(data, code, swapNumber)) {
         LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
                         code, static_cast<unsigned>(swapNumber), NameOf(ptChar),
-                        static_cast<unsigned>(StashPagesPerRowCap));
+                        static_cast<unsigned>(RowPageCap(data->currentStash->flags & StashShared)));
         return 1;
     }
 

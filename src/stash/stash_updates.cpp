@@ -26,14 +26,16 @@ void ApplyStashUpdate(DWORD number, DWORD flags, DWORD extFlags, PageChange chan
     const DWORD shared = flags & StashShared;
     Stash* page = FindStash(player, shared, number);
     if (!page) {
-        if (number >= StashPagesPerRowCap) {
+        if (number >= RowPageCap(shared)) {
             LogStashRefusal(nullptr, "stash: the server named page %lu of row %lu, past %lu pages, ignored", number, shared,
-                            StashPagesPerRowCap);
+                            RowPageCap(shared));
             return;
         }
-        // The client knows only the pages it was told about: the missing numbers up to this one are made.
+        // The client knows only the pages it was told about: the missing numbers up to this one are made,
+        // each after the last.
+        page = LastStash(shared ? data->sharedStash : data->selfStash);
         do
-            page = NewStash(player, shared);
+            page = NewStash(player, shared, page);
         while (page && page->id < number);
         if (!page)
             return;

@@ -20,10 +20,10 @@ constexpr std::size_t UploadChunkKind = 6;    // BYTE: SaveFileExtended or SaveF
 constexpr DWORD SaveChunkSizeFlag = 0x80000000;
 constexpr BYTE SaveFileExtended = 0;
 constexpr BYTE SaveFileShared = 1;
-// The largest file announced that is received, per client and file kind: the largest extended file the
-// server reads back (ExtendedFileMaxSize, 32 MiB): both rows at the page cap (300 pages each) of 40 items of
-// 800 bytes are 19.2 MB, so even a file of pages loaded past the cap fits. Buffers grow with the bytes that
-// arrive, so a client holds only what it really sent.
+// The largest file announced that is received, per client and file kind: the largest extended or shared
+// file the server reads back (ExtendedFileMaxSize, 32 MiB), which the rows' caps keep a save within
+// (stash/page_cap.h): the personal row's 300 pages of 40 items of 800 bytes, the shared row's empty pages.
+// Buffers grow with the bytes that arrive, so a client holds only what it really sent.
 constexpr DWORD SaveUploadSizeCap = 0x2000000;
 // What all clients' records hold together, at most. A client whose character leaves takes its record with
 // it; one that never loads a character, or leaves before, keeps its record, so clients coming and going would

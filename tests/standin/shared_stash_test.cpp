@@ -250,3 +250,40 @@ TEST(SharedStash, AJournalThatCannotBeTrustedMovesNothingAndIsKept)
     DeleteFileA(journal.c_str());
     Play(f, "Tirana", {});  // with the journal gone the character loads again
 }
+
+// The shared row reaches past the personal row's cap of 300 pages: a swap (command 51 with page 400) puts
+// the current page's item on shared page 400, the file keeps the 401 pages, and the client's mirror
+// follows the server there; a second process brings the item back; a number past the shared row's cap
+// is refused and changes nothing.
+TEST(SharedStash, TheSharedRowReachesPastThreeHundredPages)
+{
+    Folder f = MakeFolder("shared_stash_far_page");
+    MakeCharacter(f, "Tirana", "softcore", "expansion", {701});
+    const Args swap400 = {"--run", "send_command", std::to_string(49 | 0x01 << 8),
+                          "--run", "send_command", std::to_string(51 | 0x90 << 8)};
+    // The game's log: a refusal of the server or of the client is a line "stash: ...".
+    const std::string logFile = f.dir + "\\patchload_wr.log";
+    auto logged = [&] {
+        const Bytes bytes = ReadBytes(logFile);
+        DeleteFileA(logFile.c_str());
+        return std::string(bytes.begin(), bytes.end());
+    };
+    DeleteFileA(logFile.c_str());
+    Play(f, "Tirana", swap400);
+    EXPECT_EQ(logged().find("stash: "), std::string::npos);
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});
+    std::vector<std::set<std::uint32_t>> rows(401);
+    rows[400] = {701};
+    EXPECT_EQ(PagesOf(SharedOf(f, "softcore expansion")), rows);
+
+    Play(f, "Tirana", swap400);
+    EXPECT_EQ(logged().find("stash: "), std::string::npos);
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    EXPECT_TRUE(PagesOf(SharedOf(f, "softcore expansion")).empty()) << "an empty row keeps no page";
+
+    // 0x01000000: past any file a load reads.
+    Play(f, "Tirana", {"--run", "send_command", std::to_string(47 | 0x01 << 8), "--run", "send_command", "51"});
+    EXPECT_NE(logged().find("stash: command 51 (page 16777216)"), std::string::npos);
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    EXPECT_TRUE(PagesOf(SharedOf(f, "softcore expansion")).empty());
+}

@@ -47,8 +47,9 @@ protected:
     // A shared row of count pages, the current page its page number at.
     static void SharedRowAt(UnitAny* character, DWORD count, DWORD at)
     {
-        while (RowSize(character, 1) < count)
-            NewStash(character, 1);
+        Stash* last = LastStash(Data(character)->sharedStash);
+        for (DWORD size = RowSize(character, 1); size < count && (last || size == 0); ++size)
+            last = NewStash(character, 1, last);
         Data(character)->extFlags |= ExtShowShared;
         GoToStash(character, FindStash(character, 1, at));
         world::SentMessages().clear();
@@ -129,6 +130,53 @@ TEST_F(CommandsTest, TheTablesActions)
         EXPECT_EQ(Current(hero)->flags, c.flags);
         EXPECT_EQ(RowSize(hero, 0), c.pages);
     }
+}
+
+// The same commands on the shared row, far past the personal row's cap of 300 pages: the numbering, the
+// index steps, the flags, insert and delete behave as on the personal row.
+TEST_F(CommandsTest, TheTablesActionsOnASharedRowPastThreeHundredPages)
+{
+    const struct {
+        BYTE code;
+        DWORD to;           // current page after, from page 425 of a shared row of 450 pages
+        DWORD flags;        // the current page's flags after, besides StashShared
+        DWORD pages = 450;  // shared pages after
+    } cases[] = {
+        {25, 424, 0}, {26, 426, 0}, {29, 419, 0}, {30, 429, 0}, {31, 0, 0}, {33, 399, 0}, {34, 499, 0, 500},
+        {42, 425, StashIndex}, {43, 425, StashIndex | StashMainIndex}, {44, 425, 0}, {45, 426, 0, 451}, {46, 425, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.code));
+        world::Reset();
+        UnitAny* hero = Loaded("Hero");
+        SharedRowAt(hero, 450, 425);
+        EXPECT_EQ(Send(hero, c.code), 1u);
+        EXPECT_EQ(CurrentId(hero), c.to);
+        EXPECT_EQ(Current(hero)->flags, StashShared | c.flags);
+        EXPECT_EQ(RowSize(hero, 1), c.pages);
+        EXPECT_EQ(RowSize(hero, 0), 1u);
+    }
+
+    // A name, a swap within the row past its 300th page and one with the personal row.
+    world::Reset();
+    UnitAny* hero = Loaded("Hero");
+    SharedRowAt(hero, 450, 425);
+    SendText(hero, 41, "Lejos");
+    EXPECT_EQ(Send(hero, 41, 0), 1u);
+    EXPECT_STREQ(Current(hero)->name, "Lejos");
+    Give(hero, 7);
+    EXPECT_EQ(Send(hero, 49, 0x02), 1u);
+    EXPECT_EQ(Send(hero, 50, 0x58), 1u);  // page 0x258, 600: the row grows to it
+    EXPECT_EQ(RowSize(hero, 1), 601u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 1, 600)), std::vector<std::uint32_t>{7});
+    EXPECT_EQ(CurrentId(hero), 425u);
+    ASSERT_FALSE(world::SentMessages().empty());
+    EXPECT_EQ(world::SentMessages().back().w18, 600u);
+    EXPECT_EQ(world::SentMessages().back().w1C, StashShared | StashSwapped);
+    Give(hero, 8);
+    EXPECT_EQ(Send(hero, 51, 3), 1u);
+    EXPECT_EQ(SerialsOnPage(hero, FindStash(hero, 0, 3)), std::vector<std::uint32_t>{8});
+    EXPECT_EQ(RowSize(hero, 0), 4u);
 }
 
 TEST_F(CommandsTest, LastNonEmptyPageAndSaveGame)
@@ -269,10 +317,10 @@ TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
     EXPECT_EQ(RowSize(hero, 1), 3u);
 }
 
-TEST_F(CommandsTest, NothingPassesThePageCap)
+TEST_F(CommandsTest, NothingPassesTheSharedRowsPageCap)
 {
-    const DWORD cap = StashPagesPerRowCap;
-    ASSERT_GT(cap, 261u);
+    const DWORD cap = SharedPagesPerRowCap;
+    ASSERT_EQ(cap, 0x212078u);
     const struct {
         const char* what;
         DWORD rowSize, at;
@@ -289,8 +337,8 @@ TEST_F(CommandsTest, NothingPassesThePageCap)
         {"next index that adds pages up to it", cap - 3, cap - 4, {30}, false, cap - 1},
         {"next main index at the last page", cap, cap - 1, {34}, true, cap - 1},
         {"next main index within it", cap - 50, 10, {34}, false, 99},
-        {"swap with the page past the last", 10, 0, {0x0131, 0x2C32}, true, 0},
-        {"swap with the last page there may be", 10, 0, {0x0131, 0x2B32}, false, 0},
+        {"swap with the page past the last", 10, 0, {0x2130, 0x2031, 0x7832}, true, 0},    // 0x212078
+        {"swap with the last page there may be", 10, 0, {0x2130, 0x2031, 0x7732}, false, 0},
         {"swap with a far number", 10, 0, {0xFF2F, 0xFF30, 0xFF31, 0xFF32}, true, 0},
     };
     for (const auto& c : cases) {

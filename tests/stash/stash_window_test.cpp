@@ -297,6 +297,15 @@ TEST_F(StashWindowTest, APageUpdateBuildsTheClientsMirrorUpToThePageNamed)
     EXPECT_EQ(StashRefusalCount() - refusals, 2u);
     EXPECT_EQ(Dispatch(Update(24, StashPagesPerRowCap - 1, 0, ExtLoaded)), 1u);
     EXPECT_EQ(RowPageCount(Data(hero)->selfStash), StashPagesPerRowCap);
+
+    // The shared row's mirror follows the server past the personal row's cap, up to its own.
+    EXPECT_EQ(Dispatch(Update(24, 400, StashShared, ExtShowShared | ExtLoaded)), 1u);
+    EXPECT_EQ(RowPageCount(Data(hero)->sharedStash), 401u);
+    EXPECT_EQ(Current(hero), FindStash(hero, 1, 400));
+    EXPECT_EQ(StashRefusalCount() - refusals, 2u);
+    EXPECT_EQ(Dispatch(Update(24, SharedPagesPerRowCap, StashShared, ExtShowShared | ExtLoaded)), 1u);
+    EXPECT_EQ(RowPageCount(Data(hero)->sharedStash), 401u);
+    EXPECT_EQ(StashRefusalCount() - refusals, 3u);
 }
 
 TEST_F(StashWindowTest, UpdatesWithoutTheStashALocalPlayerItsDataOrACurrentPageAreIgnored)

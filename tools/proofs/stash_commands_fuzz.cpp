@@ -174,7 +174,7 @@ void CheckRows(const Client& c, UnitAny* unit, bool mirror, std::uint64_t word)
     for (DWORD shared : {0u, 1u}) {
         Stash* head = shared ? data->sharedStash : data->selfStash;
         const DWORD count = RowPageCount(head);
-        if (count > StashPagesPerRowCap)
+        if (count > RowPageCap(shared))
             Fail(c.name + (mirror ? " (client)" : "") + ": row " + std::to_string(shared) + " holds " +
                  std::to_string(count) + " pages after word " + std::to_string(word));
         DWORD& longest = mirror ? LongestMirrorRow : (shared ? LongestSharedRow : LongestSelfRow);
@@ -282,8 +282,8 @@ int main(int argc, char** argv)
                 StashRefusalLinesPerSecond, StashRefusalCount());
     std::printf("  a client's current page checked against the server's %llu times\n",
                 static_cast<unsigned long long>(MirrorsFollowing));
-    std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (cap %lu)\n", LongestSelfRow,
-                LongestSharedRow, LongestMirrorRow, StashPagesPerRowCap);
+    std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (caps %lu personal, %lu shared)\n",
+                LongestSelfRow, LongestSharedRow, LongestMirrorRow, StashPagesPerRowCap, SharedPagesPerRowCap);
     std::printf("  words by code:");
     for (int code = 25; code <= 51; ++code)
         std::printf(" %d:%llu", code, static_cast<unsigned long long>(ByCode[code]));
