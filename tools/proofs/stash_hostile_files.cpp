@@ -189,6 +189,25 @@ double Seconds()
 
 // Files of many pages load in time proportional to their size, and a count past what the file can hold
 // is refused before any page is made. Prints each load's time and its time per page.
+// A fresh character loads the image: its result, the time it took and the personal pages it made.
+struct TimedLoad {
+    DWORD result;
+    double seconds;
+    DWORD pages;
+};
+TimedLoad LoadTimed(const Bytes& image)
+{
+    UnitAny* hero = world::NewCharacter("Hero");
+    const double start = Seconds();
+    const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+    const double seconds = Seconds() - start;
+    DWORD pages = 0;
+    for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
+        ++pages;
+    world::FreeCharacter(hero);
+    return {result, seconds, pages};
+}
+
 void ManyPagesTimed(bool shortRun)
 {
     const DWORD most = (ExtendedFileMaxSize - 14 - 30) / 7;  // as many as 32 MiB hold
@@ -201,17 +220,12 @@ void ManyPagesTimed(bool shortRun)
     double perPageFirst = 0, perPageLast = 0;
     for (DWORD pages : sizes) {
         const Bytes image = ManyPages(pages, pages);
-        UnitAny* hero = world::NewCharacter("Hero");
-        const double start = Seconds();
-        const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
-        const double took = Seconds() - start;
-        DWORD count = 0;
-        for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
-            ++count;
+        const TimedLoad load = LoadTimed(image);
+        const DWORD result = load.result, count = load.pages;
+        const double took = load.seconds;
         if (result || count != pages)
             Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(result) + ", " +
                  std::to_string(count) + " pages");
-        world::FreeCharacter(hero);
         const double perPage = took / pages * 1e9;
         if (perPageFirst == 0)
             perPageFirst = perPage;
@@ -224,14 +238,9 @@ void ManyPagesTimed(bool shortRun)
     // counts the file cannot hold: refused at once
     for (DWORD announced : {1001u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
         const Bytes image = ManyPages(1000, announced);
-        UnitAny* hero = world::NewCharacter("Hero");
-        const double start = Seconds();
-        const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
-        const double took = Seconds() - start;
-        DWORD count = 0;
-        for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
-            ++count;
-        world::FreeCharacter(hero);
+        const TimedLoad load = LoadTimed(image);
+        const DWORD result = load.result, count = load.pages;
+        const double took = load.seconds;
         if (announced > (image.size() - 14) / 7 && (result == 0 || count > 1))
             Fail("a count of " + std::to_string(announced) + " in a file of 1000 pages was not refused");
         std::printf("    1000 pages announced as %lu: result %lu, %lu pages made, %.6f s\n",
