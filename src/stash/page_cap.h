@@ -8,15 +8,16 @@
 // The personal row: three main indexes of 100 pages, past anything the buttons reach on it (0 to 99), and
 // position 261 still reachable.
 constexpr DWORD StashPagesPerRowCap = 300;
-// The shared row has no cap of its own: as many pages as its file's bound holds, each an empty, unnamed
-// page as the save writes it, once room is left for what else a file holds: 64 KiB for the headers and,
-// where the shared row stays in the character's own file, the personal row at its cap, each page with
-// 40 items of 800 bytes. A client's pages then cost the server no more than a file a load accepts does.
-constexpr DWORD EmptyPageBlockBytes = 11;  // "ST", the flags, the name's 0, "JM", a count of 0
-constexpr DWORD FullPersonalRowBytes = StashPagesPerRowCap * (26 + 40 * 800);
-// Rounded down to whole main indexes of 100 pages: the row's last page ends one (2,171,000 pages).
+// The shared row has no cap of its own: as many pages as its file's bound holds, each page with all a
+// client can give it besides items (a name of 15 characters, its flags), once room is left for what else a
+// file holds: 64 KiB for the headers and, where the shared row stays in the character's own file, the
+// personal row at its cap, each page with 40 items of 800 bytes. A client's pages then cost the server no
+// more than a file a load accepts does, and a save of them stays within the bound.
+constexpr DWORD LargestItemlessPageBytes = 26;  // "ST", the flags, 15 characters and their 0, "JM", a count of 0
+constexpr DWORD FullPersonalRowBytes = StashPagesPerRowCap * (LargestItemlessPageBytes + 40 * 800);
+// Rounded down to whole main indexes of 100 pages: the row's last page ends one (918,500 pages).
 constexpr DWORD SharedPagesPerRowCap =
-    (SharedFileMaxSize - FullPersonalRowBytes - 0x10000) / EmptyPageBlockBytes / 100 * 100;
+    (SharedFileMaxSize - FullPersonalRowBytes - 0x10000) / LargestItemlessPageBytes / 100 * 100;
 static_assert(SharedPagesPerRowCap > StashPagesPerRowCap, "the shared row reaches past the personal row");
 
 // The cap of the personal row (isShared 0) or of the shared row.

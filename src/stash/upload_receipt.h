@@ -22,7 +22,7 @@ constexpr BYTE SaveFileExtended = 0;
 constexpr BYTE SaveFileShared = 1;
 // The largest file announced that is received, per client and file kind: the largest extended or shared
 // file the server reads back (ExtendedFileMaxSize, 32 MiB), which the rows' caps keep a save within
-// (stash/page_cap.h): the personal row's 300 pages of 40 items of 800 bytes, the shared row's empty pages.
+// (stash/page_cap.h): the personal row's 300 pages of 40 items of 800 bytes, the shared row's pages without items.
 // Buffers grow with the bytes that arrive, so a client holds only what it really sent.
 constexpr DWORD SaveUploadSizeCap = 0x2000000;
 // What all clients' records hold together, at most. A client whose character leaves takes its record with

@@ -320,7 +320,7 @@ TEST_F(CommandsTest, ASwapByNumberReachesPosition261EvenOnThePersonalRow)
 TEST_F(CommandsTest, NothingPassesTheSharedRowsPageCap)
 {
     const DWORD cap = SharedPagesPerRowCap;
-    ASSERT_EQ(cap, 0x212078u);
+    ASSERT_EQ(cap, 0x0E03E4u);
     const struct {
         const char* what;
         DWORD rowSize, at;
@@ -337,8 +337,8 @@ TEST_F(CommandsTest, NothingPassesTheSharedRowsPageCap)
         {"next index that adds pages up to it", cap - 3, cap - 4, {30}, false, cap - 1},
         {"next main index at the last page", cap, cap - 1, {34}, true, cap - 1},
         {"next main index within it", cap - 50, 10, {34}, false, 99},
-        {"swap with the page past the last", 10, 0, {0x2130, 0x2031, 0x7832}, true, 0},    // 0x212078
-        {"swap with the last page there may be", 10, 0, {0x2130, 0x2031, 0x7732}, false, 0},
+        {"swap with the page past the last", 10, 0, {0x0E30, 0x0331, 0xE432}, true, 0},    // 0x0E03E4
+        {"swap with the last page there may be", 10, 0, {0x0E30, 0x0331, 0xE332}, false, 0},
         {"swap with a far number", 10, 0, {0xFF2F, 0xFF30, 0xFF31, 0xFF32}, true, 0},
     };
     for (const auto& c : cases) {
