@@ -244,16 +244,7 @@ TEST(ItemRecordRead, ADamagedRecordIsNoRecordAndTheFileSaysWhere)
 // record; a parent whose socket's item is missing, or a socket's item alone, is no record.
 TEST(ItemRecordRead, ASocketsItemBelongsToItsParentsRecord)
 {
-    struct Writer {
-        Bytes b;
-        std::size_t bit = 0;
-        void Put(std::uint32_t v, unsigned n)
-        {
-            for (unsigned k = 0; k < n; ++k, ++bit) {
-                if (bit / 8 == b.size()) b.push_back(0);
-                if (v >> k & 1) b[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
-            }
-        }
+    struct Writer : BitWriter {
         void Head(std::uint32_t flags, unsigned location, unsigned x, unsigned storage, const char* code, unsigned filled)
         {
             Put('J', 8);
@@ -279,16 +270,16 @@ TEST(ItemRecordRead, ASocketsItemBelongsToItsParentsRecord)
     parent.Put(0x1FF, 9);
     Writer child;  // a simple rune in socket 0
     child.Head(0x00A00010, 6, 0, 0, "r19 ", 0);
-    Bytes whole = parent.b;
-    whole.insert(whole.end(), child.b.begin(), child.b.end());
+    Bytes whole = parent.bytes;
+    whole.insert(whole.end(), child.bytes.begin(), child.bytes.end());
     ItemRecord item;
     ASSERT_TRUE(ReadItemRecord(whole.data(), whole.size(), 0, item));
     EXPECT_EQ(item.length, whole.size());
     EXPECT_EQ(item.socketed, 1u);
     EXPECT_EQ(item.serial, 77u);
     EXPECT_EQ(PlaceText(item), "stash (1,0)");
-    EXPECT_FALSE(ReadItemRecord(parent.b.data(), parent.b.size(), 0, item)) << "its socket's item missing";
-    EXPECT_FALSE(ReadItemRecord(child.b.data(), child.b.size(), 0, item)) << "a socket's item alone";
+    EXPECT_FALSE(ReadItemRecord(parent.bytes.data(), parent.bytes.size(), 0, item)) << "its socket's item missing";
+    EXPECT_FALSE(ReadItemRecord(child.bytes.data(), child.bytes.size(), 0, item)) << "a socket's item alone";
 }
 
 }  // namespace

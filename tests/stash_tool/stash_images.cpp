@@ -4,22 +4,6 @@
 
 using namespace stash_tool;
 
-namespace {
-
-struct BitWriter {
-    Bytes bytes;
-    std::size_t bit = 0;
-    void Put(std::uint32_t v, unsigned n)
-    {
-        for (unsigned k = 0; k < n; ++k, ++bit) {
-            if (bit / 8 == bytes.size()) bytes.push_back(0);
-            if (v >> k & 1) bytes[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
-        }
-    }
-};
-
-}  // namespace
-
 std::string StandinCode(std::uint32_t itemClass)
 {
     std::string code(3, '0');

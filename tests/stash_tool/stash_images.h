@@ -11,6 +11,19 @@
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Bits written low bit first, as the 1.13c item record packs its fields.
+struct BitWriter {
+    Bytes bytes;
+    std::size_t bit = 0;
+    void Put(std::uint32_t v, unsigned n)
+    {
+        for (unsigned k = 0; k < n; ++k, ++bit) {
+            if (bit / 8 == bytes.size()) bytes.push_back(0);
+            if (v >> k & 1) bytes[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+        }
+    }
+};
+
 // The code the stand-in writes for an item class: the class in three base-36 digits ("00k" for 20).
 std::string StandinCode(std::uint32_t itemClass);
 // One record: serial, class, quality, page, column, row; an index for a set or unique item; statCount stats.
