@@ -208,24 +208,33 @@ TimedLoad LoadTimed(const Bytes& image)
     return {result, seconds, pages};
 }
 
+// A load in linear time takes as long a page whatever the file's size; one that grows with the file (a walk of
+// the row, a check of the whole rest of the file at every page) shows as a ratio far above 1. Each size's
+// time is the least of a few loads, so that a pause of the machine does not pass for growth.
+constexpr double MostTimeAPageGrowth = 4;
+constexpr int LoadsASize = 3;
+
 void ManyPagesTimed(bool shortRun)
 {
     const DWORD most = (ExtendedFileMaxSize - 14 - 30) / 7;  // as many as 32 MiB hold
-    std::vector<DWORD> sizes = {10000, 100000};
-    if (!shortRun) {
-        sizes.push_back(1000000);
+    std::vector<DWORD> sizes = {10000};
+    if (!shortRun)
+        sizes.push_back(100000);
+    sizes.push_back(1000000);
+    if (!shortRun)
         sizes.push_back(most);
-    }
-    std::printf("  files of many empty pages (7 bytes each), loaded:\n");
+    std::printf("  files of many empty pages (7 bytes each), loaded (the least of %d loads):\n", LoadsASize);
     double perPageFirst = 0, perPageLast = 0;
     for (DWORD pages : sizes) {
         const Bytes image = ManyPages(pages, pages);
-        const TimedLoad load = LoadTimed(image);
-        const DWORD result = load.result, count = load.pages;
-        const double took = load.seconds;
-        if (result || count != pages)
-            Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(result) + ", " +
-                 std::to_string(count) + " pages");
+        double took = 0;
+        for (int n = 0; n < LoadsASize; ++n) {
+            const TimedLoad load = LoadTimed(image);
+            if (load.result || load.pages != pages)
+                Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(load.result) + ", " +
+                     std::to_string(load.pages) + " pages");
+            took = n == 0 ? load.seconds : std::min(took, load.seconds);
+        }
         const double perPage = took / pages * 1e9;
         if (perPageFirst == 0)
             perPageFirst = perPage;
@@ -233,8 +242,11 @@ void ManyPagesTimed(bool shortRun)
         std::printf("    %8lu pages (%9zu bytes): %.3f s, %.0f ns a page\n", static_cast<unsigned long>(pages),
                     image.size(), took, perPage);
     }
-    std::printf("    time a page, largest against smallest file: %.2f (1 for a load in linear time)\n",
-                perPageLast / perPageFirst);
+    const double growth = perPageLast / perPageFirst;
+    std::printf("    time a page, largest against smallest file: %.2f (1 for a load in linear time, at most %.0f)\n",
+                growth, MostTimeAPageGrowth);
+    if (growth > MostTimeAPageGrowth)
+        Fail("a page of the largest file took " + std::to_string(growth) + " times as long as one of the smallest");
     // counts the file cannot hold: refused at once
     for (DWORD announced : {1001u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
         const Bytes image = ManyPages(1000, announced);
