@@ -159,6 +159,9 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     if (kind != SaveFileExtended && kind != SaveFileShared)
         return 0;
 
+    // The game's length of the received message is not known at this site, so n comes from the chunk's own
+    // length byte, bounded by the chunk most and by what is left of the announced size; past a short
+    // message it reads what the game's receive buffer holds there.
     const DWORD n = static_cast<DWORD>(message[UploadChunkLength]) - 1;  // a length byte of 0 gives a huge n: refused
     const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
     if (n < 1 || n > SaveChunkMost)
