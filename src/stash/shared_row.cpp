@@ -9,12 +9,12 @@
 #include "stash/character_kind.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
+#include "stash/save_paths.h"
 #include "stash/shared_file.h"
 
 namespace {
 
 constexpr char Source[] = "m_MultiPages_SharedRow";
-constexpr char ServerModuleName[] = "d2server";
 constexpr DWORD SharedBuildBufferSize = 0x40000;
 
 const char* NameOf(UnitAny* ptChar)
@@ -62,7 +62,7 @@ DWORD OpenSharedRow(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     BYTE kind = 0;
-    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || GetModuleHandleA(ServerModuleName) ||
+    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || RealmServerLoaded() ||
         !CharacterKindOf(ptChar, kind) || !AloneInItsGame(ptChar))
         return 0;  // the row stays in the character's own file
     SharedRowRecord row;
