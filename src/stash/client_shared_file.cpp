@@ -9,12 +9,10 @@
 #include "stash/character_kind.h"
 #include "stash/save_paths.h"
 #include "stash/shared_file.h"
-#include "stash/upload_receipt.h"
 #include "stash/whole_files.h"
 
 namespace {
 
-constexpr char Source[] = "m_MultiPages_ClientSharedFile";
 constexpr DWORD CharacterFileSignature = 0xAA55AA55;
 
 struct HeldFile {
@@ -55,11 +53,12 @@ void ReleaseClientSharedFile()
     Held = {};
 }
 
-void UploadClientSharedFile(const char* name)
+BYTE* TakeClientSharedFile(const char* name, DWORD& size)
 {
+    size = 0;
     BYTE kind = 0;
     if (!KindOfCharacterFile(name, kind))
-        return;  // no file of its own here: nothing to share
+        return nullptr;  // no file of its own here: nothing to share
     if (!ClientSharedLockHeld(kind)) {
         ReleaseClientSharedFile();  // another kind's, of the character played before
         HANDLE lock = INVALID_HANDLE_VALUE;
@@ -67,22 +66,17 @@ void UploadClientSharedFile(const char* name)
         if (taken != SharedLock::Held) {
             D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s (%s)", KindWords(kind), name,
                              taken == SharedLock::InUse ? "held by another game" : "the lock cannot be opened");
-            return;
+            return nullptr;
         }
         if (!ReplaySharedJournal(kind)) {
             GiveBackSharedLock(lock);
             D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s: a save cannot be finished",
                              KindWords(kind), name);
-            return;
+            return nullptr;
         }
         Held = {true, kind, lock};
     }
-    DWORD size = 0;
-    BYTE* image = ReadSharedFile(kind, size);
-    if (!image)
-        return;
-    SendSaveFileToServer(image, size, SaveFileShared);
-    Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+    return ReadSharedFile(kind, size);
 }
 
 bool StoreDownloadedSharedFile(const BYTE* image, DWORD size)

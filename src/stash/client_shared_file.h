@@ -9,9 +9,10 @@
 // process ends (the system closes it, a crash included).
 #include <windows.h>
 
-// Client, at the upload point: the lock taken for the character's kind, then its shared file uploaded
-// (nothing when the kind cannot be read, another game holds the lock, or the file cannot be read).
-void UploadClientSharedFile(const char* name);
+// Client, at the upload point: the lock taken for the character's kind, then its shared file to upload, in
+// game memory (Fog::D2FogMemAlloc, the caller frees it); null when the kind cannot be read, another game
+// holds the lock, or the file cannot be read.
+BYTE* TakeClientSharedFile(const char* name, DWORD& size);
 // Client: a whole downloaded shared file (file kind 1). Written when the client holds the lock of the
 // image's kind and the image is a shared file of that kind within the bound; otherwise refused (logged),
 // nothing written. True when written.

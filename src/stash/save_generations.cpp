@@ -4,8 +4,10 @@
 #include <initializer_list>
 
 #include "messages/d2string.h"
+#include "stash/character_kind.h"
 #include "stash/save_file.h"
 #include "stash/save_paths.h"
+#include "stash/shared_row_marks.h"
 #include "stash/stash_types.h"
 
 namespace {
@@ -110,7 +112,13 @@ void KeepSaveGeneration(UnitAny* ptChar)
     Pair now, newest;
     if (!GenerationPaths(name, 0, now) || !GenerationPaths(name, 1, newest))
         return;
-    if (SameBytes(now.character, newest.character) && SameBytes(now.extended, newest.extended))
+    BYTE kind = 0;
+    const bool kindKnown = CharacterKindOf(ptChar, kind);
+    if (SameBytes(now.character, newest.character) && SameBytes(now.extended, newest.extended)) {
+        if (kindKnown)
+            RenewNewestSharedMark(name, kind);
         return;  // nothing saved since the last generation
-    BackupExtendedSaveFile(name);
+    }
+    if (BackupExtendedSaveFile(name) && kindKnown)
+        MoveSharedMarksUp(name, kind, SaveGenerationCount);
 }

@@ -11,6 +11,8 @@
 
 constexpr char SharedFileTag[4] = {'C', 'S', 'T', 'S'};
 constexpr DWORD SharedFileKindAt = 6;
+constexpr DWORD SharedFileChangesAt = 7;            // 24 bits: how often the row's bytes changed (0 before)
+constexpr DWORD SharedFileChangesMask = 0xFFFFFF;
 constexpr DWORD SharedFileCountAt = 10;             // the page count, as in the extended file
 constexpr DWORD SharedFileHeaderSize = 14;
 constexpr DWORD SharedFileMaxSize = 0x2000000;      // 32 MiB, the extended file's bound

@@ -50,6 +50,32 @@ UnitAny* Reversed(UnitAny* list)
     return reversed;
 }
 
+// FNV-1a of a shared file's image, its change count read as 0: two images of the same row are the same.
+DWORD RowDigest(const BYTE* image, DWORD size)
+{
+    DWORD sum = 2166136261u;
+    for (DWORD i = 0; i < size; ++i) {
+        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
+        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
+    }
+    return sum;
+}
+
+DWORD ChangesOf(const BYTE* image)
+{
+    DWORD changes = 0;
+    std::memcpy(&changes, image + SharedFileChangesAt, 3);
+    return changes;
+}
+
+// The row's mark for the generations of saves (velmora-stash restore): the count goes up whenever the row's
+// bytes change, so a generation whose mark still matches knows that no item went through the row since.
+void RememberImage(SharedRowRecord& row, const BYTE* image, DWORD size)
+{
+    row.changes = ChangesOf(image);
+    row.rowDigest = RowDigest(image, size);
+}
+
 void Renumber(StashPlayerData* data)
 {
     DWORD id = 0;
@@ -75,6 +101,7 @@ DWORD OpenUploadedSharedRow(UnitAny* ptChar, const StashPlayerData* data, BYTE k
             std::memcpy(row.image, upload->sharedData, upload->sharedSize);
             row.size = upload->sharedSize;
             row.place = SharedRowPlace::ClientFile;
+            RememberImage(row, row.image, row.size);
         }
     } else {
         D2String::LogMsg("Shared stash uploaded for %.15s is not a shared file of %s characters: not used",
@@ -117,6 +144,7 @@ DWORD OpenSharedRow(UnitAny* ptChar)
         row.image = ReadSharedFile(kind, row.size);
         if (row.image) {
             row.place = SharedRowPlace::FolderFile;
+            RememberImage(row, row.image, row.size);
         } else {
             GiveBackSharedLock(row.lock);
             row.lock = INVALID_HANDLE_VALUE;
@@ -160,8 +188,13 @@ DWORD LoadSharedRow(UnitAny* ptChar)
     if (!result && position != row->size)
         result = StashReadPastEnd;  // bytes past the announced pages: not a file this code wrote
     if (personal && data->currentStash != personal) {
+        Stash* lastLoaded = data->currentStash;
         personal->ptListItem = Reversed(personal->ptListItem);
         SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
+        // Taken out last first as well: turned round, its items keep the file's order, so a save that
+        // changed nothing on the row writes the same bytes.
+        if (lastLoaded)
+            lastLoaded->ptListItem = Reversed(lastLoaded->ptListItem);
     }
     FreeSharedRowImage(*row);
     if (own) {
@@ -222,6 +255,11 @@ BYTE* BuildSharedRowImage(UnitAny* ptChar, DWORD& size)
         return nullptr;
     }
     size = position;
+    const DWORD digest = RowDigest(buffer, size);
+    const DWORD changes = digest == row->rowDigest ? row->changes : (row->changes + 1) & SharedFileChangesMask;
+    std::memcpy(buffer + SharedFileChangesAt, &changes, 3);
+    row->changes = changes;
+    row->rowDigest = digest;
     return buffer;
 }
 

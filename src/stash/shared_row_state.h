@@ -19,6 +19,8 @@ struct SharedRowRecord {
     HANDLE lock = INVALID_HANDLE_VALUE;  // none when the client of this process holds it (ClientSharedLockHeld)
     BYTE* image = nullptr;  // the shared file as read at the open, until the load decodes it (Fog memory)
     DWORD size = 0;
+    DWORD changes = 0;     // the file's change count, as read at the open or last built
+    DWORD rowDigest = 0;   // FNV-1a of that image without its change count
     const char* why = nullptr;  // what the player is told while the row is unavailable
     DWORD toldAt = 0;
     bool told = false;

@@ -234,7 +234,11 @@ void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind)
 extern "C" DWORD __fastcall UploadExtendedFile(char* buffer, DWORD size, const char* name)
 {
     const DWORD answer = Fog::D2FogGetSavePath(buffer, size);
-    UploadClientSharedFile(name);  // before the extended file, whose last chunk completes the upload
+    DWORD sharedSize = 0;
+    if (BYTE* shared = TakeClientSharedFile(name, sharedSize)) {
+        SendSaveFileToServer(shared, sharedSize, SaveFileShared);  // first: the extended file completes the upload
+        Fog::D2FogMemDeAlloc(shared, Source, __LINE__, 0);
+    }
     DWORD imageSize = 0;
     BYTE* image = ReadExtendedSaveFile(name, &imageSize);
     if (image) {

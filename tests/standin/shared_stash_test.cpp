@@ -207,6 +207,28 @@ TEST(SharedStash, AGuestOfAnOpenGameKeepsItsOwnRowAndNeverTheHosts)
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{801});
 }
 
+// The shared file's change count marks the generations of saves (velmora-stash restore trusts a generation
+// whose mark the file still bears): it goes up when the row's bytes change, and a save that leaves the row as
+// it is writes the very same bytes, its items in their order.
+TEST(SharedStash, TheChangeCountGoesUpOnlyWhenTheRowChanges)
+{
+    Folder f = MakeFolder("shared_stash_changes");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701, 702, 703});
+    auto changes = [&] {
+        const Bytes b = ReadBytes(f.shared("softcore classic"));
+        return b.size() >= 10 ? b[7] | b[8] << 8 | b[9] << 16 : -1;
+    };
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    const Bytes moved = ReadBytes(f.shared("softcore classic"));
+    EXPECT_EQ(changes(), 1);
+    Play(f, "Tirana", {});
+    Play(f, "Tirana", {});
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), moved);
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_EQ(changes(), 2);
+    EXPECT_EQ(OnStashPage(f), (std::set<std::uint32_t>{701, 702, 703}));
+}
+
 // A guest that keeps its files (it joins with its own folder's files: the client's upload point runs) brings
 // its folder's shared file of its kind as file kind 1; the server uses it as the guest's row and sends the row
 // back as file kind 1 with each save; the client writes it to its own folder's file under its lock. A client

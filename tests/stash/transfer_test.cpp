@@ -229,10 +229,12 @@ TEST_F(TransferTest, TheClientWritesOnlyTheSharedFileOfTheKindItHolds)
     const std::string hardcore = Folder() + "#shared hardcore classic.d2x";
     const Bytes before = image(0x00, 0);
     WriteFile(softcore, before);
-    UploadClientSharedFile("Hero");
+    char folder[MAX_PATH];
+    UploadExtendedFile(folder, sizeof folder, "Hero");
     ASSERT_TRUE(ClientSharedLockHeld(0x00));
-    ASSERT_EQ(Sent.size(), 1u) << "the client's own file goes up as file kind 1";
+    ASSERT_EQ(Sent.size(), 2u) << "the client's own file goes up as file kind 1, then the extended file";
     EXPECT_EQ(Sent[0][UploadChunkKind], SaveFileShared);
+    EXPECT_EQ(Sent[1][UploadChunkKind], SaveFileExtended);
     auto download = [](const Bytes& file, BYTE kind) {
         Bytes m(SaveDownloadHeader + 256, 0);
         const DWORD sizeWord = static_cast<DWORD>(file.size()) | SaveChunkSizeFlag;
@@ -264,10 +266,8 @@ TEST_F(TransferTest, TheClientWritesOnlyTheSharedFileOfTheKindItHolds)
         EXPECT_EQ(ReadFile(softcore), c.written ? c.file : before);
         EXPECT_EQ(GetFileAttributesA(hardcore.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(GetFileAttributesA((Folder() + "#shared softcore classic.d2~").c_str()), INVALID_FILE_ATTRIBUTES);
-        if (!c.holdsLock) {
-            Sent.clear();
-            UploadClientSharedFile("Hero");
-        }
+        if (!c.holdsLock)
+            UploadExtendedFile(folder, sizeof folder, "Hero");
     }
 }
 
