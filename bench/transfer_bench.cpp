@@ -143,7 +143,7 @@ int main()
     // refused chunks, which cost the same whatever the server holds.
     FreeAllReceivedSaveFiles();
     const double none = RefusedChunkMicroseconds(900000);
-    BYTE begun[SaveChunkHeader + 256] = {SaveFileUploadId, 21};
+    BYTE begun[SaveChunkHeader + 256] = {SaveFileUploadId, SaveChunkMost + 1};
     const DWORD capWord = SaveUploadSizeCap | SaveChunkSizeFlag;
     std::memcpy(begun + 2, &capWord, sizeof capWord);
     start = Now();

@@ -83,6 +83,9 @@ DWORD __fastcall CreatePortalToLevel(GameStruct* game, UnitAny* unit, LONG level
     data[object_data::Destination] = static_cast<BYTE>(level);
     D2Common::D2SetAnimMode(portal, PortalAnimMode);
 
+    // The partner links to the portal just made, so it cannot come first; when the game cannot make it,
+    // the first portal stays standing: no routine of this game version that removes an object is known.
+    // The answer 0 leaves the item unspent.
     UnitAny* partner = D2Game::D2CreateLinkedPortalInLevel(game, portal, static_cast<DWORD>(level), 1);
     if (partner == nullptr)
         return 0;

@@ -7,6 +7,8 @@
 #include "messages/d2string.h"
 #include "stash/peer_log_budget.h"
 
+DWORD SharedRowPageCapInForce = SharedPagesPerRowCap;
+
 namespace {
 unsigned Refusals = 0;
 PeerLogBudget RefusalBudget(StashRefusalLinesPerSecond, StashRefusalLinesInAll);

@@ -20,8 +20,11 @@ constexpr DWORD SharedPagesPerRowCap =
     (SharedFileMaxSize - FullPersonalRowBytes - 0x10000) / LargestItemlessPageBytes / 100 * 100;
 static_assert(SharedPagesPerRowCap > StashPagesPerRowCap, "the shared row reaches past the personal row");
 
+// The shared row's cap in force, SharedPagesPerRowCap. Only a proof lowers it, to play most of its sessions
+// against a shorter row (its checks walk every row after every word).
+extern DWORD SharedRowPageCapInForce;
 // The cap of the personal row (isShared 0) or of the shared row.
-constexpr DWORD RowPageCap(DWORD isShared) { return isShared ? SharedPagesPerRowCap : StashPagesPerRowCap; }
+inline DWORD RowPageCap(DWORD isShared) { return isShared ? SharedRowPageCapInForce : StashPagesPerRowCap; }
 
 // The number of pages of the row that starts at head.
 DWORD RowPageCount(const Stash* head);

@@ -58,6 +58,11 @@ void LogRefusal(const char* text, DWORD clientId)
                      static_cast<unsigned long>(clientId), static_cast<unsigned long>(heldBack));
 }
 
+// The sender's chunks are whole but for a file's last, which holds what is left: a chunk of any other
+// length is no part of an upload (or its record lost chunks when it gave way).
+DWORD DueChunkLength(DWORD left) { return std::min(left, SaveChunkMost); }
+constexpr char OtherLength[] = "Save file upload refused: a chunk of another length than the one due";
+
 // A refused chunk: the client's record starts again with its next upload.
 DWORD Refuse(DWORD clientId, const char* why)
 {
@@ -160,6 +165,9 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     if (kind != SaveFileExtended && kind != SaveFileShared)
         return 0;
 
+    // The game's length of the received message is not known at this site, so n comes from the chunk's own
+    // length byte, and it must be the length the sender gives the chunk due; past a short message the
+    // receipt reads what the game's receive buffer holds there.
     const DWORD n = static_cast<DWORD>(message[UploadChunkLength]) - 1;  // a length byte of 0 gives a huge n: refused
     const DWORD announced = sizeWord & ~SaveChunkSizeFlag;
     if (n < 1 || n > SaveChunkMost)
@@ -181,6 +189,8 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     }
     if (!record && n > announced)
         return Refuse(clientId, "Save file upload refused: chunk past the announced size");  // before any record
+    if (!record && n != DueChunkLength(announced))
+        return Refuse(clientId, OtherLength);
     if (!record && !(record = NewRecord(clientId))) {
         LogRefusal("Save file upload refused: no memory for its record", clientId);
         return SaveFileUploadDispatchId;
@@ -191,6 +201,8 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
         receipt.size = announced;
     if (n > receipt.size - receipt.received)
         return Refuse(clientId, "Save file upload refused: chunk past the announced size");
+    if (n != DueChunkLength(receipt.size - receipt.received))
+        return Refuse(clientId, OtherLength);
     Records.MoveToFront(record);  // so the list's end is the record fed longest ago
     if (!MakeRoom(record, receipt, n))
         return Refuse(clientId, "Save file upload refused: no memory for its bytes");

@@ -319,6 +319,42 @@ TEST_F(TransferTest, HostileChunksRestartTheClientsRecord)
     }
 }
 
+// The sender's chunks are whole but for a file's last: a chunk of another length is refused, before any
+// record or with the client's record, and the next whole upload gets through as it was sent. Chunks 2
+// and 3 of a 600-byte file whose record gave way would otherwise wait for the next upload's first
+// chunk and complete a file of 600 bytes from two uploads.
+TEST_F(TransferTest, AChunkOfAnotherLengthThanTheOneDueIsRefused)
+{
+    const Bytes file = Pattern(600);
+    const std::vector<Bytes> messages = Uploads(file);  // 254, 254 and 92 bytes
+    struct Case {
+        const char* what;
+        std::vector<Bytes> before;  // taken
+        Bytes refused;
+    } cases[] = {
+        {"a short first chunk", {}, Chunk(20, 0x80000258, 0)},
+        {"a short chunk in the middle", {messages[0]}, Chunk(101, 0x80000258, 0)},
+        {"a last chunk shorter than what is left", {messages[0], messages[1]}, Chunk(51, 0x80000258, 0)},
+        {"the last chunk of a record that lost the first", {messages[1]}, messages[2]},
+        {"a short first chunk of the other kind", {messages[0]}, Chunk(20, 0x80000258, 1)},
+    };
+    for (const Case& c : cases) {
+        Uploaded.clear();
+        for (const Bytes& m : c.before)
+            ASSERT_EQ(Receive(12, m), 0x76u) << c.what;
+        ASSERT_EQ(ReceivedSaveFilesCount(), c.before.empty() ? 0u : 1u) << c.what;
+        const long logged = LogLength();
+        EXPECT_EQ(Receive(12, c.refused), 0x76u) << c.what;
+        EXPECT_GT(LogLength(), logged) << c.what << ": a load-log line";
+        EXPECT_EQ(FindReceivedSaveFiles(12), nullptr) << c.what;
+        for (const Bytes& m : messages)
+            Receive(12, m);
+        ASSERT_EQ(Uploaded.size(), 1u) << c.what;
+        EXPECT_EQ(Uploaded[0], file) << c.what;
+        EXPECT_EQ(ReceivedSaveFilesCount(), 0u) << c.what;
+    }
+}
+
 TEST_F(TransferTest, AnotherAnnouncedSizeStartsTheRecordAgainWithThatChunk)
 {
     const Bytes old = Pattern(600), fresh = Bytes(400, 0x11);
@@ -344,7 +380,7 @@ TEST_F(TransferTest, AClientHoldsOnlyWhatItSent)
 // longest ago giving way, and every client's record is found by its id.
 TEST_F(TransferTest, UploadsOfThousandsOfClientsStayWithinTheirNumber)
 {
-    const Bytes chunk = Chunk(20, 0x80000258, 0);
+    const Bytes chunk = Chunk(255, 0x80000258, 0);
     DWORD most = 0;
     standin_set_tick(0x7F000000);  // the second whose log lines the dropped records spend
     for (DWORD client = 1; client <= 5000; ++client) {
@@ -354,7 +390,7 @@ TEST_F(TransferTest, UploadsOfThousandsOfClientsStayWithinTheirNumber)
     EXPECT_LE(most, 1024u);
     EXPECT_EQ(FindReceivedSaveFiles(1), nullptr) << "fed longest ago";
     ASSERT_NE(FindReceivedSaveFiles(5000), nullptr);
-    EXPECT_EQ(FindReceivedSaveFiles(5000)->extendedReceived, 19u);
+    EXPECT_EQ(FindReceivedSaveFiles(5000)->extendedReceived, 254u);
     ASSERT_NE(FindReceivedSaveFiles(5000 - most + 1), nullptr);
     EXPECT_EQ(FindReceivedSaveFiles(5000 - most), nullptr);
     standin_release_tick();

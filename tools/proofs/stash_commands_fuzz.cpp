@@ -5,6 +5,9 @@
 // command text (15) or the update message (19) allows, at most one half-sent command state per character,
 // every item of a character still there exactly once, the client's current page the server's once it has
 // been told of one; at the end, no game-pool block left live.
+// Most words are played against a shorter shared row (ShortSharedRowCap: every check walks the rows, and
+// rows of the real cap's 918,500 pages would make a long run last hours); then two clients take the shared
+// row to the real cap and play its edges and random words there, with a round trip of that row.
 // Deterministic: the same words on every run.
 //
 //   velmora-stash-commands [--short] [--words N]
@@ -33,6 +36,7 @@ using stashproof::Rng;
 namespace {
 
 constexpr int Clients = 8;
+constexpr DWORD ShortSharedRowCap = 600;  // past the personal row's cap, reached by page numbers near 0x200
 constexpr long RealGameSaves = 40;  // the saves of every player the stand-in's D2SaveGame really makes
 constexpr std::size_t UnitIdOffset = 0x0C;
 
@@ -50,7 +54,7 @@ std::uint32_t NextSerial = 1;
 
 std::uint64_t Words = 0, Handled = 0, GameWords = 0, RoundTrips = 0, UpdatesPlayed = 0, ItemsChecked = 0;
 std::uint64_t ByCode[256];
-std::uint64_t MirrorsFollowing = 0;
+std::uint64_t MirrorsFollowing = 0, CapEdgeWords = 0;
 std::string LastWord;
 DWORD LongestSelfRow = 0, LongestSharedRow = 0, LongestMirrorRow = 0;
 
@@ -215,14 +219,35 @@ void Check(const Client& c, std::uint64_t word)
         Fail("half-sent command states for " + std::to_string(HalfSentCommandsInUse()) + " characters");
 }
 
+// One word into the server, its update messages into the client's mirror.
+void Play(Client& c, DWORD word)
+{
+    const BYTE code = static_cast<BYTE>(word & 0xFF);
+    const DWORD expected = (code >= 25 && code <= 51 && code != 35) ? 1 : 0;
+    const DWORD result = HandleStashCommand(c.hero, word);
+    char text[64];
+    std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, world::SentMessages().size());
+    LastWord = text;
+    if (result != expected)
+        Fail("word " + std::to_string(word) + " answered " + std::to_string(result));
+    ++Words;
+    ++ByCode[code];
+    (result ? Handled : GameWords) += 1;
+    PlayUpdates(c);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::uint64_t words = 1200000;
+    std::uint64_t words = 1200000, capWords = 2000;
+    bool capRoundTrip = true;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--short"))
+        if (!std::strcmp(argv[i], "--short")) {
             words = 60000;
+            capWords = 10;
+            capRoundTrip = false;
+        }
         else if (!std::strcmp(argv[i], "--words") && i + 1 < argc)
             words = std::strtoull(argv[++i], nullptr, 10);
     }
@@ -239,27 +264,46 @@ int main(int argc, char** argv)
     for (int i = 0; i < Clients; ++i)
         Start(Clients_[i], i, rng);
 
+    SharedRowPageCapInForce = ShortSharedRowCap;
     for (std::uint64_t n = 0; n < words; ++n) {
         Client& c = Clients_[rng.Below(Clients)];
-        if (rng.Chance(1) && rng.Chance(20)) {
+        if (rng.Chance(1) && rng.Chance(20))
             RoundTrip(c);
-        } else {
-            const DWORD word = RandomWord(rng);
-            const BYTE code = static_cast<BYTE>(word & 0xFF);
-            const DWORD expected = (code >= 25 && code <= 51 && code != 35) ? 1 : 0;
-            char text[64];
-            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, world::SentMessages().size());
-            const DWORD result = HandleStashCommand(c.hero, word);
-            std::snprintf(text, sizeof text, "0x%04lX, %zu updates", word, world::SentMessages().size());
-            LastWord = text;
-            if (result != expected)
-                Fail("word " + std::to_string(word) + " answered " + std::to_string(result));
-            ++Words;
-            ++ByCode[code];
-            (result ? Handled : GameWords) += 1;
-            PlayUpdates(c);
-        }
+        else
+            Play(c, RandomWord(rng));
         Check(c, n);
+    }
+    // The real cap: two clients' shared rows taken to it, its edges asked for, random words on the long row.
+    SharedRowPageCapInForce = SharedPagesPerRowCap;
+    for (int k = 0; k < 2; ++k) {
+        Client& c = Clients_[k];
+        // a swap with shared page `number`, from whichever row the client is on
+        const auto swapTo = [&](DWORD number) {
+            const bool onShared = GetStashData(c.hero)->currentStash->flags & StashShared;
+            const DWORD swapCode = onShared ? CmdSwapSameRow : CmdSwapOtherRow;
+            Play(c, static_cast<DWORD>(CmdSwapByte3) | (number >> 24) << 8);
+            Play(c, static_cast<DWORD>(CmdSwapByte2) | (number >> 16 & 0xFF) << 8);
+            Play(c, static_cast<DWORD>(CmdSwapByte1) | (number >> 8 & 0xFF) << 8);
+            Play(c, swapCode | (number & 0xFF) << 8);
+            Check(c, words);
+        };
+        swapTo(SharedPagesPerRowCap - 1);  // the row made to reach its last page
+        if (RowPageCount(GetStashData(c.hero)->sharedStash) != SharedPagesPerRowCap)
+            Fail(c.name + ": a swap with the last page did not make the row reach the cap");
+        swapTo(SharedPagesPerRowCap);  // past it: refused
+        for (BYTE code : {CmdLastNonEmptyPage, CmdNextPage, CmdInsertPage, CmdNextIndex, CmdNextMainIndex,
+                          CmdDeletePage, CmdInsertPage, CmdInsertPage}) {
+            Play(c, code);
+            Check(c, words);
+        }
+        for (std::uint64_t n = 0; n < capWords; ++n) {
+            Play(c, RandomWord(rng));
+            Check(c, words + n);
+        }
+        if (capRoundTrip)
+            RoundTrip(c);
+        Check(c, words + capWords);
+        CapEdgeWords += capWords + 16;
     }
 
     for (Client& c : Clients_) {
@@ -282,8 +326,10 @@ int main(int argc, char** argv)
                 StashRefusalLinesPerSecond, StashRefusalCount());
     std::printf("  a client's current page checked against the server's %llu times\n",
                 static_cast<unsigned long long>(MirrorsFollowing));
-    std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (caps %lu personal, %lu shared)\n",
-                LongestSelfRow, LongestSharedRow, LongestMirrorRow, StashPagesPerRowCap, SharedPagesPerRowCap);
+    std::printf("  longest rows: personal %lu, shared %lu, a client's %lu (caps %lu personal, %lu shared; %lu shared "
+                "for all but the last %llu words)\n",
+                LongestSelfRow, LongestSharedRow, LongestMirrorRow, StashPagesPerRowCap, SharedPagesPerRowCap,
+                ShortSharedRowCap, static_cast<unsigned long long>(CapEdgeWords));
     std::printf("  words by code:");
     for (int code = 25; code <= 51; ++code)
         std::printf(" %d:%llu", code, static_cast<unsigned long long>(ByCode[code]));

@@ -107,14 +107,15 @@ DWORD Predict(DWORD clientId, const BYTE* m, Bytes* done, bool& refused)
         ++Restarts;
         at = Reference.end();
     }
-    if (at == Reference.end() && n > announced) {
+    if (at == Reference.end() && n != std::min(announced, SaveChunkMost)) {
         refused = true;  // refused before any record is made: no other client's record gives way
         return SaveFileUploadDispatchId;
     }
     Expected& e = at != Reference.end() ? at->second : NewExpected(clientId);
     if (e.size[kind] == 0)
         e.size[kind] = announced;
-    if (n > e.size[kind] - e.data[kind].size()) {
+    // every chunk whole but a file's last, which holds what is left
+    if (n != std::min<DWORD>(e.size[kind] - static_cast<DWORD>(e.data[kind].size()), SaveChunkMost)) {
         Forget(clientId);
         refused = true;
         return SaveFileUploadDispatchId;
