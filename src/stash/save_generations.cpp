@@ -4,9 +4,11 @@
 #include <initializer_list>
 
 #include "messages/d2string.h"
+#include "stash/character_kind.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/save_paths.h"
+#include "stash/shared_row_marks.h"
 #include "stash/stash_types.h"
 
 namespace {
@@ -159,9 +161,15 @@ void KeepSaveGeneration(UnitAny* ptChar, const std::vector<BYTE>* gameFile)
     if (!NamesOf(name, names))
         return;
     const Pair& newest = names.generation[1];
+    BYTE kind = 0;
+    const bool kindKnown = CharacterKindOf(ptChar, kind);
     const bool sameGameFile = gameFile ? SameBytes(*gameFile, newest.character)
                                        : SameBytes(names.own.character, newest.character);
-    if (sameGameFile && SameBytes(names.own.extended, newest.extended))
+    if (sameGameFile && SameBytes(names.own.extended, newest.extended)) {
+        if (kindKnown)
+            RenewNewestSharedMark(name, kind);
         return;  // nothing saved since the last generation
-    KeepAsGenerationOne(name, names, gameFile);
+    }
+    if (KeepAsGenerationOne(name, names, gameFile) && kindKnown)
+        MoveSharedMarksUp(name, kind, SaveGenerationCount);
 }

@@ -15,6 +15,7 @@ const char* Extension(SaveFileUse use)
     case SaveFileUse::Backup: return ".d2x.backup";
     case SaveFileUse::Character: return ".d2s";
     case SaveFileUse::CharacterBackup: return ".d2s.backup";
+    case SaveFileUse::SharedMarkBackup: return ".shared.backup";
     case SaveFileUse::SetAside: return ".d2x.apartado";
     case SaveFileUse::Extended: break;
     }
