@@ -14,6 +14,9 @@ constexpr std::size_t TrailerSize = 20;
 constexpr std::size_t EmptyPageSize = 11;
 constexpr std::size_t MaxNameCharacters = 15;
 constexpr std::size_t MaxFaults = 200;  // a hostile file cannot make the report grow without bound
+// How far a name's end is looked for: past it the bytes are no name. Unbounded, the search past a fault,
+// which tries every "ST" as a page head, would cost the rest of the file each time.
+constexpr std::size_t MaxTextSearch = 64;
 
 enum class Stage { Pages, Inventory, Hireling, Cursor, Shared, End };
 
@@ -57,7 +60,7 @@ private:
     {
         if (at >= n_)
             return false;
-        const void* end = std::memchr(d_ + at, 0, n_ - at);
+        const void* end = std::memchr(d_ + at, 0, std::min(n_ - at, MaxTextSearch));
         if (!end)
             return false;
         length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (d_ + at));
@@ -166,7 +169,8 @@ bool Parser::readPageHead(std::size_t& pos, StashPage& page, const std::string& 
     } else {
         if (at + 4 > n_ || !textAt(at + 4, length)) {
             if (!quiet)
-                fault(pos, what + ": the page's flags and name are cut off");
+                fault(pos, what + (at + 4 + MaxTextSearch <= n_ ? ": the page's name does not end within 64 bytes"
+                                                                 : ": the page's flags and name are cut off"));
             return false;
         }
         page.flags = Get32(d_ + at);
