@@ -7,11 +7,13 @@
 // Before the character's extended file is read: an unfinished save (its temporary file whole) is rolled
 // forward when the game's file was written since it began, and left when not; then an extended file that
 // names another game file is set aside under another name, logged, and the player told. Answers false when
-// a path cannot be composed or a foreign file cannot be set aside: the character's load then fails.
+// a path cannot be composed, an unfinished save cannot be read or rolled forward, or a foreign file cannot be
+// set aside: the character's load then fails, every file kept.
 bool SettlePairBeforeLoad(UnitAny* ptChar);
 // Its first half, by the character's name alone (the shared stash's journal settles the character whose
-// save it was before it decides): a whole temporary file rolled forward or left.
-void SettleUnfinishedSave(const char* name);
+// save it was before it decides): a whole temporary file rolled forward or left. False (logged) when the
+// temporary file cannot be read, or holds a save that happened and cannot take its place.
+bool SettleUnfinishedSave(const char* name);
 // The character's extended file on disk as DigestExtendedImage tells it; unknown when it cannot be read.
 struct GameFileDigest;
 GameFileDigest DigestExtendedFile(const char* name);

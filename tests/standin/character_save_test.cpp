@@ -213,6 +213,51 @@ TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHol
     EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
 }
 
+// A save ended right after its game file took its place: the new game file, the extended file before it, and
+// the new extended image whole in the temporary file (the gold changed the game file). While another program
+// holds that temporary file (a virus scanner reading what was just written, letting others read it or not)
+// the save cannot be finished: the load fails and every file stays, nothing is set aside; once the file is
+// free the load rolls the save forward, every item once.
+TEST(CharacterSave, AnUnfinishedSaveThatCannotBeFinishedYetStopsTheLoadAndSetsNothingAside)
+{
+    Folder f = MakeCharacter("character_save_pending_held");
+    const Bytes oldD2x = FileBytes(f.d2x());
+    GameRun save = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                    "801", "0", "2", "0", "2", "0", "--set", "gold", "1234",
+                                                    "--save-character", "--end-game"});
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+    const Bytes newD2x = FileBytes(f.d2x());
+    ASSERT_NE(newD2x, oldD2x);
+    const std::string temporary = f.save + "Tirana.d2~";
+    for (const auto& [path, bytes] : {std::pair{temporary, newD2x}, std::pair{f.d2x(), oldD2x}}) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const Bytes d2s = FileBytes(f.d2s());
+    const Args load = f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player", "--end-game"};
+    for (DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        HANDLE held = CreateFileA(temporary.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        GameRun whileHeld = RunGame(f.dir, load);
+        CloseHandle(held);
+        EXPECT_FALSE(whileHeld.printed("loaded character Tirana: 0")) << whileHeld.output;
+        EXPECT_TRUE(Notices(whileHeld).empty());
+        EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty()) << "the extended file was set aside";
+        EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+        EXPECT_EQ(FileBytes(temporary), newD2x);
+        EXPECT_EQ(FileBytes(f.d2s()), d2s);
+    }
+
+    GameRun freed = RunGame(f.dir, load);
+    EXPECT_TRUE(freed.printed("loaded character Tirana: 0")) << freed.output;
+    EXPECT_TRUE(Notices(freed).empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    for (const char* serial : {"\"serial\":701,", "\"serial\":801,"})
+        EXPECT_EQ(Lines(records, "{\"items\":", serial), 1u) << serial;
+}
+
 // An extended file that names another game file (its character deleted and a new one made with the same
 // name, or a file copied from another character) is never merged: it is set aside, kept as it was, the
 // player told; the character starts with its own items, and its next save writes its own file.
