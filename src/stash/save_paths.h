@@ -11,11 +11,13 @@ extern char ServerSavePath[ServerSavePathSize];  // the directory when a "d2serv
 constexpr std::size_t SavePathSize = MAX_PATH;    // every composed path, its terminator included
 constexpr std::size_t CharNameBytes = 16;         // 15 characters and the terminator
 
-// Backup and CharacterBackup name a generation of the character's saves when followed by its number
-// (stash/save_generations.h); Character is the game's own ".d2s", SetAside an extended file that belongs
+// Backup, CharacterBackup and SharedMarkBackup name a generation of the character's saves when followed by
+// its number (stash/save_generations.h, stash/shared_row_marks.h); Character is the game's own ".d2s", SetAside an extended file that belongs
 // to another character file (stash/save_pair.h).
-enum class SaveFileUse { Extended, Temporary, Backup, Character, CharacterBackup, SetAside };
+enum class SaveFileUse { Extended, Temporary, Backup, Character, CharacterBackup, SharedMarkBackup, SetAside };
 
+// A "d2server" module is loaded: the process is a realm's game server.
+bool RealmServerLoaded();
 // The directory text: ServerSavePath (VELMORA_SERVER_SAVE_PATH) with "d2server" loaded, closed with a
 // backslash when it has no separator at its end, else the game's save directory. False when it is empty
 // or does not fit (the game's answers an empty text then).

@@ -7,8 +7,10 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/client_records.h"
+#include "stash/client_shared_file.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
+#include "stash/shared_row.h"
 #include "stash/stash_types.h"
 #include "stash/upload_receipt.h"
 
@@ -53,6 +55,27 @@ BYTE* BuildSaveImage(UnitAny* ptChar, DWORD& length)
 }
 
 void ReleaseSaveImage(BYTE* image, DWORD length) { Transfers.held.Release(image, length); }
+
+namespace {
+
+// A guest's shared row, for its client's own shared file: sent after the extended image. Without it (no
+// memory) the client keeps its file as it was, and the row on this server stays as it is.
+void AddSharedImage(UnitAny* ptChar, SaveTransfer& record)
+{
+    DWORD size = 0;
+    BYTE* built = BuildSharedRowImage(ptChar, size);
+    BYTE* image = built ? static_cast<BYTE*>(Transfers.held.Allocate(size)) : nullptr;
+    if (image) {
+        std::memcpy(image, built, size);
+        record.sharedData = image;
+        record.sharedSize = size;
+    } else {
+        D2String::LogMsg("Error : Memory allocation Shared SaveFile");
+    }
+    FreeSharedRowImageBuild(ptChar, built);
+}
+
+}  // namespace
 
 namespace {
 
@@ -152,6 +175,8 @@ void StartSaveTransfer(UnitAny* ptChar, BYTE* image, DWORD length)
     record->firstChunk = 1;
     record->extendedSize = length;
     record->extendedData = image;
+    if (SharedRowGoesToClient(ptChar))
+        AddSharedImage(ptChar, *record);
 }
 
 extern "C" DWORD __cdecl SendSaveChunk(void* netClient)
@@ -230,5 +255,7 @@ extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message)
     }
     std::memcpy(data + received, message + SaveDownloadHeader, n);
     received += n;
+    if (kind == SaveFileShared && received == size)
+        StoreDownloadedSharedFile(data, size);  // the client's own file of the kind it holds, never a path sent
     return 1;
 }

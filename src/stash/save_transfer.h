@@ -26,7 +26,7 @@ struct SaveTransfer {
     DWORD extendedSize;   // bytes of the image to send in this transfer (0 when none)
     DWORD extendedSent;
     BYTE* extendedData;
-    DWORD sharedSize;     // always 0: no shared image is sent
+    DWORD sharedSize;     // a guest's shared row for its client's own file (0 when none)
     DWORD sharedSent;
     BYTE* sharedData;
     BYTE firstChunk;      // 1 until the first chunk has gone
@@ -51,7 +51,8 @@ void FreeAllSaveTransfers();
 DWORD SaveTransfersMemory();  // records and images held, in bytes
 DWORD SaveTransfersCount();
 
-// The client's copy of what the server sent, one per process. Each buffer grows with the bytes that
+// The client's copy of what the server sent, one per process; a whole shared file is written to the
+// client's own folder (client_shared_file.h). Each buffer grows with the bytes that
 // arrive, never past the size announced, so a server announcing a large image holds the client to what
 // it really sent.
 struct ClientSaveFiles {

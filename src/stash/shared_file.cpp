@@ -370,3 +370,29 @@ void AbandonSharedSave(BYTE kind)
     if (ComposeSharedPath(kind, SharedFilePart::Temporary, temporary))
         DeleteFileA(temporary);
 }
+
+bool IsSharedFileImage(BYTE kind, const BYTE* image, DWORD size)
+{
+    if (!image || size < SharedFileHeaderSize || size > SharedFileMaxSize)
+        return false;
+    if (std::memcmp(image, SharedFileTag, 4) != 0 || image[4] != '0' || image[5] != '1' || image[SharedFileKindAt] != kind)
+        return false;
+    return Get32(image + SharedFileCountAt) <= (size - SharedFileHeaderSize) / SharedFileSmallestPage;
+}
+
+bool ReplaceSharedFile(BYTE kind, const BYTE* image, DWORD size)
+{
+    char temporary[SavePathSize], file[SavePathSize];
+    if (!ComposeSharedPath(kind, SharedFilePart::Temporary, temporary) ||
+        !ComposeSharedPath(kind, SharedFilePart::File, file))
+        return false;
+    if (!WriteTemporary("the shared stash's temporary file", temporary, image, size))
+        return false;
+    if (!MoveFileExA(temporary, file, MoveInPlace)) {
+        D2String::LogMsg("Could not move %s over %s (error %lu): the shared file stays as it was", temporary, file,
+                         GetLastError());
+        DeleteFileA(temporary);
+        return false;
+    }
+    return true;
+}

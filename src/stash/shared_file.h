@@ -11,10 +11,13 @@
 
 constexpr char SharedFileTag[4] = {'C', 'S', 'T', 'S'};
 constexpr DWORD SharedFileKindAt = 6;
+constexpr DWORD SharedFileChangesAt = 7;            // 24 bits: how often the row's bytes changed (0 before)
+constexpr DWORD SharedFileChangesMask = 0xFFFFFF;
 constexpr DWORD SharedFileCountAt = 10;             // the page count, as in the extended file
 constexpr DWORD SharedFileHeaderSize = 14;
 constexpr DWORD SharedFileMaxSize = 0x2000000;      // 32 MiB, the extended file's bound
 constexpr DWORD SharedJournalMaxSize = 0x400;
+constexpr DWORD SharedFileSmallestPage = 7;     // a page block: "ST", the name's 0, "JM", a count of 0
 
 enum class SharedFilePart { File, Temporary, Lock, Journal, JournalTemporary };
 
@@ -38,6 +41,14 @@ bool ReplaySharedJournal(BYTE kind);
 // is none. Null (logged) when it exists but cannot be read whole, is over the bound, or is not a shared
 // file of this kind.
 BYTE* ReadSharedFile(BYTE kind, DWORD& size);
+
+// Whether an image is a shared file of this kind that a load could read: within the bound, its tag, version
+// and kind, and a page count its bytes can hold (SharedFileSmallestPage each).
+bool IsSharedFileImage(BYTE kind, const BYTE* image, DWORD size);
+// A client's copy of its shared row, sent back by the server it plays on: written whole to the temporary
+// file, flushed, then moved over the file in one step; false (logged, the temporary gone, the file as it
+// was) when either fails. Only the lock's holder calls it.
+bool ReplaceSharedFile(BYTE kind, const BYTE* image, DWORD size);
 
 // A character's save with the kind's shared file, in the order of the character's save
 // (docs/save-design.md). Before the game writes its file: the new shared row written whole to the shared

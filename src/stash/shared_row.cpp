@@ -7,14 +7,16 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
+#include "stash/client_shared_file.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
+#include "stash/save_paths.h"
 #include "stash/shared_file.h"
+#include "stash/upload_receipt.h"
 
 namespace {
 
 constexpr char Source[] = "m_MultiPages_SharedRow";
-constexpr char ServerModuleName[] = "d2server";
 constexpr DWORD SharedBuildBufferSize = 0x40000;
 
 const char* NameOf(UnitAny* ptChar)
@@ -48,6 +50,32 @@ UnitAny* Reversed(UnitAny* list)
     return reversed;
 }
 
+// FNV-1a of a shared file's image, its change count read as 0: two images of the same row are the same.
+DWORD RowDigest(const BYTE* image, DWORD size)
+{
+    DWORD sum = 2166136261u;
+    for (DWORD i = 0; i < size; ++i) {
+        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
+        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
+    }
+    return sum;
+}
+
+DWORD ChangesOf(const BYTE* image)
+{
+    DWORD changes = 0;
+    std::memcpy(&changes, image + SharedFileChangesAt, 3);
+    return changes;
+}
+
+// The row's mark for the generations of saves (velmora-stash restore): the count goes up whenever the row's
+// bytes change, so a generation whose mark still matches knows that no item went through the row since.
+void RememberImage(SharedRowRecord& row, const BYTE* image, DWORD size)
+{
+    row.changes = ChangesOf(image);
+    row.rowDigest = RowDigest(image, size);
+}
+
 void Renumber(StashPlayerData* data)
 {
     DWORD id = 0;
@@ -56,19 +84,55 @@ void Renumber(StashPlayerData* data)
     data->nextSharedId = id;
 }
 
+// A guest whose client uploaded its own shared file of the character's kind: that file is its row, and goes
+// back to the client at each save. Without one the row stays in the character's own file.
+DWORD OpenUploadedSharedRow(UnitAny* ptChar, const StashPlayerData* data, BYTE kind)
+{
+    const BYTE* playerData = RecordField<const BYTE*>(ptChar, unit_record::Data);
+    const BYTE* client = RecordField<const BYTE*>(playerData, player_data::NetClient);
+    ReceivedSaveFiles* upload = FindReceivedSaveFiles(RecordField<DWORD>(client, net_client::Number));
+    if (!upload || !upload->complete || !upload->sharedData || upload->sharedReceived != upload->sharedSize)
+        return 0;
+    SharedRowRecord row;
+    row.kind = kind;
+    if (IsSharedFileImage(kind, upload->sharedData, upload->sharedSize)) {
+        row.image = static_cast<BYTE*>(Fog::D2FogMemAlloc(upload->sharedSize, Source, __LINE__, 0));
+        if (row.image) {
+            std::memcpy(row.image, upload->sharedData, upload->sharedSize);
+            row.size = upload->sharedSize;
+            row.place = SharedRowPlace::ClientFile;
+            RememberImage(row, row.image, row.size);
+        }
+    } else {
+        D2String::LogMsg("Shared stash uploaded for %.15s is not a shared file of %s characters: not used",
+                         NameOf(ptChar), KindWords(kind));
+    }
+    FreeReceivedSaveFiles(upload);
+    if (row.place == SharedRowPlace::ClientFile)
+        KeepSharedRowRecord(data, row);
+    return 0;
+}
+
 }  // namespace
 
 DWORD OpenSharedRow(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     BYTE kind = 0;
-    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || GetModuleHandleA(ServerModuleName) ||
-        !CharacterKindOf(ptChar, kind) || !AloneInItsGame(ptChar))
+    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || RealmServerLoaded() ||
+        !CharacterKindOf(ptChar, kind))
         return 0;  // the row stays in the character's own file
+    if (!AloneInItsGame(ptChar))
+        return OpenUploadedSharedRow(ptChar, data, kind);
     SharedRowRecord row;
     row.kind = kind;
     row.place = SharedRowPlace::Unavailable;
-    const SharedLock lock = SharedRowHeldHere(kind) ? SharedLock::InUse : TakeSharedLock(kind, row.lock);
+    // The client of this process may hold the lock already (it took it to upload): the game is its own.
+    SharedLock lock = SharedLock::InUse;
+    if (ClientSharedLockHeld(kind))
+        lock = SharedRowHeldHere(kind) ? SharedLock::InUse : SharedLock::Held;
+    else if (!SharedRowHeldHere(kind))
+        lock = TakeSharedLock(kind, row.lock);
     if (lock == SharedLock::Held) {
         if (!ReplaySharedJournal(kind)) {
             // A committed save that cannot be finished: the files on disk are not of one moment yet.
@@ -80,6 +144,7 @@ DWORD OpenSharedRow(UnitAny* ptChar)
         row.image = ReadSharedFile(kind, row.size);
         if (row.image) {
             row.place = SharedRowPlace::FolderFile;
+            RememberImage(row, row.image, row.size);
         } else {
             GiveBackSharedLock(row.lock);
             row.lock = INVALID_HANDLE_VALUE;
@@ -99,8 +164,18 @@ DWORD LoadSharedRow(UnitAny* ptChar)
 {
     SharedRowRecord* row = SharedRowRecordOf(ptChar);
     StashPlayerData* data = GetStashData(ptChar);
-    if (!row || !data || row->place != SharedRowPlace::FolderFile || !row->image)
+    if (!row || !data || (row->place != SharedRowPlace::FolderFile && row->place != SharedRowPlace::ClientFile) ||
+        !row->image)
         return 0;
+    if (row->place == SharedRowPlace::ClientFile && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash)) {
+        // Shared pages this server keeps for the guest stay its row: they cannot join a file on another
+        // machine in one save.
+        D2String::LogMsg("Shared stash of %.15s: its own shared pages on this server stay its row; the uploaded "
+                         "file is not used", NameOf(ptChar));
+        FreeSharedRowImage(*row);
+        row->place = SharedRowPlace::OwnFile;
+        return 0;
+    }
     // The pages the character's own file carried step aside while the folder's row is read, then follow it.
     Stash* own = data->sharedStash;
     data->sharedStash = nullptr;
@@ -113,8 +188,13 @@ DWORD LoadSharedRow(UnitAny* ptChar)
     if (!result && position != row->size)
         result = StashReadPastEnd;  // bytes past the announced pages: not a file this code wrote
     if (personal && data->currentStash != personal) {
+        Stash* lastLoaded = data->currentStash;
         personal->ptListItem = Reversed(personal->ptListItem);
         SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
+        // Taken out last first as well: turned round, its items keep the file's order, so a save that
+        // changed nothing on the row writes the same bytes.
+        if (lastLoaded)
+            lastLoaded->ptListItem = Reversed(lastLoaded->ptListItem);
     }
     FreeSharedRowImage(*row);
     if (own) {
@@ -136,20 +216,25 @@ DWORD LoadSharedRow(UnitAny* ptChar)
     return result;
 }
 
-bool SharedRowInExtendedFile(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) != SharedRowPlace::FolderFile; }
-
-bool PrepareSharedRowSave(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
+bool SharedRowInExtendedFile(UnitAny* ptChar)
 {
+    const SharedRowPlace place = SharedRowPlaceOf(ptChar);
+    return place != SharedRowPlace::FolderFile && place != SharedRowPlace::ClientFile;
+}
+
+BYTE* BuildSharedRowImage(UnitAny* ptChar, DWORD& size)
+{
+    size = 0;
     SharedRowRecord* row = SharedRowRecordOf(ptChar);
     StashPlayerData* data = GetStashData(ptChar);
-    if (!row || !data || row->place != SharedRowPlace::FolderFile)
-        return false;
+    if (!row || !data)
+        return nullptr;
     void* pool = CharPool(ptChar);
-    DWORD size = SharedBuildBufferSize;
-    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, Source, __LINE__, 0));
+    DWORD room = SharedBuildBufferSize;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, room, Source, __LINE__, 0));
     if (!buffer) {
         D2String::LogMsg("Error : Memory allocation Shared SaveFile");
-        return false;
+        return nullptr;
     }
     BYTE header[SharedFileCountAt] = {};
     std::memcpy(header, SharedFileTag, 4);
@@ -157,21 +242,48 @@ bool PrepareSharedRowSave(UnitAny* ptChar, const BYTE* extended, DWORD extendedS
     header[5] = '1';
     header[SharedFileKindAt] = row->kind;
     DWORD position = 0;
-    bool saved = PutBytes(ptChar, buffer, size, position, header, sizeof header);
+    bool built = PutBytes(ptChar, buffer, room, position, header, sizeof header);
     // A row without items, names or index pages is written as no pages: its load then switches no page.
-    if (saved && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash)) {
-        saved = saveStashList(ptChar, data->sharedStash, buffer, size, position) != StashEncodeFailed;
-    } else if (saved) {
+    if (built && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash)) {
+        built = saveStashList(ptChar, data->sharedStash, buffer, room, position) != StashEncodeFailed;
+    } else if (built) {
         const DWORD none = 0;
-        saved = PutBytes(ptChar, buffer, size, position, &none, 4);
+        built = PutBytes(ptChar, buffer, room, position, &none, 4);
     }
-    if (saved)
-        saved = PrepareSharedSave(row->kind, CharName(ptChar), extended, extendedSize, buffer, position);
-    else
+    if (!built) {
+        FreeSharedRowImageBuild(ptChar, buffer);
+        return nullptr;
+    }
+    size = position;
+    const DWORD digest = RowDigest(buffer, size);
+    const DWORD changes = digest == row->rowDigest ? row->changes : (row->changes + 1) & SharedFileChangesMask;
+    std::memcpy(buffer + SharedFileChangesAt, &changes, 3);
+    row->changes = changes;
+    row->rowDigest = digest;
+    return buffer;
+}
+
+void FreeSharedRowImageBuild(UnitAny* ptChar, BYTE* image)
+{
+    if (image)
+        Fog::D2FreeMem(CharPool(ptChar), image, Source, __LINE__, 0);
+}
+
+bool PrepareSharedRowSave(UnitAny* ptChar, const BYTE* extended, DWORD extendedSize)
+{
+    SharedRowRecord* row = SharedRowRecordOf(ptChar);
+    if (!row || row->place != SharedRowPlace::FolderFile)
+        return false;
+    DWORD size = 0;
+    BYTE* image = BuildSharedRowImage(ptChar, size);
+    const bool saved = image && PrepareSharedSave(row->kind, CharName(ptChar), extended, extendedSize, image, size);
+    if (!image)
         D2String::LogMsg("Shared stash of %.15s not written; the save is refused, the old files stay", NameOf(ptChar));
-    Fog::D2FreeMem(pool, buffer, Source, __LINE__, 0);
+    FreeSharedRowImageBuild(ptChar, image);
     return saved;
 }
+
+bool SharedRowGoesToClient(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) == SharedRowPlace::ClientFile; }
 
 bool SavesSharedRow(UnitAny* ptChar) { return SharedRowPlaceOf(ptChar) == SharedRowPlace::FolderFile; }
 

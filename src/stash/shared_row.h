@@ -6,7 +6,8 @@
 // older save, stay in its own file. On a realm server (a "d2server" module loaded: many accounts' characters
 // in one folder, which nothing here can tell apart), for a guest that joins a game with a client already in
 // it (its files are on its own machine) and for a character whose kind the game has not told, the row stays
-// in the character's own extended file.
+// in the character's own extended file, unless the guest's client uploaded its own folder's shared file of
+// the character's kind: that file is then its row, sent back to the client at each save (never written here).
 #include <windows.h>
 
 #include "host/game_types.h"
@@ -22,6 +23,12 @@ DWORD OpenSharedRow(UnitAny* ptChar);
 // shared pages its own file carried (files of earlier versions) follow them, in order, from now on saved
 // in the shared file only. Non-zero fails the load.
 DWORD LoadSharedRow(UnitAny* ptChar);
+// The character's shared row as a shared file, in its game's memory (FreeSharedRowImageBuild gives it
+// back); null (logged) when it cannot be built.
+BYTE* BuildSharedRowImage(UnitAny* ptChar, DWORD& size);
+void FreeSharedRowImageBuild(UnitAny* ptChar, BYTE* image);
+// A guest whose row is its client's own file: the row goes back to the client with each save image.
+bool SharedRowGoesToClient(UnitAny* ptChar);
 // The extended file carries the shared row ("SR" block) unless the row is the folder's.
 bool SharedRowInExtendedFile(UnitAny* ptChar);
 // A character whose row is the folder's saves the shared file with its own two files, in three steps

@@ -9,15 +9,18 @@
 enum class SharedRowPlace {
     OwnFile,      // in the character's extended file (the "SR" block)
     FolderFile,   // the folder's shared file of the character's kind, whose lock this character holds
+    ClientFile,   // a guest's own shared file, uploaded by its client and sent back to it at each save
     Unavailable,  // not reachable in this game; any pages of its own stay in its extended file
 };
 
 struct SharedRowRecord {
     SharedRowPlace place = SharedRowPlace::OwnFile;
     BYTE kind = 0;
-    HANDLE lock = INVALID_HANDLE_VALUE;
+    HANDLE lock = INVALID_HANDLE_VALUE;  // none when the client of this process holds it (ClientSharedLockHeld)
     BYTE* image = nullptr;  // the shared file as read at the open, until the load decodes it (Fog memory)
     DWORD size = 0;
+    DWORD changes = 0;     // the file's change count, as read at the open or last built
+    DWORD rowDigest = 0;   // FNV-1a of that image without its change count
     const char* why = nullptr;  // what the player is told while the row is unavailable
     DWORD toldAt = 0;
     bool told = false;

@@ -7,6 +7,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/client_records.h"
+#include "stash/client_shared_file.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 
@@ -208,12 +209,15 @@ extern "C" DWORD __cdecl ReceiveSaveFileChunk(DWORD clientId, const BYTE* messag
     std::memcpy(receipt.data + receipt.received, message + SaveChunkHeader, n);
     receipt.received += n;
 
-    // The extended file alone completes a record: no sender makes a shared file.
+    // The extended file completes a record; the client sends its shared file first, when it has one. A
+    // whole shared file keeps the record until the character's load takes it (shared_row.cpp); a part of
+    // one is dropped with the record.
     if (record->extendedSize != 0 && record->extendedReceived == record->extendedSize) {
         record->complete = 1;
         if (OnSaveFileUploaded)
             OnSaveFileUploaded(clientId, record->extendedData, record->extendedSize);
-        FreeReceivedSaveFiles(record);
+        if (record->sharedSize == 0 || record->sharedReceived != record->sharedSize)
+            FreeReceivedSaveFiles(record);
     }
     return SaveFileUploadDispatchId;
 }
@@ -242,6 +246,11 @@ void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind)
 extern "C" DWORD __fastcall UploadExtendedFile(char* buffer, DWORD size, const char* name)
 {
     const DWORD answer = Fog::D2FogGetSavePath(buffer, size);
+    DWORD sharedSize = 0;
+    if (BYTE* shared = TakeClientSharedFile(name, sharedSize)) {
+        SendSaveFileToServer(shared, sharedSize, SaveFileShared);  // first: the extended file completes the upload
+        Fog::D2FogMemDeAlloc(shared, Source, __LINE__, 0);
+    }
     DWORD imageSize = 0;
     BYTE* image = ReadExtendedSaveFile(name, &imageSize);
     if (image) {

@@ -69,13 +69,14 @@ void ForgetCharacterClient(const void* playerData);
 DWORD ReceivedSaveFilesMemory();
 DWORD ReceivedSaveFilesCount();
 
-// Called with a client's whole extended file when its upload completes, just before the record is freed;
-// nothing by default.
+// Called with a client's whole extended file when its upload completes, just before the record is freed
+// (or kept, holding a whole shared file, for the character's load); nothing by default.
 extern void (*OnSaveFileUploaded)(DWORD clientId, const BYTE* data, DWORD size);
 
 // Client: the chunks of one file to the server, in file order. A file of 0 bytes, or above the cap,
 // sends nothing.
 void SendSaveFileToServer(const BYTE* data, DWORD size, BYTE kind);
 // Client, at D2Client+0x1457C in place of the game's Fog::D2FogGetSavePath: the game's call, then the
-// upload of the character's local extended file (or the empty image). Answers what the game's call did.
+// upload of the folder's shared file of the character's kind, under its lock (client_shared_file.h), and of
+// the character's local extended file (or the empty image). Answers what the game's call did.
 extern "C" DWORD __fastcall UploadExtendedFile(char* buffer, DWORD size, const char* name);

@@ -207,6 +207,93 @@ TEST(SharedStash, AGuestOfAnOpenGameKeepsItsOwnRowAndNeverTheHosts)
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{801});
 }
 
+// The shared file's change count marks the generations of saves (velmora-stash restore trusts a generation
+// whose mark the file still bears): it goes up when the row's bytes change, and a save that leaves the row as
+// it is writes the very same bytes, its items in their order.
+TEST(SharedStash, TheChangeCountGoesUpOnlyWhenTheRowChanges)
+{
+    Folder f = MakeFolder("shared_stash_changes");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701, 702, 703});
+    auto changes = [&] {
+        const Bytes b = ReadBytes(f.shared("softcore classic"));
+        return b.size() >= 10 ? b[7] | b[8] << 8 | b[9] << 16 : -1;
+    };
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    const Bytes moved = ReadBytes(f.shared("softcore classic"));
+    EXPECT_EQ(changes(), 1);
+    Play(f, "Tirana", {});
+    Play(f, "Tirana", {});
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), moved);
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_EQ(changes(), 2);
+    EXPECT_EQ(OnStashPage(f), (std::set<std::uint32_t>{701, 702, 703}));
+}
+
+// A guest that keeps its files (it joins with its own folder's files: the client's upload point runs) brings
+// its folder's shared file of its kind as file kind 1; the server uses it as the guest's row and sends the row
+// back as file kind 1 with each save; the client writes it to its own folder's file under its lock. A client
+// that cannot hold the lock uploads none, and the guest's row stays its own, as for a guest without files.
+struct GuestRun {
+    GameRun run;
+    std::vector<Bytes> sharedChunks;  // the kind-1 downloads' file bytes, in order
+};
+
+GuestRun JoinAsGuest(const Folder& f, const std::string& name, const Args& commands)
+{
+    // Service calls, each followed by the client's frame: one download chunk at a time, a few calls to spare.
+    std::string deliver;
+    for (int k = 0; k < 40; ++k) deliver += "--run service_clients\n--run receive_messages\n";
+    const std::string file = f.dir + "\\deliver.txt";
+    WriteBytes(file, Bytes(deliver.begin(), deliver.end()));
+    GuestRun guest;
+    guest.run = RunGame(f.dir, f.plugin() + Args{"--set", "clients", "2", "--join-character", name} + commands +
+                                   Args{"--run", "list_items", "player", "--save-character", "--commands", file,
+                                        "--end-game"});
+    EXPECT_EQ(guest.run.exitCode, 0) << guest.run.output;
+    EXPECT_TRUE(guest.run.printed("loaded character " + name + ": 0")) << guest.run.output;
+    for (const NetMessage& m : guest.run.messages)
+        if (m.direction == "to_client" && m.bytes.size() > 8 && m.bytes[0] == 0xB3 && m.bytes[7] == 1)
+            guest.sharedChunks.emplace_back(m.bytes.begin() + 8, m.bytes.begin() + 8 + (m.bytes[1] - 1));
+    return guest;
+}
+
+TEST(SharedStash, AGuestKeepingItsFilesReachesItsOwnFoldersRowThroughTheServer)
+{
+    Folder f = MakeFolder("shared_stash_remote");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});  // 701 onto the folder's shared page 0
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+
+    GuestRun guest = JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701}) << "the guest's row is its client's file";
+    Bytes sent;
+    for (const Bytes& chunk : guest.sharedChunks) sent.insert(sent.end(), chunk.begin(), chunk.end());
+    ASSERT_FALSE(sent.empty()) << "the row goes back as file kind 1";
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), sent) << "the client wrote what the server sent";
+    EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{801});
+    const ExtendedFile own = ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x"));
+    EXPECT_EQ(SerialsOf(own.personal), std::set<std::uint32_t>{701});
+    EXPECT_TRUE(own.shared.empty()) << "the guest's row is not kept on the server";
+    EXPECT_FALSE(FileExists(f.save + "#shared softcore classic.d2~"));
+
+    // Tirana, at home again, finds what Brujo left.
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+
+    // Another game holds the folder's lock: the client uploads no shared file, the guest's row is its own
+    // (empty) one, and the folder's file stays as it is.
+    const Bytes shared = ReadBytes(f.shared("softcore classic"));
+    HANDLE lock = CreateFileA((f.save + "#shared softcore classic.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    GuestRun locked = JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"});
+    CloseHandle(lock);
+    EXPECT_TRUE(locked.sharedChunks.empty());
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
+    EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{701});
+}
+
 // The journal names files of the save folder to move. One that cannot be read whole, or that names a file
 // outside the folder, is kept as it is and moves nothing: the character of that kind does not load (the
 // files on disk may not be of one moment), and every file stays as it was.

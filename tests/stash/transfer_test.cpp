@@ -13,6 +13,7 @@
 #include "host/modules.h"
 #include "stash/player_data_hooks.h"
 #include "stash/character_save.h"
+#include "stash/client_shared_file.h"
 #include "stash/save_transfer.h"
 #include "stash/stash_game_hooks.h"
 #include "stash/upload_receipt.h"
@@ -73,6 +74,7 @@ protected:
         FreeAllReceivedSaveFiles();
         FreeAllSaveTransfers();
         FreeClientSaveFiles();
+        ReleaseClientSharedFile();
         EXPECT_EQ(ReceivedSaveFilesMemory(), 0u);
         EXPECT_EQ(SaveTransfersMemory(), 0u);
         OnSaveFileUploaded = nullptr;
@@ -90,6 +92,16 @@ protected:
         std::memcpy(&message[2], &sizeWord, 4);
         message[6] = kind;
         return message;
+    }
+    static std::vector<Bytes> Uploads(const Bytes& file, BYTE kind)
+    {
+        Sent.clear();
+        SendSaveFileToServer(file.data(), static_cast<DWORD>(file.size()), kind);
+        std::vector<Bytes> messages = Sent;
+        Sent.clear();
+        for (Bytes& m : messages)
+            m.resize(SaveChunkHeader + 256, 0);
+        return messages;
     }
     static Bytes Pattern(DWORD size)
     {
@@ -172,6 +184,90 @@ TEST_F(TransferTest, AnUploadCompletesWithTheExtendedFileAloneAndItsRecordIsFree
         ASSERT_EQ(Uploaded.size(), 1u) << size;
         EXPECT_EQ(Uploaded[0], file);
         EXPECT_EQ(ReceivedSaveFilesMemory(), 0u);
+    }
+}
+
+// A client's whole shared file (sent before its extended file) keeps its record once the upload completes,
+// for the character's load to take; a shared file cut short is dropped with the record.
+TEST_F(TransferTest, AWholeSharedFileKeepsTheUploadForTheCharactersLoad)
+{
+    const Bytes shared = Pattern(300), extended = Pattern(600);
+    for (DWORD sharedSent : {300u, 254u}) {
+        std::vector<Bytes> messages = Uploads(shared, SaveFileShared);
+        messages.resize(sharedSent == 300 ? messages.size() : 1);
+        for (const Bytes& m : Uploads(extended, SaveFileExtended)) messages.push_back(m);
+        for (const Bytes& m : messages) EXPECT_EQ(Receive(7, m), 0x76u);
+        const ReceivedSaveFiles* record = FindReceivedSaveFiles(7);
+        if (sharedSent == 300) {
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->complete, 1);
+            EXPECT_EQ(Bytes(record->sharedData, record->sharedData + record->sharedReceived), shared);
+        } else {
+            EXPECT_EQ(record, nullptr) << "a shared file cut short goes with the record";
+        }
+        ForgetReceivedSaveFilesOf(7);
+    }
+}
+
+// The row a server sends back is written only to the client's own folder's shared file of the kind whose
+// lock the client holds, and only when it is a whole shared file of that kind; nothing else is written.
+TEST_F(TransferTest, TheClientWritesOnlyTheSharedFileOfTheKindItHolds)
+{
+    Bytes status(40, 0);
+    const DWORD signature = 0xAA55AA55;
+    std::memcpy(status.data(), &signature, 4);
+    status[CharacterFileStatusAt] = 0x01;  // softcore classic, the kind of a client that holds no lock
+    WriteFile(Folder() + "Hero.d2s", status);
+    auto image = [](BYTE kind, DWORD count, Bytes pages = {}) {
+        Bytes b = {'C', 'S', 'T', 'S', '0', '1', kind, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(count >> (8 * i)));
+        b.insert(b.end(), pages.begin(), pages.end());
+        return b;
+    };
+    const Bytes onePage = {'S', 'T', 0, 'J', 'M', 0, 0};
+    const std::string softcore = Folder() + "#shared softcore classic.d2x";
+    const std::string hardcore = Folder() + "#shared hardcore classic.d2x";
+    const Bytes before = image(0x00, 0);
+    WriteFile(softcore, before);
+    char folder[MAX_PATH];
+    UploadExtendedFile(folder, sizeof folder, "Hero");
+    ASSERT_TRUE(ClientSharedLockHeld(0x00));
+    ASSERT_EQ(Sent.size(), 2u) << "the client's own file goes up as file kind 1, then the extended file";
+    EXPECT_EQ(Sent[0][UploadChunkKind], SaveFileShared);
+    EXPECT_EQ(Sent[1][UploadChunkKind], SaveFileExtended);
+    auto download = [](const Bytes& file, BYTE kind) {
+        Bytes m(SaveDownloadHeader + 256, 0);
+        const DWORD sizeWord = static_cast<DWORD>(file.size()) | SaveChunkSizeFlag;
+        m[0] = 0xB3;
+        m[DownloadChunkLength] = static_cast<BYTE>(file.size() + 1);
+        m[DownloadChunkFirst] = 1;
+        std::memcpy(&m[DownloadChunkSize], &sizeWord, 4);
+        m[DownloadChunkKind] = kind;
+        std::memcpy(&m[SaveDownloadHeader], file.data(), file.size());
+        return m;
+    };
+    Bytes badTag = image(0x00, 1, onePage);
+    badTag[0] = 'X';
+    struct Case { const char* what; Bytes file; BYTE kind; bool holdsLock; bool written; };
+    const Case cases[] = {
+        {"another kind's file", image(0x04, 1, onePage), SaveFileShared, true, false},
+        {"a page count its bytes cannot hold", image(0x00, 3, onePage), SaveFileShared, true, false},
+        {"not a shared file", badTag, SaveFileShared, true, false},
+        {"the extended image", image(0x00, 1, onePage), SaveFileExtended, true, false},
+        {"no lock held", image(0x00, 1, onePage), SaveFileShared, false, false},
+        {"its own kind's whole file", image(0x00, 1, onePage), SaveFileShared, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.holdsLock)
+            ReleaseClientSharedFile();
+        const Bytes m = download(c.file, c.kind);
+        EXPECT_EQ(ReceiveSaveChunk(m.data()), 1u);
+        EXPECT_EQ(ReadFile(softcore), c.written ? c.file : before);
+        EXPECT_EQ(GetFileAttributesA(hardcore.c_str()), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA((Folder() + "#shared softcore classic.d2~").c_str()), INVALID_FILE_ATTRIBUTES);
+        if (!c.holdsLock)
+            UploadExtendedFile(folder, sizeof folder, "Hero");
     }
 }
 

@@ -36,7 +36,8 @@ Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
                           it dropped; FILE is never written
   history NAME            the character's files now and the generations of its last good saves
   restore NAME GEN        puts generation GEN back (the files now become generation 1); refused while
-                          the game uses the files
+                          the game uses the files, and when the character's shared stash has changed
+                          since that generation
   unpack NAME             for a player who leaves the plug-in: the inventory, cursor and hireling items
                           go back into the game's own lists in the .d2s; the stash pages stay in the .d2x;
                           the old files are kept as generation 1
@@ -67,7 +68,10 @@ An item as the game saves it, the 1.13c bit-packed record (bits least significan
   (3: 1 inventory, 4 cube, 5 stash), the code (4 letters of 8 bits), filled sockets (3); a simple item
   ends there. An extended item: its id (32, the stand-in's serial), level (7), quality (4), the
   quality's fields, the properties (9-bit ids, ended by 0x1FF); then the items in its sockets.
-Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5.
+Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5, and NAME.shared.backupN, the first
+  14 bytes of the shared stash file of the character's kind at that save ("#shared softcore expansion.d2x"
+  and its siblings: "CSTS", "01", the kind, a 24-bit count of the row's changes, the page count); restore
+  refuses a generation whose mark the shared file no longer bears.
 )";
 
 struct Options {
@@ -702,6 +706,39 @@ bool FilesFree(const CharacterPaths& paths, std::ostream& err)
     return true;
 }
 
+// A generation may come back only while no item can have gone through its kind's shared row since: the
+// shared file still bears the generation's mark, no game holds it, and the character is of the same kind.
+bool SharedRowSince(const CharacterPaths& paths, int n, std::ostream& err)
+{
+    int kind = 0, kindNow = 0;
+    if (!KindOfCharacterFile(paths.characterGeneration(n), kind))
+        return true;  // the stand-in's older layout: no kind, no shared row
+    if (KindOfCharacterFile(paths.character(), kindNow) && kindNow != kind) {
+        err << "Generation " << n << " of " << paths.name << " is a " << KindWords(kind) << " character and "
+            << paths.name << " is " << KindWords(kindNow) << " now: nothing restored.\n";
+        return false;
+    }
+    if (FileInUse(SharedFileOf(paths.folder, kind, ".lock"))) {
+        err << "A game is using the shared stash of " << KindWords(kind)
+            << " characters. Close every game on this folder and try again: nothing restored.\n";
+        return false;
+    }
+    std::string now, then;
+    if (!ReadSharedMark(paths.folder, kind, now)) {
+        err << "The shared stash " << SharedFileOf(paths.folder, kind) << " cannot be read: nothing restored.\n";
+        return false;
+    }
+    std::vector<std::uint8_t> mark;
+    const ReadResult marked = ReadWholeFile(paths.sharedMarkGeneration(n), SharedMarkSize, mark);
+    then.assign(mark.begin(), mark.end());
+    if (now.empty() || (marked == ReadResult::Read && then == now))
+        return true;
+    err << "The shared stash of " << KindWords(kind) << " characters has changed since generation " << n << " of "
+        << paths.name << " was saved: items that went through it since would be twice in the game, or lost. "
+        << "Nothing restored. A generation saved after the shared stash last changed can be restored.\n";
+    return false;
+}
+
 int Restore(const Options& o, std::ostream& out, std::ostream& err)
 {
     if (!NeedsName(o, 3, "restore needs a character's NAME and a GENERATION", err))
@@ -722,7 +759,7 @@ int Restore(const Options& o, std::ostream& out, std::ostream& err)
             << ": nothing restored.\n";
         return ExitUnreadable;
     }
-    if (!FilesFree(paths, err))
+    if (!FilesFree(paths, err) || !SharedRowSince(paths, n, err))
         return ExitUnreadable;
     std::vector<std::uint8_t> characterBytes, extendedBytes;
     if (ReadWholeFile(c, CharacterFileMaxSize, characterBytes) != ReadResult::Read ||

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace stash_tool {
@@ -49,6 +50,56 @@ bool KeepCurrentAsGeneration(const CharacterPaths& paths, std::string& reason)
                 fs::rename(older, newer, error);
         }
     }
+    // The marks after the pairs, as the plug-in moves them: a mark left behind is an older one, which can
+    // only make a restore refuse.
+    for (int n = SaveGenerations; n >= 2; --n) {
+        fs::remove(paths.sharedMarkGeneration(n), error);
+        if (fs::exists(paths.sharedMarkGeneration(n - 1), error))
+            fs::rename(paths.sharedMarkGeneration(n - 1), paths.sharedMarkGeneration(n), error);
+    }
+    fs::remove(paths.sharedMarkGeneration(1), error);
+    int kind = 0;
+    std::string mark;
+    if (KindOfCharacterFile(paths.character(), kind) && ReadSharedMark(paths.folder, kind, mark))
+        std::ofstream(paths.sharedMarkGeneration(1), std::ios::binary | std::ios::trunc) << mark;
+    return true;
+}
+
+bool KindOfCharacterFile(const std::string& path, int& kind)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[CharacterStatusAt + 1] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+        return false;
+    if (head[0] != 0x55 || head[1] != 0xAA || head[2] != 0x55 || head[3] != 0xAA)
+        return false;
+    kind = head[CharacterStatusAt] & 0x24;
+    return true;
+}
+
+std::string KindWords(int kind)
+{
+    return std::string(kind & 0x04 ? "hardcore" : "softcore") + (kind & 0x20 ? " expansion" : " classic");
+}
+
+std::string SharedFileOf(const std::string& folder, int kind, const char* extension)
+{
+    return (fs::path(folder) / ("#shared " + KindWords(kind) + extension)).string();
+}
+
+bool ReadSharedMark(const std::string& folder, int kind, std::string& mark)
+{
+    mark.clear();
+    std::error_code error;
+    const std::string path = SharedFileOf(folder, kind);
+    if (!fs::exists(path, error))
+        return !error;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    char bytes[SharedMarkSize];
+    in.read(bytes, sizeof bytes);
+    mark.assign(bytes, static_cast<std::size_t>(in.gcount()));
     return true;
 }
 

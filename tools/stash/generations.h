@@ -19,10 +19,25 @@ struct CharacterPaths {
     std::string temporary() const { return file(".d2~"); }  // the plug-in's write in progress
     std::string characterGeneration(int n) const;
     std::string extendedGeneration(int n) const;
+    // The mark of the kind's shared file at generation n's save (src/stash/shared_row_marks.h): its first
+    // SharedMarkSize bytes, none when there was no shared file; no mark file for generations kept before.
+    std::string sharedMarkGeneration(int n) const { return file(".shared.backup") + std::to_string(n); }
 };
 
-// Moves generations 1.. one up (the oldest dropped) and copies the character's files as generation 1;
-// false (with the reason) when a copy failed.
+constexpr std::size_t SharedMarkSize = 14;
+constexpr std::size_t CharacterStatusAt = 36;  // the .d2s status byte: bit 2 hardcore, bit 5 expansion
+
+// The kind bits (0x04 hardcore, 0x20 expansion) of a .d2s; false when it is not one.
+bool KindOfCharacterFile(const std::string& path, int& kind);
+// "#shared softcore expansion.d2x" (and .lock) of the folder, the kind's shared stash file and its lock.
+std::string SharedFileOf(const std::string& folder, int kind, const char* extension = ".d2x");
+std::string KindWords(int kind);
+// The first SharedMarkSize bytes of the kind's shared file (none when there is none); false when it
+// cannot be read.
+bool ReadSharedMark(const std::string& folder, int kind, std::string& mark);
+
+// Moves generations 1.. one up (the oldest dropped) and copies the character's files as generation 1, with
+// the mark of its kind's shared file now; false (with the reason) when a copy failed.
 bool KeepCurrentAsGeneration(const CharacterPaths& paths, std::string& reason);
 
 // The time a file was last written, as "YYYY-MM-DD HH:MM:SS UTC", or "" when it is not there.

@@ -124,6 +124,50 @@ TEST(StashToolOnGameFiles, EachSaveKeepsAGenerationThatRestoreBringsBack)
     EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
 }
 
+// A generation holds the character's items as they were; items it moved onto the shared row since are in
+// the shared file now. Restoring it then would put them in the game twice: restore refuses while the
+// shared file does not bear the generation's mark, and while a game holds the shared file; a generation
+// saved after the shared row's last change comes back, and every item is in the game once.
+TEST(StashToolOnGameFiles, RestoreNeverBringsBackWhatWentThroughTheSharedRow)
+{
+    const Game g = NewGame("stash_tool_restore_shared");
+    MakeCharacter(g);
+    const std::string shared = g.save + "#shared softcore expansion.d2x";
+    // The stash page (701, 702, 706) swapped onto the shared row: generation 1 still holds them.
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string moved = ReadFileText(g.file(".d2x")), sharedMoved = ReadFileText(shared);
+    ASSERT_FALSE(sharedMoved.empty());
+    ProcessResult r = Tool(g, std::string("restore ") + Name + " 1");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("The shared stash of softcore expansion characters has changed since generation 1"),
+              std::string::npos) << r.output;
+    EXPECT_EQ(ReadFileText(g.file(".d2x")), moved);
+    EXPECT_EQ(ReadFileText(shared), sharedMoved);
+
+    // A save that leaves the shared row as it is (707 into the inventory): its generation 1 is the swap's.
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--set", "inv-item", "player", "0", "707", "0",
+                                           "3", "3", "2", "0", "--save-character", "--end-game"});
+    ASSERT_TRUE(run.printed("inv-item 707: placed")) << run.output;
+    HANDLE held = CreateFileA((g.save + "#shared softcore expansion.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    r = Tool(g, std::string("restore ") + Name + " 1");
+    CloseHandle(held);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("A game is using the shared stash"), std::string::npos) << r.output;
+    r = Tool(g, std::string("restore ") + Name + " 1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(ReadFileText(g.file(".d2x")), moved);
+    EXPECT_EQ(ReadFileText(shared), sharedMoved);
+    // 703 inventory, 704 hireling, 705 cursor; 707 rolled back; the shared row's three stay there, once.
+    EXPECT_EQ(LoadedSerials(g, g.plugin()), (std::multiset<std::uint32_t>{703, 704, 705}));
+    // The generation the restore kept (the files before it) bears the shared file's mark too.
+    r = Tool(g, std::string("restore ") + Name + " 1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
 TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
 {
     const Game g = NewGame("stash_tool_unpack");

@@ -1,0 +1,94 @@
+// The client's side of a guest's shared row: its folder's lock, the upload of its file, the write of the
+// row the server sends back.
+#include "stash/client_shared_file.h"
+
+#include <cstring>
+
+#include "host/modules.h"
+#include "messages/d2string.h"
+#include "stash/character_kind.h"
+#include "stash/save_paths.h"
+#include "stash/shared_file.h"
+#include "stash/whole_files.h"
+
+namespace {
+
+constexpr DWORD CharacterFileSignature = 0xAA55AA55;
+
+struct HeldFile {
+    bool held = false;
+    BYTE kind = 0;
+    HANDLE lock = INVALID_HANDLE_VALUE;
+};
+HeldFile Held;  // the client's message thread is its only user
+
+// The kind bits of the character's own .d2s in the client's folder; false when it cannot be read.
+bool KindOfCharacterFile(const char* name, BYTE& kind)
+{
+    char path[SavePathSize];
+    if (!name || !ComposeSavePath(name, SaveFileUse::Character, path))
+        return false;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BYTE head[CharacterFileStatusAt + 1] = {};
+    DWORD read = 0;
+    const bool whole = ReadFile(file, head, sizeof head, &read, nullptr) && read == sizeof head;
+    CloseHandle(file);
+    DWORD signature = 0;
+    std::memcpy(&signature, head, sizeof signature);
+    if (!whole || signature != CharacterFileSignature)
+        return false;
+    kind = head[CharacterFileStatusAt] & KindBits;
+    return true;
+}
+
+}  // namespace
+
+bool ClientSharedLockHeld(BYTE kind) { return Held.held && Held.kind == kind; }
+
+void ReleaseClientSharedFile()
+{
+    GiveBackSharedLock(Held.lock);
+    Held = {};
+}
+
+BYTE* TakeClientSharedFile(const char* name, DWORD& size)
+{
+    size = 0;
+    BYTE kind = 0;
+    if (!KindOfCharacterFile(name, kind))
+        return nullptr;  // no file of its own here: nothing to share
+    if (!ClientSharedLockHeld(kind)) {
+        ReleaseClientSharedFile();  // another kind's, of the character played before
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        const SharedLock taken = TakeSharedLock(kind, lock);
+        if (taken != SharedLock::Held) {
+            D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s (%s)", KindWords(kind), name,
+                             taken == SharedLock::InUse ? "held by another game" : "the lock cannot be opened");
+            return nullptr;
+        }
+        if (!ReplaySharedJournal(kind)) {
+            GiveBackSharedLock(lock);
+            D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s: a save cannot be finished",
+                             KindWords(kind), name);
+            return nullptr;
+        }
+        Held = {true, kind, lock};
+    }
+    return ReadSharedFile(kind, size);
+}
+
+bool StoreDownloadedSharedFile(const BYTE* image, DWORD size)
+{
+    if (!Held.held) {
+        D2String::LogMsg("Shared stash file from the server not written: this game holds no shared file's lock");
+        return false;
+    }
+    if (!IsSharedFileImage(Held.kind, image, size)) {
+        D2String::LogMsg("Shared stash file from the server not written: not a shared file of %s characters",
+                         KindWords(Held.kind));
+        return false;
+    }
+    return ReplaceSharedFile(Held.kind, image, size);
+}
