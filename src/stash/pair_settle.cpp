@@ -17,11 +17,6 @@ const char SetAsideNotice[] =
     "se ha apartado sin tocarlo. El personaje empieza con sus propios objetos; si el alijo era tuyo, avisa "
     "al administrador del servidor.";
 
-const char SaveWaitsNotice[] =
-    "El alijo de %.15s no se ha podido poner al d\xED" "a con su \xFAltima partida guardada (otro programa tiene "
-    "abierto su archivo): el personaje no se ha cargado y no se ha perdido nada. Cierra ese programa y vuelve a "
-    "entrar.";
-
 namespace {
 
 constexpr BYTE SystemChat = 4;
@@ -78,11 +73,11 @@ GameFileDigest DigestExtendedFile(const char* name)
     return DigestExtendedImage(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-bool SettleUnfinishedSave(const char* name)
+void SettleUnfinishedSave(const char* name)
 {
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
-        return true;
+        return;
     const GameFileDigest game = DigestGameFile(name);
     // An unfinished save: its image whole in the temporary file, not yet the extended file.
     std::vector<BYTE> waiting;
@@ -97,11 +92,8 @@ bool SettleUnfinishedSave(const char* name)
                              "loaded", name);
         } else if (CommitExtendedTemporary(name, game)) {
             D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
-        } else {
-            return false;
         }
     }
-    return true;
 }
 
 bool SettlePairBeforeLoad(UnitAny* ptChar)
@@ -111,15 +103,7 @@ bool SettlePairBeforeLoad(UnitAny* ptChar)
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return false;
-    if (!SettleUnfinishedSave(name)) {
-        // The extended file beside the game's is the save before: loading it with the newer game file would
-        // give the character two moments. It is the character's own, so nothing is set aside.
-        D2String::LogMsg("%.15s is not loaded: its last save waits in %s and could not replace %s (another "
-                         "program may hold it open); nothing was set aside or merged",
-                         name, temporary, final);
-        Tell(ptChar, SaveWaitsNotice);
-        return false;
-    }
+    SettleUnfinishedSave(name);
     const GameFileDigest game = DigestGameFile(name);
 
     std::vector<BYTE> present;

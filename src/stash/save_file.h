@@ -11,8 +11,7 @@ constexpr DWORD ExtendedFileBadHeader = 9;    // the file tag or the version doe
 constexpr DWORD ExtendedFilePathTooLong = 11;
 constexpr DWORD ExtendedFileUnreadable = 12;  // any failure to open or read other than "file not found"
 constexpr DWORD ExtendedFileBroken = 13;      // a trailer whose offsets do not lead to the blocks
-// a foreign extended file that could not be set aside, or a last save that could not replace the extended file
-constexpr DWORD ExtendedFileNotSettled = 14;
+constexpr DWORD ExtendedFileNotSettled = 14;  // a foreign extended file that could not be set aside
 constexpr DWORD EmptyExtendedFileSize = 14;
 constexpr DWORD ExtendedFileMaxSize = 0x2000000;  // 32 MiB: a larger file is not read
 constexpr DWORD ExtendedBuildBufferSize = 0x40000;

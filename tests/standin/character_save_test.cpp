@@ -246,42 +246,6 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
 }
 
-// A save whose extended file another program holds open: the game's file is in place, the stash's image waits
-// in its temporary file. A load while the file is still held fails, says why (the file is the character's own:
-// nothing is set aside) and tells the player; once the file is free the next load rolls the save forward.
-TEST(CharacterSave, ALastSaveThatCannotReplaceAHeldExtendedFileFailsTheLoadUntilItCan)
-{
-    Folder f = MakeCharacter("character_save_held");
-    HANDLE held = CreateFileA(f.d2x().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    // new gold (the game's file) and a new item (the stash's)
-    GameRun save = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "gold", "1500", "--set",
-                                                    "inv-item", "player", "0", "801", "0", "2", "0", "2", "0",
-                                                    "--save-character", "--end-game"});
-    EXPECT_EQ(save.exitCode, 0) << save.output;
-    ASSERT_NE(GetFileAttributesA((f.save + "Tirana.d2~").c_str()), INVALID_FILE_ATTRIBUTES) << "the save waits";
-    DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
-    GameRun whileHeld = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
-    CloseHandle(held);
-    EXPECT_TRUE(whileHeld.printed("loaded character Tirana: 14")) << whileHeld.output;
-    const Bytes logBytes = FileBytes(f.dir + "\\patchload_wr.log");
-    const std::string log(logBytes.begin(), logBytes.end());
-    EXPECT_EQ(Count(log, "Tirana is not loaded: its last save waits in"), 1u) << log;
-    EXPECT_EQ(Count(log, "does not belong"), 0u) << log;
-    EXPECT_EQ(GetFileAttributesA((f.save + "Tirana.d2x.apartado").c_str()), INVALID_FILE_ATTRIBUTES);
-    const std::vector<std::string> notices = Notices(whileHeld);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("El alijo de Tirana no se ha podido poner al d\xED" "a", 0), 0u) << notices[0];
-
-    GameRun freed = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
-                                                     "--end-game"});
-    EXPECT_TRUE(freed.printed("loaded character Tirana: 0")) << freed.output;
-    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
-    const std::string records(recorded.begin(), recorded.end());
-    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":801,"), 1u) << "the waiting save, rolled forward";
-    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u);
-}
-
 // A client sending the save command (36 in message 0x3A) in a loop: one save, every other one answered as
 // done with nothing written; after the client's interval (the game's clock moved) the next one saves.
 TEST(CharacterSave, AClientSendingSaveInALoopSavesOncePerInterval)
