@@ -12,6 +12,7 @@
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/shared_row.h"
+#include "stash/pair_identity.h"
 #include "stash/save_pair.h"
 
 namespace {
@@ -379,10 +380,14 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
             saveStashList(ptChar, data->sharedStash, *buffer, *bufferSize, *position) == StashEncodeFailed)
             return false;
     }
-    // The pair record, its game files unknown until the save fills them in.
+    // Who the file is saved for, then the pair record, its game files unknown until the save fills them in.
+    BYTE identity[PairIdentitySize];
+    EncodePairIdentity(CharacterIdentityOf(ptChar), identity);
     const BYTE pair[PairRecordSize] = {'P', 'R'};
-    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
+    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, identity, PairIdentitySize) ||
+        !PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
         return false;
+    (*buffer)[PairIdentityHeaderAt] |= PairIdentityFlag;
     BYTE tail[TrailerSize];
     std::memcpy(tail, &trailer.inventory, 4);
     std::memcpy(tail + 4, &trailer.hireling, 4);
