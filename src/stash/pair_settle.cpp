@@ -41,6 +41,7 @@ constexpr BYTE SystemChat = 4;
 constexpr int SetAsideNames = 100;
 
 DWORD SetAsideFiles = 0;
+const void* SavedWithoutStash = nullptr;  // the player data of the character settled last, when so
 
 void Tell(UnitAny* ptChar, const char* format)
 {
@@ -140,8 +141,22 @@ void SettleUnfinishedSave(const char* name)
     }
 }
 
+bool GameFileSavedWithoutStash(UnitAny* ptChar)
+{
+    const void* key = ptChar ? RecordField<const void*>(ptChar, unit_record::Data) : nullptr;
+    return key && key == SavedWithoutStash;
+}
+
+void EndPairSettle(UnitAny* ptChar, bool loaded)
+{
+    if (loaded && GameFileSavedWithoutStash(ptChar))
+        Tell(ptChar, PlayedWithoutStashNotice);
+    SavedWithoutStash = nullptr;
+}
+
 bool SettlePairBeforeLoad(UnitAny* ptChar)
 {
+    SavedWithoutStash = nullptr;
     const char* name = CharName(ptChar);
     char final[SavePathSize];
     char temporary[SavePathSize];
@@ -162,7 +177,7 @@ bool SettlePairBeforeLoad(UnitAny* ptChar)
         // and the next save makes a pair of them again.
         D2String::LogMsg("Character file of %.15s was saved without the stash since its last save with it: its "
                          "extended file is loaded with it", name);
-        Tell(ptChar, PlayedWithoutStashNotice);
+        SavedWithoutStash = RecordField<const void*>(ptChar, unit_record::Data);
         return true;
     }
     // Another character's file, one left by a deleted character of the same name, or one whose items a

@@ -11,6 +11,11 @@
 // another name; either way logged and the player told. Answers false when a path cannot be composed or a
 // foreign file cannot be set aside: the character's load then fails.
 bool SettlePairBeforeLoad(UnitAny* ptChar);
+// True for the character whose game file SettlePairBeforeLoad found saved without the stash, until its load
+// ends: an item on the cursor there is that game's own, and the extended file's cursor item another one.
+bool GameFileSavedWithoutStash(UnitAny* ptChar);
+// The end of that load: the player is told the stash's items are back when it loaded them.
+void EndPairSettle(UnitAny* ptChar, bool loaded);
 // Its first half, by the character's name alone (the shared stash's journal settles the character whose
 // save it was before it decides): a whole temporary file rolled forward or left.
 void SettleUnfinishedSave(const char* name);

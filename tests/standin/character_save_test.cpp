@@ -232,6 +232,8 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
     const Case cases[] = {
         {"played_without_stash", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
         {"late_plugin", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
+        // the stash's cursor item beside the one that game left on the cursor: both kept
+        {"cursor_of_each", "Los objetos del alijo de Tirana han vuelto", false, {701, 721, 802}},
         {"copied_over", "El alijo guardado junto a Tirana no pertenece a este personaje", true, {}},
         {"remade_at_level_1", "El alijo guardado junto a Tirana se guard\xF3 con el personaje a un nivel mayor", true,
          {901}},
@@ -255,6 +257,13 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
                                              newItem + Args{"--save-character", "--end-game"});
             ASSERT_EQ(run.exitCode, 0) << run.output;
             ASSERT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+        } else if (kind == "cursor_of_each") {
+            GameRun stash = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "cursor-item", "0",
+                                                             "721", "--save-character", "--end-game"});
+            ASSERT_EQ(stash.exitCode, 0) << stash.output;
+            GameRun run = RunGame(f.dir, plain + Args{"--load-character", "Tirana", "--set", "cursor-item", "0", "802",
+                                                      "--save-character", "--end-game"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
         } else if (kind == "copied_over") {
             // Velen's file, made and saved with the stash in the same folder, copied over Tirana's
             GameRun made = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
@@ -298,7 +307,7 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
             EXPECT_TRUE(aside.empty()) << "nothing set aside";
         const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
         const std::string records(recorded.begin(), recorded.end());
-        for (int serial : {601, 701, 801, 901}) {
+        for (int serial : {601, 701, 721, 801, 802, 901}) {
             const bool expected = std::find(c.items.begin(), c.items.end(), serial) != c.items.end();
             EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":" + std::to_string(serial) + ","), expected ? 1u : 0u)
                 << "item " << serial;
