@@ -294,6 +294,54 @@ TEST(SharedStash, AGuestKeepingItsFilesReachesItsOwnFoldersRowThroughTheServer)
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{701});
 }
 
+// The client of a single-player game takes the folder's lock to upload; the character's game shares it,
+// and gives it back with the character: a game still running after its character left holds nothing.
+struct Background {
+    Folder f;
+    Args args;
+    GameRun run;
+};
+
+DWORD WINAPI RunInBackground(void* p)
+{
+    auto* b = static_cast<Background*>(p);
+    b->run = RunGame(b->f.dir, b->args);
+    return 0;
+}
+
+TEST(SharedStash, TheLockGoesWithTheCharacterNotWithTheGame)
+{
+    Folder f = MakeFolder("shared_stash_lock_leaves");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    const std::string left = f.dir + "\\left", done = f.dir + "\\done", lock = f.save + "#shared softcore classic.lock";
+    auto heldByAnother = [&] {
+        HANDLE h = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return true;
+        CloseHandle(h);
+        return false;
+    };
+    Background game{f, f.plugin() + Args{"--join-character", "Tirana", "--run", "send_command", "51", "--touch",
+                                         left, "--wait-file", done, "--save-character", "--end-game", "--touch",
+                                         left + "2", "--wait-file", done + "2"},
+                    {}};
+    HANDLE thread = CreateThread(nullptr, 0, RunInBackground, &game, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    auto waitFor = [](const std::string& path) {
+        for (int k = 0; k < 600 && !FileExists(path); ++k) Sleep(100);
+        return FileExists(path);
+    };
+    EXPECT_TRUE(waitFor(left));
+    EXPECT_TRUE(heldByAnother()) << "while the character plays";
+    WriteBytes(done, {});
+    EXPECT_TRUE(waitFor(left + "2"));
+    EXPECT_FALSE(heldByAnother()) << "once the character has left";
+    WriteBytes(done + "2", {});
+    WaitForSingleObject(thread, 120000);
+    CloseHandle(thread);
+    EXPECT_TRUE(game.run.printed("loaded character Tirana: 0")) << game.run.output;
+    EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{701});
+}
+
 // The journal names files of the save folder to move. One that cannot be read whole, or that names a file
 // outside the folder, is kept as it is and moves nothing: the character of that kind does not load (the
 // files on disk may not be of one moment), and every file stays as it was.
