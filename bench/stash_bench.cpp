@@ -176,6 +176,14 @@ void ChangeSomething(UnitAny* hero, int round)
     std::snprintf(page->name, 8, "p%d", round);
 }
 
+// The generation step of a save's start, as the save takes it: the game file read once beside it.
+void KeepGeneration(UnitAny* hero)
+{
+    std::vector<BYTE> gameFile;
+    const bool read = ReadGameFile("Bench", gameFile);
+    KeepSaveGeneration(hero, read ? &gameFile : nullptr);
+}
+
 const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
 
 }  // namespace
@@ -352,9 +360,9 @@ int main()
             start = Now();
             EndCharacterSave(hero);
             ends.push_back(Now() - start);
-            // the pair on disk now differs from generation 1: keeping it is a copy of both files
+            // the pair on disk now differs from generation 1: keeping it is a new generation 1
             start = Now();
-            KeepSaveGeneration(hero);
+            KeepGeneration(hero);
             keeps.push_back(Now() - start);
         }
         std::sort(begins.begin(), begins.end());
@@ -365,7 +373,7 @@ int main()
         keepChanged = keeps[keeps.size() / 2];
     }
     // Its parts, each alone.
-    const double keepSame = Median(repetitions, [&] { KeepSaveGeneration(hero); });
+    const double keepSame = Median(repetitions, [&] { KeepGeneration(hero); });
     const double digest = Median(repetitions, [&] { DigestGameFile("Bench"); });
     DWORD savedSize = 0;
     {
@@ -430,8 +438,8 @@ int main()
                 MegabytesPerSecond(savedSize, oneBuild), oneWrite * 1e3, MegabytesPerSecond(savedSize, oneWrite),
                 (oneBuild + oneWrite) * 1e3, floorSave * 1e3);
     std::printf("      one save: %ld items encoded (%.2f image builds), %ld writes of %llu bytes (%.2f files); "
-                "generation check alone %.3f ms, a game file digest %.3f ms; a kept generation is a copy of both "
-                "files besides (CopyFile, not counted)\n",
+                "generation check alone %.3f ms, a game file digest %.3f ms; a kept generation: the .d2x linked, "
+                "the game file written from the bytes read, ten names moved up (not counted)\n",
                 saveCounts.itemsEncoded, static_cast<double>(saveCounts.itemsEncoded) / 4000.0, saveCounts.writes,
                 saveCounts.bytesWritten, static_cast<double>(saveCounts.bytesWritten) / savedSize, keepSame * 1e3,
                 digest * 1e3);

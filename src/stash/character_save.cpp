@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
@@ -75,13 +76,13 @@ void TellSaveFailed(UnitAny* ptChar)
 
 // Builds the image once, names in it the game file it replaces, and writes it whole to the temporary
 // file; the image stays for the client.
-void SaveOnce(UnitAny* ptChar, OpenSave& save)
+void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
 {
     const char* name = CharName(ptChar);
     save.image = BuildSaveImage(ptChar, save.size);
     PairRecord record;
     if (save.image && ReadPairRecord(save.image, save.size, record)) {
-        record.replaces = DigestGameFile(name);
+        record.replaces = replaces;
         WritePairRecord(save.image, save.size, record);
     }
     save.written = save.image && WriteExtendedTemporary(name, save.image, save.size);
@@ -148,8 +149,11 @@ extern "C" void __cdecl BeginCharacterSave(UnitAny* ptChar)
     OpenSave& save = Open()[key];
     Drop(save);
     // The pair on disk is still the last save's, whole: kept as a generation before this one replaces it.
-    KeepSaveGeneration(ptChar);
-    SaveOnce(ptChar, save);
+    // Its game file is read once, for the generation and for the digest this save names as replaced.
+    std::vector<BYTE> gameFile;
+    const bool read = ReadGameFile(CharName(ptChar), gameFile);
+    KeepSaveGeneration(ptChar, read ? &gameFile : nullptr);
+    SaveOnce(ptChar, save, read ? DigestGameFileBytes(gameFile) : GameFileDigest{});
 }
 
 extern "C" void __cdecl EndCharacterSave(UnitAny* ptChar)
@@ -174,7 +178,7 @@ bool CharacterSaveMayWriteGameFile(UnitAny* ptChar)
     }
     // A write of the game's file outside its save routine: the extended file goes first, whole, here.
     OpenSave once;
-    SaveOnce(ptChar, once);
+    SaveOnce(ptChar, once, DigestGameFile(CharName(ptChar)));
     if (once.written)
         Commit(ptChar, OpenSave{});
     Drop(once);

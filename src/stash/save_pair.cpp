@@ -10,8 +10,7 @@ namespace {
 constexpr char PairTag[2] = {'P', 'R'};
 constexpr DWORD TrailerBytes = 20;
 constexpr DWORD HeaderBytes = 14;  // tag, version, reserved word, page count
-constexpr DWORD GameFileMost = 0x100000;
-constexpr char ServerModuleName[] = "d2server";  // a game file is a few kilobytes; a larger one is not read
+constexpr DWORD GameFileMost = 0x100000;  // a game file is a few kilobytes; a larger one is not read
 
 void Put32(BYTE* at, DWORD value) { std::memcpy(at, &value, 4); }
 DWORD Get32(const BYTE* at)
@@ -84,19 +83,33 @@ bool WritePairRecord(BYTE* data, DWORD size, const PairRecord& record)
     return true;
 }
 
-GameFileDigest DigestGameFile(const char* name)
+bool ReadGameFile(const char* name, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    char path[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Character, path))
+        return false;
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+        return true;
+    return ReadWholeFile(path, bytes, GameFileMost);
+}
+
+GameFileDigest DigestGameFileBytes(const std::vector<BYTE>& bytes)
 {
     // With the realm's server module the game's file is the realm's, written elsewhere and later: what lies
     // in the stash's folder says nothing of the save.
-    if (GetModuleHandleA(ServerModuleName))
-        return {};
-    char path[SavePathSize];
-    std::vector<BYTE> bytes;
-    if (!ComposeSavePath(name, SaveFileUse::Character, path) || !ReadWholeFile(path, bytes, GameFileMost))
+    if (bytes.empty() || RealmServerLoaded())
         return {};
     return {static_cast<DWORD>(bytes.size()), Digest(bytes.data(), static_cast<DWORD>(bytes.size()))};
 }
 
+GameFileDigest DigestGameFile(const char* name)
+{
+    if (RealmServerLoaded())
+        return {};
+    std::vector<BYTE> bytes;
+    return ReadGameFile(name, bytes) ? DigestGameFileBytes(bytes) : GameFileDigest{};
+}
 
 GameFileDigest DigestExtendedImage(const BYTE* data, DWORD size)
 {

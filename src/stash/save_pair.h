@@ -26,6 +26,11 @@ constexpr DWORD PairRecordSize = 18;  // "PR", own size and sum, replaced size a
 
 // The game's file of the character as it is on disk now; unknown when it cannot be read.
 GameFileDigest DigestGameFile(const char* name);
+// The game's file read whole once, for a save that needs its bytes and its digest: true with its bytes, or
+// with none when there is no such file; false when it is there but cannot be read whole.
+bool ReadGameFile(const char* name, std::vector<BYTE>& bytes);
+// The digest of the game file's bytes as read (unknown for none, and with the realm's server module).
+GameFileDigest DigestGameFileBytes(const std::vector<BYTE>& bytes);
 // What tells one save's extended file from another's: the size and digest of its bytes, the pair record's
 // first half (the game's file it names, written once that file is in place) read as 0.
 GameFileDigest DigestExtendedImage(const BYTE* data, DWORD size);

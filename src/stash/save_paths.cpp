@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "host/module_presence.h"
 #include "host/modules.h"
 #include "messages/d2string.h"
 
 namespace {
-
-constexpr char ServerModuleName[] = "d2server";
 
 const char* Extension(SaveFileUse use)
 {
@@ -25,10 +24,12 @@ const char* Extension(SaveFileUse use)
 
 }  // namespace
 
+bool RealmServerLoaded() { return ModuleLoaded(L"d2server.dll"); }
+
 bool SaveDirectory(char (&directory)[SavePathSize])
 {
     directory[0] = '\0';
-    if (GetModuleHandleA(ServerModuleName)) {
+    if (RealmServerLoaded()) {
         // The setting names a folder; one written without a closing separator (as the default is) gets
         // one, so the files go into that folder and not beside it under a run-together name.
         const std::size_t length = strnlen(ServerSavePath, sizeof ServerSavePath);

@@ -16,6 +16,8 @@ constexpr std::size_t CharNameBytes = 16;         // 15 characters and the termi
 // to another character file (stash/save_pair.h).
 enum class SaveFileUse { Extended, Temporary, Backup, Character, CharacterBackup, SharedMarkBackup, SetAside };
 
+// A "d2server" module is loaded: the process is a realm's game server.
+bool RealmServerLoaded();
 // The directory text: ServerSavePath (VELMORA_SERVER_SAVE_PATH) with "d2server" loaded, closed with a
 // backslash when it has no separator at its end, else the game's save directory. False when it is empty
 // or does not fit (the game's answers an empty text then).

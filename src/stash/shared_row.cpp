@@ -10,13 +10,13 @@
 #include "stash/client_shared_file.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
+#include "stash/save_paths.h"
 #include "stash/shared_file.h"
 #include "stash/upload_receipt.h"
 
 namespace {
 
 constexpr char Source[] = "m_MultiPages_SharedRow";
-constexpr char ServerModuleName[] = "d2server";
 constexpr DWORD SharedBuildBufferSize = 0x40000;
 
 const char* NameOf(UnitAny* ptChar)
@@ -125,7 +125,7 @@ DWORD OpenSharedRow(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
     BYTE kind = 0;
-    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || GetModuleHandleA(ServerModuleName) ||
+    if (!data || (data->extFlags & ExtLoaded) || SharedRowRecordOf(ptChar) || RealmServerLoaded() ||
         !CharacterKindOf(ptChar, kind))
         return 0;  // the row stays in the character's own file
     if (!AloneInItsGame(ptChar))

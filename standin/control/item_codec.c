@@ -48,10 +48,13 @@ static stat_width width_of(uint32_t stat)
     return w;
 }
 
-/* Bits least significant first: bit p is bit p%8 of byte p/8. The reader never reads past its size and
- * answers zeros once it would (and says so in `over`). */
+/* Bits least significant first: bit p is bit p%8 of byte p/8. The reader never reads past its size nor
+ * a byte it cannot read, and answers zeros once it would (and says so in `over`). It checks the bytes as it
+ * reaches them, a memory page at a time (`readable`: the bytes from p known readable), since its size is
+ * often the rest of a whole file. */
+enum { MEMORY_PAGE = 4096 };
 typedef struct { uint8_t* p; uint32_t bit, size; int over; } bit_writer;
-typedef struct { const uint8_t* p; uint32_t bit, size; int over; } bit_reader;
+typedef struct { const uint8_t* p; uint32_t bit, size; int over; uint32_t readable; } bit_reader;
 
 static void put_bits(bit_writer* w, uint32_t v, uint32_t n)
 {
@@ -61,11 +64,23 @@ static void put_bits(bit_writer* w, uint32_t v, uint32_t n)
     }
 }
 
+/* Whether byte `at` of the reader's bytes can be read: the rest of its memory page is checked once. */
+static int reachable(bit_reader* r, uint32_t at)
+{
+    if (at < r->readable) return 1;
+    const uintptr_t address = (uintptr_t)(r->p + at);
+    uint32_t span = MEMORY_PAGE - (uint32_t)(address % MEMORY_PAGE);
+    if (span > r->size - at) span = r->size - at;
+    if (IsBadReadPtr(r->p + at, span)) return 0;
+    r->readable = at + span;
+    return 1;
+}
+
 static uint32_t get_bits(bit_reader* r, uint32_t n)
 {
     uint32_t v = 0;
     for (uint32_t k = 0; k < n; ++k, ++r->bit) {
-        if (r->bit / 8 >= r->size) { r->over = 1; return 0; }
+        if (r->bit / 8 >= r->size || !reachable(r, r->bit / 8)) { r->over = 1; return 0; }
         v |= (uint32_t)(r->p[r->bit / 8] >> (r->bit % 8) & 1) << k;
     }
     return v;
@@ -179,7 +194,7 @@ typedef struct {
  * item holds, or no 0x1FF end within the bytes. */
 static uint32_t decode_record(const uint8_t* p, uint32_t left, decoded_item* d)
 {
-    bit_reader r = {p, 0, left, 0};
+    bit_reader r = {p, 0, left, 0, 0};
     memset(d, 0, sizeof *d);
     if (get_bits(&r, 8) != 'J' || get_bits(&r, 8) != 'M') return 0;
     uint32_t flags = get_bits(&r, 32);
@@ -347,7 +362,7 @@ sd_unit* sd_decode_item(uint32_t side, uint32_t id, const uint8_t* p, uint32_t l
 void sd_item_place_of(const uint8_t* p, uint32_t* page, uint32_t* x, uint32_t* y, int* cursor)
 {
     /* the fixed part, bits 58 to 76, read from a record the decoder has taken */
-    bit_reader r = {p, 58, 10, 0};
+    bit_reader r = {p, 58, 10, 0, 10};
     uint32_t location = get_bits(&r, 3);
     get_bits(&r, 4);
     *x = get_bits(&r, 4);
@@ -362,8 +377,11 @@ STANDIN_API uint32_t standin_load_items(void* target, const uint8_t* data, uint3
 {
     if (read && !IsBadWritePtr(read, 4)) *read = 0;
     sd_unit* t = sd_unit_of(target);
-    /* The buffer is the caller's; a pointer the stand-in cannot read is refused, never read. */
-    if (!t || !data || size < LIST_HEADER || size > (64u << 20) || IsBadReadPtr(data, size)) return 1;
+    /* The buffer is the caller's; bytes the stand-in cannot read are refused, never read. They are checked
+     * as the records reach them, as the game reads only the list's own: `size` is what is left of a whole
+     * file, and checking all of it at every list would make a file of many lists load in the square of its
+     * size. */
+    if (!t || !data || size < LIST_HEADER || size > (64u << 20) || IsBadReadPtr(data, LIST_HEADER)) return 1;
     if (data[0] != 'J' || data[1] != 'M') return 1;
     uint32_t count = data[2] | (uint32_t)data[3] << 8;
     /* The whole list is checked before any item is made: a bad list leaves the target as it was. */

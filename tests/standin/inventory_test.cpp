@@ -237,6 +237,28 @@ TEST_F(InventoryTest, SavedItemsComeBackBySerialPageAndPlace)
     EXPECT_TRUE(Chain(other).empty());
     EXPECT_NE(D2Game::D2LoadInventory(reinterpret_cast<GameStruct*>(0x40), other, data.data(), 0x60,
                                       static_cast<DWORD>(data.size()), 0, &read), 0u);
+
+    // The bytes left are often the rest of a whole file: only the list's own are read. A list that ends
+    // where unreadable memory begins loads though the size given runs past it; one cut short there fails
+    // without reading past its end.
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD pageSize = system.dwPageSize;
+    std::uint8_t* region = static_cast<std::uint8_t*>(VirtualAlloc(nullptr, 2 * pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(region, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(region + pageSize, pageSize, PAGE_NOACCESS, &old));
+    const Bytes list(data.begin(), data.end() - 1);
+    for (const Bytes& placed : {list, truncated}) {
+        std::uint8_t* at = region + pageSize - placed.size();
+        std::memcpy(at, placed.data(), placed.size());
+        UnitAny* edge = Player(placed.size() == list.size() ? 4 : 5);
+        const DWORD result = D2Game::D2LoadInventory(Game(), edge, at, 0x60, static_cast<DWORD>(placed.size()) + pageSize, 0, &read);
+        EXPECT_EQ(result, placed.size() == list.size() ? 0u : 1u);
+        EXPECT_EQ(read, placed.size() == list.size() ? list.size() : 0u);
+        EXPECT_EQ(Chain(edge).size(), placed.size() == list.size() ? 3u : 0u);
+    }
+    VirtualFree(region, 0, MEM_RELEASE);
 }
 
 // What the loader does with an item whose saved place is taken, by the world's rule: kept in the chain

@@ -8,7 +8,9 @@
 #include "stash/character_files.h"
 #include "stash/save_file.h"
 #include "host/modules.h"
+#include "host/module_presence.h"
 #include "stash/save_generations.h"
+#include "stash/save_pair.h"
 #include "stash/save_paths.h"
 #include "stash_fixture.h"
 
@@ -111,6 +113,85 @@ TEST_F(SaveFileTest, BackupRotatesTheLastFiveGenerations)
     for (int n = 1; n <= SaveGenerationCount; ++n)
         EXPECT_EQ(ReadFile(PathOf("Hero", (".d2x.backup" + std::to_string(n)).c_str())), saves[7 - n]) << n;
     EXPECT_FALSE(Exists(PathOf("Hero", ".d2x.backup6")));
+}
+
+// A save's start keeps the pair on disk as generation 1 only when it differs from generation 1 (either
+// file); what it keeps stays as it was when the game then writes its file in place (a save outside the
+// stash's bracket) and the stash replaces its own.
+TEST_F(SaveFileTest, AGenerationIsKeptOnceForEachSavedPairAndStaysAsKept)
+{
+    UnitAny* hero = Loaded("Hero");
+    const auto keep = [&] {
+        std::vector<BYTE> gameFile;
+        ASSERT_TRUE(ReadGameFile("Hero", gameFile));
+        KeepSaveGeneration(hero, &gameFile);
+    };
+    const auto gen = [&](int n, const char* ext) { return PathOf("Hero", (std::string(ext) + ".backup" + std::to_string(n)).c_str()); };
+    WriteFile(PathOf("Hero", ".d2s"), Bytes(300, 0x11));
+    Give(hero, 1);
+    ASSERT_TRUE(SaveExtendedData(hero));
+    keep();
+    ASSERT_EQ(ReadFile(gen(1, ".d2x")), ReadFile(PathOf("Hero")));
+    ASSERT_EQ(ReadFile(gen(1, ".d2s")), Bytes(300, 0x11));
+    const struct {
+        const char* what;
+        bool newGameFile, newExtendedFile;
+        bool kept;
+    } cases[] = {
+        {"nothing saved since", false, false, false},
+        {"the game file saved anew, the same bytes", true, false, false},
+        {"a new game file", true, false, true},
+        {"a new extended file", false, true, true},
+        {"both new", true, true, true},
+    };
+    BYTE mark = 0x20;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const Bytes oldestBefore = ReadFile(gen(2, ".d2x"));
+        const Bytes gameBefore = ReadFile(PathOf("Hero", ".d2s")), extendedBefore = ReadFile(PathOf("Hero"));
+        if (test.newGameFile)
+            WriteFile(PathOf("Hero", ".d2s"), test.kept ? Bytes(300, ++mark) : gameBefore);
+        if (test.newExtendedFile) {
+            Give(hero, 10u + mark, mark % 6, 3);
+            ASSERT_TRUE(SaveExtendedData(hero));
+        }
+        keep();
+        EXPECT_EQ(ReadFile(gen(1, ".d2s")), ReadFile(PathOf("Hero", ".d2s")));
+        EXPECT_EQ(ReadFile(gen(1, ".d2x")), ReadFile(PathOf("Hero")));
+        if (test.kept) {
+            EXPECT_EQ(ReadFile(gen(2, ".d2s")), gameBefore);
+            EXPECT_EQ(ReadFile(gen(2, ".d2x")), extendedBefore);
+        } else {
+            EXPECT_EQ(ReadFile(gen(2, ".d2x")), oldestBefore) << "a generation kept twice";
+        }
+    }
+    // The files of the kept pair written over in place (the game's own write) or replaced (the stash's).
+    const Bytes keptGame = ReadFile(gen(1, ".d2s")), keptExtended = ReadFile(gen(1, ".d2x"));
+    HANDLE inPlace = CreateFileA(PathOf("Hero", ".d2s").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(inPlace, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(inPlace, "new save", 8, &written, nullptr);
+    CloseHandle(inPlace);
+    Give(hero, 99, 5, 5);
+    ASSERT_TRUE(SaveExtendedData(hero));
+    EXPECT_EQ(ReadFile(gen(1, ".d2s")), keptGame);
+    EXPECT_EQ(ReadFile(gen(1, ".d2x")), keptExtended);
+    EXPECT_NE(ReadFile(PathOf("Hero")), keptExtended);
+}
+
+// The realm server's module is seen loaded exactly while it is: by its file name, whatever the case, and
+// not by a name it merely ends with.
+TEST_F(SaveFileTest, TheServerModuleIsSeenWhileItIsLoaded)
+{
+    EXPECT_FALSE(RealmServerLoaded());
+    HMODULE server = LoadLibraryA("d2server.dll");
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(RealmServerLoaded());
+    EXPECT_TRUE(ModuleLoaded(L"D2SERVER.DLL"));
+    EXPECT_FALSE(ModuleLoaded(L"server.dll"));
+    EXPECT_TRUE(ModuleLoaded(L"kernel32.dll"));
+    FreeLibrary(server);
+    EXPECT_FALSE(RealmServerLoaded());
 }
 
 TEST_F(SaveFileTest, APathThatDoesNotFitFailsTheLoadAndWritesNothing)

@@ -19,17 +19,15 @@ std::string Describe(const Where& where)
     return text;
 }
 
-std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
+std::vector<std::pair<std::uint32_t, Where>> EveryItem(UnitAny* character)
 {
-    std::map<std::uint32_t, Where> items;
-    long doubled = 0;
+    std::vector<std::pair<std::uint32_t, Where>> items;
     auto note = [&](UnitAny* item, Where where) {
         const Place place = PlaceOf(item);
         where.page = place.page;
         where.x = place.x;
         where.y = place.y;
-        if (!items.emplace(Serial(item), where).second)
-            ++doubled;
+        items.emplace_back(Serial(item), where);
     };
     StashPlayerData* stash = GetStashData(character);
     Inventory* inventory = CharInventory(character);
@@ -55,6 +53,16 @@ std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
     // The cursor last: a serial a hostile file doubled counts where it is placed, the one in hand as the double.
     if (UnitAny* cursor = D2Common::D2GetCursorItem(inventory))
         note(cursor, {Holder::Cursor, 0, 0, 0, 0, 0});
+    return items;
+}
+
+std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates)
+{
+    std::map<std::uint32_t, Where> items;
+    long doubled = 0;
+    for (const auto& item : EveryItem(character))
+        if (!items.insert(item).second)
+            ++doubled;
     if (duplicates)
         *duplicates = doubled;
     return items;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/game_types.h"
 
@@ -26,7 +28,13 @@ struct Where {
 
 std::string Describe(const Where& where);
 
-// Every item of the character, its hireling included. duplicates counts serials seen more than once.
+// Every item of the character, its hireling included, in the order the game's lists and the pages hold
+// them: the current page's and the inventory's, the other pages', the hireling's, the cursor's. A serial a
+// hostile file doubled is there once for each item.
+std::vector<std::pair<std::uint32_t, Where>> EveryItem(UnitAny* character);
+
+// Every item of the character by serial, the first of EveryItem's for a doubled one. duplicates counts
+// serials seen more than once.
 std::map<std::uint32_t, Where> Census(UnitAny* character, long* duplicates = nullptr);
 
 }  // namespace world

@@ -161,6 +161,76 @@ DWORD LoadInto(UnitAny* hero, GuardedImage& guard, const Bytes& image)
     return LoadExtendedSaveFile(hero, placed, static_cast<DWORD>(image.size()));
 }
 
+const std::uint64_t OnceFailedRounds[] = {352648, 510430};
+
+using Items = std::vector<std::pair<std::uint32_t, world::Where>>;
+
+// What differs between the items a character loaded and those its rebuilt image gave a fresh one; empty when
+// nothing does. Item page 2 is the game's own: left out. Each item must be on the same holder and page; its
+// place too, unless the hostile image put two items on one cell, where the game's loader chooses a free
+// place for one of them. A serial the hostile image doubled is compared item by item, whatever order its
+// items come back in: one of them may have moved from one block to another at the first load (an item of
+// the inventory block with a stash page is the current page's), so it is saved and read back in that one.
+std::string FirstDifference(Items before, Items after)
+{
+    before.erase(std::remove_if(before.begin(), before.end(),
+                                [](const auto& item) {
+                                    return item.second.holder == world::Holder::Inventory && item.second.page == 2;
+                                }),
+                 before.end());
+    if (before.size() != after.size())
+        return std::to_string(before.size()) + " items against " + std::to_string(after.size());
+    const auto placeless = [](world::Where where) {
+        where.x = where.y = 0;
+        return where;
+    };
+    // An item the image put on a page without a grid (nor the body's) has no place the game could give it:
+    // the stash keeps it, where it puts such an item.
+    const auto gridless = [](const world::Where& where) {
+        return where.page != 0xFF && world::Grid(where.page).first == 0 && where.holder != world::Holder::Hireling;
+    };
+    const auto bySerial = [](const auto& one, const auto& other) { return one.first < other.first; };
+    std::stable_sort(before.begin(), before.end(), bySerial);
+    std::stable_sort(after.begin(), after.end(), bySerial);
+    std::vector<bool> matched(after.size());
+    std::vector<bool> done(before.size());
+    // One serial's items against the same serial's, in passes from the closest match to the loosest.
+    const auto pair = [&](std::size_t from, std::size_t to, std::size_t afterFrom, std::size_t afterTo, auto same) {
+        for (std::size_t b = from; b < to; ++b)
+            for (std::size_t a = afterFrom; a < afterTo && !done[b]; ++a)
+                if (!matched[a] && same(before[b].second, after[a].second))
+                    matched[a] = done[b] = true;
+    };
+    for (std::size_t b = 0, a = 0; b < before.size();) {
+        const std::uint32_t serial = before[b].first;
+        std::size_t bEnd = b, aEnd = a;
+        while (a < after.size() && after[a].first < serial)
+            aEnd = ++a;
+        while (bEnd < before.size() && before[bEnd].first == serial)
+            ++bEnd;
+        while (aEnd < after.size() && after[aEnd].first == serial)
+            ++aEnd;
+        pair(b, bEnd, a, aEnd, [](const world::Where& one, const world::Where& other) { return one == other; });
+        pair(b, bEnd, a, aEnd, [&](const world::Where& one, const world::Where& other) {
+            if (!(placeless(one) == placeless(other)))
+                return false;
+            ++PlacesMoved;
+            return true;
+        });
+        pair(b, bEnd, a, aEnd, [&](const world::Where& one, const world::Where&) { return gridless(one); });
+        for (std::size_t k = b; k < bEnd; ++k) {
+            if (!done[k])
+                return "item " + std::to_string(serial) + " " + world::Describe(before[k].second) + " -> " +
+                       (a < aEnd ? world::Describe(after[a].second) : std::string("none"));
+            if (gridless(before[k].second))
+                ++PagesWithoutGrid;
+        }
+        b = bEnd;
+        a = aEnd;
+    }
+    return {};
+}
+
 // A file of `pages` empty page blocks (the smallest a page takes, 7 bytes) and the three empty item
 // blocks; `announced` the page count its header gives.
 Bytes ManyPages(DWORD pages, DWORD announced)
@@ -208,24 +278,33 @@ TimedLoad LoadTimed(const Bytes& image)
     return {result, seconds, pages};
 }
 
+// A load in linear time takes as long a page whatever the file's size; one that grows with the file (a walk of
+// the row, a check of the whole rest of the file at every page) shows as a ratio far above 1. Each size's
+// time is the least of a few loads, so that a pause of the machine does not pass for growth.
+constexpr double MostTimeAPageGrowth = 4;
+constexpr int LoadsASize = 3;
+
 void ManyPagesTimed(bool shortRun)
 {
     const DWORD most = (ExtendedFileMaxSize - 14 - 30) / 7;  // as many as 32 MiB hold
-    std::vector<DWORD> sizes = {10000, 100000};
-    if (!shortRun) {
-        sizes.push_back(1000000);
+    std::vector<DWORD> sizes = {10000};
+    if (!shortRun)
+        sizes.push_back(100000);
+    sizes.push_back(1000000);
+    if (!shortRun)
         sizes.push_back(most);
-    }
-    std::printf("  files of many empty pages (7 bytes each), loaded:\n");
+    std::printf("  files of many empty pages (7 bytes each), loaded (the least of %d loads):\n", LoadsASize);
     double perPageFirst = 0, perPageLast = 0;
     for (DWORD pages : sizes) {
         const Bytes image = ManyPages(pages, pages);
-        const TimedLoad load = LoadTimed(image);
-        const DWORD result = load.result, count = load.pages;
-        const double took = load.seconds;
-        if (result || count != pages)
-            Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(result) + ", " +
-                 std::to_string(count) + " pages");
+        double took = 0;
+        for (int n = 0; n < LoadsASize; ++n) {
+            const TimedLoad load = LoadTimed(image);
+            if (load.result || load.pages != pages)
+                Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(load.result) + ", " +
+                     std::to_string(load.pages) + " pages");
+            took = n == 0 ? load.seconds : std::min(took, load.seconds);
+        }
         const double perPage = took / pages * 1e9;
         if (perPageFirst == 0)
             perPageFirst = perPage;
@@ -233,8 +312,11 @@ void ManyPagesTimed(bool shortRun)
         std::printf("    %8lu pages (%9zu bytes): %.3f s, %.0f ns a page\n", static_cast<unsigned long>(pages),
                     image.size(), took, perPage);
     }
-    std::printf("    time a page, largest against smallest file: %.2f (1 for a load in linear time)\n",
-                perPageLast / perPageFirst);
+    const double growth = perPageLast / perPageFirst;
+    std::printf("    time a page, largest against smallest file: %.2f (1 for a load in linear time, at most %.0f)\n",
+                growth, MostTimeAPageGrowth);
+    if (growth > MostTimeAPageGrowth)
+        Fail("a page of the largest file took " + std::to_string(growth) + " times as long as one of the smallest");
     // counts the file cannot hold: refused at once
     for (DWORD announced : {1001u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
         const Bytes image = ManyPages(1000, announced);
@@ -274,7 +356,10 @@ int main(int argc, char** argv)
     const long fogBaseline = world::LiveFogBlocks();
 
     std::uint64_t loadedByRule[3] = {}, refusedByRule[3] = {};
-    for (std::uint64_t round = first; round < first + images; ++round) {
+    std::uint64_t rounds = 0;
+    // One round: false when the pools grew, which ends the run.
+    const auto run = [&](std::uint64_t round) {
+        ++rounds;
         Rng rng{round * 7919 + 3};
         // The item loader's rule for a taken place, each in turn: keep, elsewhere, refuse.
         const int rule = static_cast<int>(round % 3);
@@ -314,48 +399,10 @@ int main(int argc, char** argv)
                 if (LoadInto(copy, guard, again) != 0) {
                     Fail("round " + std::to_string(round) + ": a rebuilt image did not load");
                 } else {
-                    // Item page 2 is the game's own: left out of the comparison. The cursor block is the
-                    // cursor item's one place, read back with the rest.
-                    long doubledBefore = 0, doubledAfter = 0;
-                    auto before = world::Census(hero, &doubledBefore);
-                    const auto after = world::Census(copy, &doubledAfter);
-                    for (auto item = before.begin(); item != before.end();)
-                        item = (item->second.holder == world::Holder::Inventory && item->second.page == 2)
-                                   ? before.erase(item)
-                                   : std::next(item);
-                    // Every item on the same holder and page; its place too, unless the hostile image put two
-                    // items on one cell, where the game's loader chooses a free place for one of them.
-                    std::string first;
-                    bool same = before.size() == after.size();
-                    for (const auto& item : before) {
-                        auto found = after.find(item.first);
-                        world::Where placeless = item.second;
-                        if (found != after.end()) {
-                            placeless.x = found->second.x;
-                            placeless.y = found->second.y;
-                        }
-                        // An item the image put on a page without a grid (nor the body's) has no place the
-                        // game could give it: the stash keeps it, where it puts such an item.
-                        const BYTE page = item.second.page;
-                        if (found != after.end() && page != 0xFF && world::Grid(page).first == 0 &&
-                            item.second.holder != world::Holder::Hireling) {
-                            ++PagesWithoutGrid;
-                            continue;
-                        }
-                        if (found == after.end() || !(found->second == placeless)) {
-                            same = false;
-                            if (first.empty())
-                                first = "item " + std::to_string(item.first) + " " + world::Describe(item.second) +
-                                        " -> " + (found == after.end() ? std::string("none") : world::Describe(found->second));
-                        } else if (!(found->second == item.second)) {
-                            ++PlacesMoved;
-                        }
-                    }
-                    if (!same || doubledBefore != doubledAfter ||
-                        KeptHirelingItemCount(hero) != KeptHirelingItemCount(copy))
+                    const std::string difference = FirstDifference(world::EveryItem(hero), world::EveryItem(copy));
+                    if (!difference.empty() || KeptHirelingItemCount(hero) != KeptHirelingItemCount(copy))
                         Fail("round " + std::to_string(round) + ": the rebuilt image holds other items (" +
-                             std::to_string(before.size()) + " against " + std::to_string(after.size()) + "; " +
-                             first + ")");
+                             (difference.empty() ? "the kept hireling items" : difference) + ")");
                     ++Reloaded;
                 }
                 world::FreeCharacter(copy);
@@ -366,14 +413,23 @@ int main(int argc, char** argv)
         if (world::LiveBlocks() != baseline || world::LiveFogBlocks() != fogBaseline) {
             Fail("round " + std::to_string(round) + ": live pool blocks grew by " +
                  std::to_string(world::LiveBlocks() - baseline + world::LiveFogBlocks() - fogBaseline));
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    bool going = true;
+    for (std::uint64_t round = first; round < first + images && going; ++round)
+        going = run(round);
+    // Rounds a long run once failed in, run by the short form too: a serial doubled by a flipped bit, one
+    // of its items in the inventory block with a stash page, moved by `elsewhere` onto the current page.
+    for (std::uint64_t round : OnceFailedRounds)
+        if (shortRun && going && (round < first || round >= first + images))
+            going = run(round);
     if (world::BadFrees())
         Fail(std::to_string(world::BadFrees()) + " frees of blocks that were not live");
 
     std::printf("velmora-stash-hostile-files: %llu images from %zu real ones, %llu bytes decoded\n",
-                static_cast<unsigned long long>(images), real.size(), static_cast<unsigned long long>(BytesDecoded));
+                static_cast<unsigned long long>(rounds), real.size(), static_cast<unsigned long long>(BytesDecoded));
     for (int kind = 0; kind < MutationCount; ++kind)
         std::printf("  %-28s %llu\n", MutationNames[kind], static_cast<unsigned long long>(MutationsDone[kind]));
     std::printf("  loaded %llu (built and read back %llu), refused %llu (bad header %llu)\n",
