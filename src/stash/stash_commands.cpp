@@ -220,7 +220,11 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     case CmdPreviousPage: PreviousPage(ptChar); break;
     case CmdNextPage: NextPage(ptChar); break;
     case CmdFirstSelfPage: FirstSelfPage(ptChar); break;
-    case CmdFirstSharedPage: FirstSharedPage(ptChar); break;
+    case CmdFirstSharedPage:
+        if (!data->sharedStash)
+            NewStash(ptChar, StashShared);  // a row never used has no page yet: its first is made
+        FirstSharedPage(ptChar);
+        break;
     case CmdPreviousIndex: PreviousIndex(ptChar); break;
     case CmdNextIndex: NextIndex(ptChar); break;
     case CmdFirstPage: FirstPage(ptChar); break;
