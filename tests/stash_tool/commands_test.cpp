@@ -383,7 +383,7 @@ TEST_F(SharedToolTest, FindSearchesTheSharedStashesToo)
     EXPECT_NE(r.out.find("shared stash hardcore expansion  shared page 0 \"\"  00k"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4 items found in 1 character and 2 shared stashes"), std::string::npos) << r.out;
     r = Tool({"--json", "find", "00l", dir.string()});
-    EXPECT_NE(r.out.find("{\"shared\":\"softcore expansion\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"character\":null,\"shared\":\"softcore expansion\""), std::string::npos) << r.out;
 }
 
 TEST_F(SharedToolTest, CheckReadsASharedStashStrictly)

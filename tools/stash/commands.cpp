@@ -795,7 +795,7 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
                 return;
             ++matches;
             if (o.json)
-                json.push_back("{\"shared\":" + JsonText(KindWords(kind)) + ",\"file\":" + JsonText(path) +
+                json.push_back("{\"character\":null,\"shared\":" + JsonText(KindWords(kind)) + ",\"file\":" + JsonText(path) +
                                ",\"where\":" + JsonText(where) + ",\"item\":" + ItemJson(item) + "}");
             else
                 out << owner << "  " << where << "  " << ItemLine(item) << "\n";
