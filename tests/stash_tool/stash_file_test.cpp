@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shared_stash_file.h"
 #include "stash_images.h"
 
 using namespace stash_tool;
@@ -139,7 +140,8 @@ TEST(StashFileRead, ThirtyTwoMiBOfHostileBytesAreReadWithABoundedReport)
     const Bytes head = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     const Bytes pageHead = {'S', 'T', 0, 'J', 'M', 0xFF, 0xFF};
     const Bytes item = ItemBytes(1, 2, 2, 4, 0, 0);
-    for (const Bytes* unit : {&pageHead, &item}) {
+    const Bytes endlessName = {'S', 'T', 0xFF, 0xFF};  // no 0 anywhere: no page name ever ends
+    for (const Bytes* unit : {&pageHead, &item, &endlessName}) {
         Bytes image = head;
         image.reserve(StashFileMaxSize);
         while (image.size() + unit->size() <= StashFileMaxSize) image.insert(image.end(), unit->begin(), unit->end());
@@ -152,6 +154,20 @@ TEST(StashFileRead, ThirtyTwoMiBOfHostileBytesAreReadWithABoundedReport)
             EXPECT_EQ(f.itemCount(), 0u);
         }
     }
+}
+
+// The shared stash file's pages go through the same reader: a header announcing every page it can and bytes
+// in which no page's name ends.
+TEST(StashFileRead, ThirtyTwoMiBOfASharedStashFileAreReadWithABoundedReport)
+{
+    Bytes image = {'C', 'S', 'T', 'S', '0', '1', 0x20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    image.reserve(StashFileMaxSize);
+    while (image.size() + 2 <= StashFileMaxSize) image.insert(image.end(), {'S', 'T'});
+    const SharedStashFile f = ReadSharedStashFile(image, 0x20);
+    ASSERT_FALSE(f.faults.empty());
+    EXPECT_EQ(f.faults[0].offset, SharedCountAt) << f.faults[0].text;
+    EXPECT_LE(f.faults.size(), 203u);
+    EXPECT_EQ(f.itemCount(), 0u);
 }
 
 TEST(StashFileRead, ATrailerThatLeadsNowhereIsAFault)

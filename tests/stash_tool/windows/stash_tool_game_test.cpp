@@ -168,6 +168,59 @@ TEST(StashToolOnGameFiles, RestoreNeverBringsBackWhatWentThroughTheSharedRow)
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The shared row the game wrote, seen by the tool: listed with the character of its kind and on its own,
+// searched, checked; left alone while a game holds its lock; and left where it is by unpack, every item in
+// the game once afterwards.
+TEST(StashToolOnGameFiles, TheSharedRowIsListedFoundAndLeftInPlaceByUnpack)
+{
+    const Game g = NewGame("stash_tool_shared_row");
+    MakeCharacter(g);
+    const std::string shared = g.save + "#shared softcore expansion.d2x";
+    const std::string sharedName = Quote("#shared softcore expansion");
+    // The stash page (701, 702, 706) swapped onto the shared row.
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string sharedBytes = ReadFileText(shared);
+    ASSERT_FALSE(sharedBytes.empty());
+
+    ProcessResult r = Tool(g, std::string("--json list ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("\"kind\":\"shared\",\"characters\":\"softcore expansion\",\"available\":true"),
+              std::string::npos) << r.output;
+    for (std::uint32_t serial : AllItems) EXPECT_NE(r.output.find("\"serial\":" + std::to_string(serial)), std::string::npos) << serial;
+    r = Tool(g, "check " + sharedName);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("#shared softcore expansion.d2x: good (3 items)"), std::string::npos) << r.output;
+    r = Tool(g, "find 00c " + Quote(g.save));
+    EXPECT_NE(r.output.find("shared stash softcore expansion  shared page 0 \"\"  00c"), std::string::npos) << r.output;
+
+    // A game holds the shared file: the tool reads none of it and unpacks nothing.
+    HANDLE held = CreateFileA((g.save + "#shared softcore expansion.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    r = Tool(g, "list " + sharedName);
+    const ProcessResult unpackHeld = Tool(g, std::string("unpack ") + Name);
+    CloseHandle(held);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("A game on this folder is using the shared stash of softcore expansion characters"),
+              std::string::npos) << r.output;
+    EXPECT_EQ(unpackHeld.exitCode, 2) << unpackHeld.output;
+    EXPECT_NE(unpackHeld.output.find("Nothing unpacked."), std::string::npos) << unpackHeld.output;
+
+    r = Tool(g, std::string("unpack ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("keeps its 3 items"), std::string::npos) << r.output;
+    EXPECT_EQ(ReadFileText(shared), sharedBytes);
+    // inventory 703, hireling 704, cursor 705 in the game's own file; with the plug-in, the shared row swapped
+    // back onto the stash page, every item once
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{703, 704, 705}));
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51", "--run", "list_items",
+                                           "player", "--run", "list_items", "unit:40"});
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
+    EXPECT_EQ(ListedSerials(g.dir + "\\records.jsonl"), AllItems);
+}
+
 TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
 {
     const Game g = NewGame("stash_tool_unpack");
