@@ -383,7 +383,7 @@ TEST_F(SharedToolTest, FindSearchesTheSharedStashesToo)
     EXPECT_NE(r.out.find("shared stash hardcore expansion  shared page 0 \"\"  00k"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("4 items found in 1 character and 2 shared stashes"), std::string::npos) << r.out;
     r = Tool({"--json", "find", "00l", dir.string()});
-    EXPECT_NE(r.out.find("{\"shared\":\"softcore expansion\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"character\":null,\"shared\":\"softcore expansion\""), std::string::npos) << r.out;
 }
 
 TEST_F(SharedToolTest, CheckReadsASharedStashStrictly)
@@ -426,6 +426,50 @@ TEST_F(SharedToolTest, CheckReadsASharedStashStrictly)
     EXPECT_EQ(r.out.find("serial 201"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("found past a fault: 1 item\n    00l"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("page 1 \"\" flags 0x0: 1 item\n      00k  magic  stash (2,2)  serial 203"), std::string::npos) << r.out;
+}
+
+// A damaged shared stash file: a new shared file of its kind with every whole item, the old one untouched.
+TEST_F(SharedToolTest, SalvageOfASharedStashWritesANewSharedFileOfItsKind)
+{
+    const std::size_t firstItem = SharedHeaderSize + 2 + 4 + 6 + 4;
+    const Bytes classic = SharedStashBytes(0x00, 3, SharedPages());
+    Bytes broken = classic;
+    broken[firstItem + 1] ^= 0x40;  // the first item's record: 202 and page 1 with 203 stay whole
+    Bytes headless = classic;
+    std::memcpy(headless.data(), "XXXX", 4);
+    struct Case { Bytes bytes; int exit; std::vector<std::uint32_t> kept; };
+    const Case cases[] = {
+        {classic, ExitGood, {201, 202, 203}},
+        {broken, ExitDamaged, {203, 202}},  // the page read whole first, then the found item's page
+        {headless, ExitDamaged, {201, 202, 203}},
+        {softcore, ExitDamaged, {201, 202, 203}},  // an expansion row under a classic name: the name's kind
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string to = path(("rescued" + std::to_string(n++) + ".d2x").c_str());
+        Write(dir / "#shared softcore classic.d2x", c.bytes);
+        const ToolRun r = Tool({"salvage", path("#shared softcore classic.d2x"), to});
+        EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
+        EXPECT_NE(r.out.find("the name \"#shared softcore classic.d2x\""), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(dir / "#shared softcore classic.d2x"), c.bytes) << "salvage never writes the file it reads";
+        const Bytes image = ReadAll(to);
+        const SharedStashFile rescued = ReadSharedStashFile(image, 0x00);
+        EXPECT_TRUE(rescued.faults.empty()) << (rescued.faults.empty() ? "" : rescued.faults[0].text);
+        std::vector<std::uint32_t> serials;
+        for (const StashPage& p : rescued.pages)
+            for (const ItemRecord& i : p.list.items) serials.push_back(i.serial);
+        EXPECT_EQ(serials, c.kept);
+        EXPECT_EQ(rescued.changes, 4u) << "one more than the old file's, so no generation's mark matches it";
+    }
+    // a shared file whose name tells no kind, and whose kind byte is none: nothing to go by
+    Bytes kindless = classic;
+    kindless[SharedKindAt] = 0xFF;
+    Write(dir / "loose.d2x", kindless);
+    ToolRun r = Tool({"salvage", path("loose.d2x"), path("loose-out.d2x")});
+    EXPECT_EQ(r.exit, ExitUnreadable) << r.out;
+    EXPECT_NE(r.err.find("cannot be told"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(path("loose-out.d2x")));
 }
 
 // A generation is restored, and a character unpacked, only when no save of its kind's shared stash waits to

@@ -36,7 +36,8 @@ Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
                           and in the folder's shared stashes
   check NAME|FILE|SHARED  a strict read: every fault with its offset. Exit 0 good, 1 damaged, 2 unreadable
   salvage FILE OUT        writes OUT, a new .d2x with every whole item read from FILE, and reports what
-                          it dropped; FILE is never written
+                          it dropped; FILE is never written. FILE a shared stash file: OUT a new shared
+                          stash file of the same kind
   history NAME            the character's files now and the generations of its last good saves
   restore NAME GEN        puts generation GEN back (the files now become generation 1); refused while
                           the game uses the files, and when the character's shared stash has changed
@@ -538,6 +539,67 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
     return exit;
 }
 
+// Items found where the pages could not be followed go on new pages "Salvaged", at most SalvagePageItems each.
+void PutOnSalvagedPages(const ItemList& found, std::vector<StashPage>& pages)
+{
+    for (std::size_t k = 0; k < found.items.size(); ++k) {
+        if (k % SalvagePageItems == 0) {
+            StashPage page;
+            page.number = static_cast<std::uint32_t>(pages.size());
+            page.name = "Salvaged";
+            pages.push_back(page);
+        }
+        pages.back().list.appendItem(found, k);
+    }
+}
+
+// A shared stash file's whole items into a new shared file of the same kind. Its change count is one more,
+// so that no generation's mark of the old file matches the new one.
+int SalvageShared(const std::string& from, const std::string& to, const std::vector<std::uint8_t>& bytes, int nameKind,
+                  std::ostream& out, std::ostream& err)
+{
+    const SharedStashFile f = ReadSharedStashFile(bytes, nameKind);
+    const bool kindRead = f.isSharedFile && bytes.size() >= SharedHeaderSize && !(f.kind & ~SharedKindBits);
+    const int kind = nameKind >= 0 ? nameKind : kindRead ? f.kind : -1;
+    if (kind < 0) {
+        err << "The kind of characters of " << from << " cannot be told: give it its name in the save folder (\"#shared "
+            << "softcore expansion.d2x\" and alike) and salvage it again; nothing written.\n";
+        return ExitUnreadable;
+    }
+    if (!f.isSharedFile && f.found.items.empty()) {
+        err << from << " is not a shared stash file of Velmora, and no whole item was found in it.\n";
+        return ExitUnreadable;
+    }
+    std::vector<StashPage> pages = f.pages;
+    PutOnSalvagedPages(f.found, pages);
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        pages[k].number = static_cast<std::uint32_t>(k);
+    // the count as the bytes hold it, a damaged tag before it or not
+    const std::uint32_t changes =
+        bytes.size() >= SharedHeaderSize
+            ? bytes[SharedChangesAt] | bytes[SharedChangesAt + 1] << 8 | static_cast<std::uint32_t>(bytes[SharedChangesAt + 2]) << 16
+            : f.changes;
+    std::string reason;
+    if (!WriteNewFile(to, BuildSharedStashFile(kind, (changes + 1) & 0xFFFFFF, pages), reason)) {
+        err << "Nothing salvaged: " << reason << ".\n";
+        return ExitUnreadable;
+    }
+    out << "Wrote " << to << ": the shared stash of " << KindWords(kind) << " characters with "
+        << Counted(f.itemCount(), "whole item") << " from " << from << " (" << from << " is unchanged).\n";
+    out << "  pages: " << f.pages.size() << " read";
+    if (!f.found.items.empty())
+        out << ", " << f.found.items.size() << " items found past a fault on new pages \"Salvaged\"";
+    out << "\n  To use it: close every game on this folder, move " << from << " out of the save folder, and give "
+        << to << " the name \"#shared " << KindWords(kind) << ".d2x\" there.\n";
+    if (f.faults.empty()) {
+        out << "Dropped: nothing, the file was whole.\n";
+        return ExitGood;
+    }
+    out << "Dropped (what could not be read as whole items):\n";
+    PrintFaults(out, f.faults);
+    return ExitDamaged;
+}
+
 int Salvage(const Options& o, std::ostream& out, std::ostream& err)
 {
     if (o.words.size() != 3) {
@@ -546,6 +608,12 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
     }
     const std::string& from = o.words[1];
     const std::string& to = o.words[2];
+    int sharedKind = -1;
+    const bool sharedName = SharedStashKindOfName(from, sharedKind);
+    if (sharedName && SharedStashInUse(FolderOf(from), sharedKind)) {
+        err << SharedInUseText(sharedKind) << " Nothing salvaged.\n";
+        return ExitUnreadable;
+    }
     std::vector<std::uint8_t> bytes;
     const ReadResult result = ReadWholeFile(from, StashFileMaxSize, bytes);
     if (result != ReadResult::Read) {
@@ -562,6 +630,8 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         err << from << " is a character file (.d2s); salvage reads a stash file (.d2x).\n";
         return ExitUnreadable;
     }
+    if (sharedName || (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "CSTS")))
+        return SalvageShared(from, to, bytes, sharedKind, out, err);
     StashFile f = ReadStashFile(bytes);
     if (!f.isStashFile && f.found.items.empty()) {
         err << from << " is not a stash file (.d2x) of Velmora, and no whole item was found in it.\n";
@@ -725,7 +795,7 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
                 return;
             ++matches;
             if (o.json)
-                json.push_back("{\"shared\":" + JsonText(KindWords(kind)) + ",\"file\":" + JsonText(path) +
+                json.push_back("{\"character\":null,\"shared\":" + JsonText(KindWords(kind)) + ",\"file\":" + JsonText(path) +
                                ",\"where\":" + JsonText(where) + ",\"item\":" + ItemJson(item) + "}");
             else
                 out << owner << "  " << where << "  " << ItemLine(item) << "\n";

@@ -42,6 +42,9 @@ SharedStashFile ReadSharedStashFile(const std::vector<std::uint8_t>& image, int 
         file.faults.push_back({0, n >= 4 && std::memcmp(d, "CSTS", 4) == 0
                                       ? "file tag \"CSTS\" with another version than \"01\""
                                       : "not a shared stash file: it does not start with \"CSTS\" \"01\""});
+        // a damaged header keeps the items that follow it
+        PageRow row = ReadPageRow(image, 0, 0, "shared page");
+        file.found = std::move(row.found);
         return file;
     }
     if (n < SharedHeaderSize) {
@@ -68,6 +71,18 @@ SharedStashFile ReadSharedStashFile(const std::vector<std::uint8_t>& image, int 
     file.found = std::move(row.found);
     file.faults.insert(file.faults.end(), row.faults.begin(), row.faults.end());
     return file;
+}
+
+std::vector<std::uint8_t> BuildSharedStashFile(int kind, std::uint32_t changes, const std::vector<StashPage>& pages)
+{
+    std::vector<std::uint8_t> out = {'C', 'S', 'T', 'S', '0', '1', static_cast<std::uint8_t>(kind)};
+    for (int k = 0; k < 3; ++k)
+        out.push_back(static_cast<std::uint8_t>(changes >> (8 * k)));
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<std::uint8_t>(pages.size() >> (8 * k)));
+    for (const StashPage& page : pages)
+        AppendPageBlock(out, page);
+    return out;
 }
 
 bool SharedStashKindOfName(const std::string& path, int& kind)

@@ -36,6 +36,9 @@ struct SharedStashFile {
 // file whose kind byte says another is one the plug-in does not read, a fault.
 SharedStashFile ReadSharedStashFile(const std::vector<std::uint8_t>& image, int expectedKind);
 
+// The image of a shared stash file of the kind holding the pages.
+std::vector<std::uint8_t> BuildSharedStashFile(int kind, std::uint32_t changes, const std::vector<StashPage>& pages);
+
 // The kind a file's name gives ("#shared hardcore classic.d2x", any folder before it); false for any other
 // name.
 bool SharedStashKindOfName(const std::string& path, int& kind);

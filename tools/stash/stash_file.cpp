@@ -524,6 +524,8 @@ void PutBlock(std::vector<std::uint8_t>& out, char a, char b, const ItemList& li
 
 }  // namespace
 
+void AppendPageBlock(std::vector<std::uint8_t>& out, const StashPage& page) { PutPage(out, page); }
+
 std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
                                          const ItemList& hireling, const ItemList& cursor,
                                          const std::vector<StashPage>& sharedPages)

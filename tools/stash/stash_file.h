@@ -70,6 +70,9 @@ struct PageRow {
 };
 PageRow ReadPageRow(const std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t count, const std::string& what);
 
+// A page's block ("ST", flags, name, "JM", count, the items' bytes) appended to out, as the plug-in writes it.
+void AppendPageBlock(std::vector<std::uint8_t>& out, const StashPage& page);
+
 // The image of a file holding what is given: the personal row (at least one page), the three item blocks,
 // and the shared row and the trailer when they are needed, as the plug-in writes them.
 std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,

@@ -221,6 +221,46 @@ TEST(StashToolOnGameFiles, TheSharedRowIsListedFoundAndLeftInPlaceByUnpack)
     EXPECT_EQ(ListedSerials(g.dir + "\\records.jsonl"), AllItems);
 }
 
+// A shared file the game wrote, damaged in its first item: the plug-in refuses the character rather than lose
+// the row; salvage writes a new shared file of that kind with every whole item, which the game loads.
+TEST(StashToolOnGameFiles, ADamagedSharedFileIsSalvagedIntoOneTheGameLoads)
+{
+    const Game g = NewGame("stash_tool_shared_salvage");
+    MakeCharacter(g);
+    const std::string shared = g.save + "#shared softcore expansion.d2x";
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // the serial of the row's first item, the one to be broken
+    const ProcessResult listed = Tool(g, "--json list " + Quote("#shared softcore expansion"));
+    const std::size_t serialAt = listed.output.find("\"serial\":");
+    ASSERT_NE(serialAt, std::string::npos) << listed.output;
+    const std::uint32_t broken = static_cast<std::uint32_t>(std::stoul(listed.output.substr(serialAt + 9)));
+    std::string bytes = ReadFileText(shared);
+    const std::size_t firstItem = 14 + 7 + 4;  // the header, one unnamed page's head, "JM" and its count
+    ASSERT_GT(bytes.size(), firstItem + 2);
+    ASSERT_EQ(bytes.substr(firstItem, 2), "JM");
+    bytes[firstItem + 1] ^= 0x40;
+    WriteBytes(shared, bytes);
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name});
+    EXPECT_FALSE(run.printed(std::string("loaded character ") + Name + ": 0")) << "the plug-in refuses the damaged row";
+
+    ProcessResult r = Tool(g, "salvage " + Quote(shared) + " " + Quote(g.save + "rescued.d2x"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(ReadFileText(shared), bytes) << "salvage never writes the file it reads";
+    ASSERT_TRUE(MoveFileExA((g.save + "rescued.d2x").c_str(), shared.c_str(), MOVEFILE_REPLACE_EXISTING));
+    r = Tool(g, "check " + Quote("#shared softcore expansion"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // the broken record's item is lost; the row's two others come back on the shared row's page "Salvaged"
+    std::multiset<std::uint32_t> kept = AllItems;
+    kept.erase(broken);
+    ASSERT_EQ(kept.size(), AllItems.size() - 1) << broken;
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51", "--run", "list_items",
+                                           "player", "--run", "list_items", "unit:40"});
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
+    EXPECT_EQ(ListedSerials(g.dir + "\\records.jsonl"), kept);
+}
+
 TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
 {
     const Game g = NewGame("stash_tool_unpack");
