@@ -161,6 +161,35 @@ TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
         << "the image in one write, then the pair record's first half";
 }
 
+// A read-only extended file (a player protecting it, a copy from a read-only medium): Windows will not move
+// the save's temporary file over it, so a save that went on would place the game's file (the gold of a
+// sale) and leave the extended file behind (the sold item still in it). The save is refused whole before
+// anything is written, the player told; once the file may be written again the next save writes both.
+TEST(CharacterSave, AReadOnlyExtendedFileStopsTheWholeSave)
+{
+    Folder f = MakeCharacter("character_save_read_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    ASSERT_TRUE(SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_READONLY));
+    const Args sale = f.plugin() + Args{"--load-character", "Tirana", "--run", "sell", "serial:701", "--save-character",
+                                        "--end-game"};
+    GameRun refused = RunGame(f.dir, sale);
+    SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_EQ(GameFileWrites(refused), (std::vector<std::uint32_t>{0}));
+    const std::vector<std::string> notices = Notices(refused);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("No se pudo guardar el alijo de Tirana", 0), 0u) << notices[0];
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s) << "the sale's gold not saved without the sale";
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2~").empty());
+
+    GameRun written = RunGame(f.dir, sale);
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    EXPECT_EQ(GameFileWrites(written), (std::vector<std::uint32_t>{1}));
+    EXPECT_NE(FileBytes(f.d2s()), oldD2s);
+    EXPECT_NE(FileBytes(f.d2x()), oldD2x);
+}
+
 // A plug-in loaded into a game already running (the world's player made before it, its player data without
 // room for the stash): the stash does not install, says so in the load log, and the game goes on to its end.
 TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
