@@ -20,6 +20,17 @@ constexpr DWORD SharedPagesPerRowCap =
     (SharedFileMaxSize - FullPersonalRowBytes - 0x10000) / LargestItemlessPageBytes / 100 * 100;
 static_assert(SharedPagesPerRowCap > StashPagesPerRowCap, "the shared row reaches past the personal row");
 
+// The most pages a load makes of one row. No save writes a row past its cap, but a row at the cap gains a
+// page at each load whose game file held stash items (their page at the row's end), and the folder's shared
+// row takes in the shared pages each character's older file carried. Each bound leaves room for those;
+// a row announcing more was not written by this plug-in and its file is refused whole, so a file within
+// the size bound cannot make a load allocate for millions of pages.
+constexpr DWORD PersonalRowLoadBound = 1000;     // the cap's 300 and room for pages of items held at loads
+constexpr DWORD SharedRowLoadBound = 1000000;    // the cap's 918,500 and room for characters' older rows
+static_assert(PersonalRowLoadBound > StashPagesPerRowCap && SharedRowLoadBound > SharedPagesPerRowCap,
+              "every row a save writes loads again");
+inline DWORD RowLoadBound(DWORD isShared) { return isShared ? SharedRowLoadBound : PersonalRowLoadBound; }
+
 // The shared row's cap in force, SharedPagesPerRowCap. Only a proof lowers it, to play most of its sessions
 // against a shorter row (its checks walk every row after every word).
 extern DWORD SharedRowPageCapInForce;
