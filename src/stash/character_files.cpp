@@ -15,7 +15,7 @@
 const char OwnRowPastBoundNotice[] =
     "El alijo de %.15s tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado o no lo escribi\xF3 "
     "Velmora): el personaje no se ha cargado y el archivo queda como estaba. Rev\xEDsalo con velmora-stash "
-    "check y recupera sus objetos con velmora-stash salvage, o avisa al administrador del servidor.";
+    "check o avisa al administrador del servidor.";
 const char SharedRowPastBoundNotice[] =
     "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado "
     "o no lo escribi\xF3 Velmora): %.15s no se ha cargado y el archivo queda como estaba. Avisa al "

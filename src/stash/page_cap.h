@@ -2,6 +2,7 @@
 // The most pages one row of a character may hold, on the server and in the client's mirror. A client
 // names any 32-bit page number in its swap commands and the server makes the row reach it; without a cap
 // one message could make the server create pages until memory runs out.
+#include "stash/row_load_bound.h"
 #include "stash/shared_file.h"
 #include "stash/stash_types.h"
 
@@ -25,8 +26,6 @@ static_assert(SharedPagesPerRowCap > StashPagesPerRowCap, "the shared row reache
 // row takes in the shared pages each character's older file carried. Each bound leaves room for those;
 // a row announcing more was not written by this plug-in and its file is refused whole, so a file within
 // the size bound cannot make a load allocate for millions of pages.
-constexpr DWORD PersonalRowLoadBound = 1000;     // the cap's 300 and room for pages of items held at loads
-constexpr DWORD SharedRowLoadBound = 1000000;    // the cap's 918,500 and room for characters' older rows
 static_assert(PersonalRowLoadBound > StashPagesPerRowCap && SharedRowLoadBound > SharedPagesPerRowCap,
               "every row a save writes loads again");
 inline DWORD RowLoadBound(DWORD isShared) { return isShared ? SharedRowLoadBound : PersonalRowLoadBound; }

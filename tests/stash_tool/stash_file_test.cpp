@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../src/stash/row_load_bound.h"
 #include "stash_images.h"
 
 using namespace stash_tool;
@@ -162,6 +163,31 @@ TEST(StashFileRead, ATrailerThatLeadsNowhereIsAFault)
     ASSERT_FALSE(f.faults.empty());
     EXPECT_EQ(f.faults[0].offset, image.size() - 20);
     EXPECT_EQ(FoundItemBytes(f).size(), 11u) << "every item still found";
+}
+
+// A row longer than any the game loads (a file made by hand or damaged) is a fault the tool names, as the
+// game refuses the file; a row at the bound is none. Each row: pages written, or a shared count raised.
+TEST(StashFileRead, ARowPastWhatTheGameLoadsIsAFault)
+{
+    const auto Refused = [](const StashFile& f) {
+        return std::any_of(f.faults.begin(), f.faults.end(), [](const Fault& fault) {
+            return fault.text.find("refuses this file") != std::string::npos;
+        });
+    };
+    for (std::uint32_t pages : {PersonalRowLoadBound, PersonalRowLoadBound + 1}) {
+        std::vector<StashPage> row(pages);
+        for (std::uint32_t k = 0; k < pages; ++k) row[k].number = k;
+        const StashFile f = ReadStashFile(BuildStashFile(row, {}, {}, {}, {}));
+        EXPECT_EQ(Refused(f), pages > PersonalRowLoadBound) << pages << " personal pages";
+    }
+    for (std::uint32_t count : {1u, SharedRowLoadBound + 1}) {
+        Bytes image = FullStashFile();
+        const Bytes sharedRow = {'S', 'R', 1, 0, 0, 0};  // its one page
+        const auto at = std::search(image.begin(), image.end(), sharedRow.begin(), sharedRow.end());
+        ASSERT_NE(at, image.end());
+        std::memcpy(&*at + 2, &count, 4);
+        EXPECT_EQ(Refused(ReadStashFile(image)), count > SharedRowLoadBound) << count << " shared pages";
+    }
 }
 
 // The public layout's own examples, two simple items of a real 1.13c save: a rune in the stash and a
