@@ -330,17 +330,27 @@ int main()
     BracketedSave(hero);
     const Counts saveCounts = StopCounting();
     const double saveSame = Median(repetitions, [&] { BracketedSave(hero); });
-    double saveChanged = 0;
+    // Each repetition times the floor (one build and one durable write of the changed row) just before the
+    // changed save, so that both sides of the ratio see the machine alike.
+    double saveChanged = 0, floorBeside = 0;
     {
-        std::vector<double> times;
+        std::vector<double> times, floors;
         for (int i = 0; i < repetitions; ++i) {
             ChangeSomething(hero, i);
-            const double start = Now();
-            BracketedSave(hero);
+            double start = Now();
+            DWORD length = 0;
+            BYTE* built = BuildSaveImage(hero, length);
+            WriteExtendedSaveFile("Bench", built, length);
+            ReleaseSaveImage(built, length);
+            floors.push_back(Now() - start);
+            start = Now();
+            BracketedSave(hero);  // the pair on disk differs from generation 1: a generation is kept
             times.push_back(Now() - start);
         }
         std::sort(times.begin(), times.end());
+        std::sort(floors.begin(), floors.end());
         saveChanged = times[times.size() / 2];
+        floorBeside = floors[floors.size() / 2];
     }
     // Its two halves, changed since the last save: the start (generation kept, build, the temporary file
     // written and flushed) and the rest (the extended file named after the game's and put in place).
@@ -425,7 +435,7 @@ int main()
         world::FreeCharacter(fresh);
     }
 
-    const double saveRatio = saveChanged / (oneBuild + oneWrite);
+    const double saveRatio = saveChanged / floorBeside;
     const double loadRatio = loadTime / loaderBeside;
     const double speedRatio = encode / decode;  // decode MB/s over encode MB/s, same bytes
     std::printf("the save's goals (100 pages x 40 items, %lu-byte file, median of %d):\n",
@@ -437,9 +447,11 @@ int main()
                 saveChanged * 1e3, saveSame * 1e3, saveSame / (oneBuild + oneWrite), oneBuild * 1e3,
                 MegabytesPerSecond(savedSize, oneBuild), oneWrite * 1e3, MegabytesPerSecond(savedSize, oneWrite),
                 (oneBuild + oneWrite) * 1e3, floorSave * 1e3);
+    std::printf("      the ratio's floor, timed beside each changed save: %.3f ms (against the parts' sum: %.2f)\n",
+                floorBeside * 1e3, saveChanged / (oneBuild + oneWrite));
     std::printf("      one save: %ld items encoded (%.2f image builds), %ld writes of %llu bytes (%.2f files); "
                 "generation check alone %.3f ms, a game file digest %.3f ms; a kept generation: the .d2x linked, "
-                "the game file written from the bytes read, ten names moved up (not counted)\n",
+                "the game file written from the bytes read, the names moved up (not counted)\n",
                 saveCounts.itemsEncoded, static_cast<double>(saveCounts.itemsEncoded) / 4000.0, saveCounts.writes,
                 saveCounts.bytesWritten, static_cast<double>(saveCounts.bytesWritten) / savedSize, keepSame * 1e3,
                 digest * 1e3);

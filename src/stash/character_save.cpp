@@ -9,6 +9,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/late_save_guard.h"
 #include "stash/save_file.h"
 #include "stash/save_generations.h"
 #include "stash/save_pair.h"
@@ -254,7 +255,8 @@ extern "C" DWORD __cdecl SaveExtendedDataAtPath(UnitAny* ptChar, char* path, DWO
     Fog::D2Assert(ptChar == nullptr, "ptChar==NULL", "m_MultiPages_SavePlayerData", __LINE__);
     if (!path || folderLength + 1 >= MAX_PATH)
         return folderLength;
-    if (CharacterSaveMayWriteGameFile(ptChar))
+    // Installed too late: no player data here has the stash's part, so none of it is read.
+    if (LateSaveGuardActive() ? !LateSaveGuardRefuses(ptChar) : CharacterSaveMayWriteGameFile(ptChar))
         return ThroughPendingFolder(ptChar, path, folderLength);
     path[folderLength] = RefusedFolderMark;
     path[folderLength + 1] = '\0';

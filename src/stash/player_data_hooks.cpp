@@ -5,6 +5,7 @@
 #include "stash/pair_settle.h"
 #include "stash/player_data_sites.h"
 #include "stash/item_list_writer.h"
+#include "stash/late_save_guard.h"
 #include "stash/character_files.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -54,4 +55,12 @@ void InstallPlayerDataSaveHooks()
     const DWORD routines[] = {PLAYER_DATA_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
     ApplySiteChanges(player_data_sites::SaveChanges, targets, routines);
     SaveFileDownloadId = SaveFileDownloadBase + 1;  // set, not added: the installer may run again
+}
+
+void InstallLateSaveGuard()
+{
+    const DWORD targets[] = {PLAYER_DATA_SITE_TARGETS(SITE_TARGET_ADDRESS)};
+    const DWORD routines[] = {PLAYER_DATA_SITE_ROUTINES(SITE_ROUTINE_ADDRESS)};
+    ActivateLateSaveGuard();
+    ApplySiteChanges(player_data_sites::LateSaveGuardChanges, targets, routines);
 }

@@ -10,6 +10,8 @@ void InstallPlayerDataLoadHooks();
 // Save side: the game's save step disabled, the two save sites, the download's preparation and its chunks,
 // the two item-list writers, the client's receipt of downloads; then the download's id.
 void InstallPlayerDataSaveHooks();
+// Loaded into a running game: the save-path site alone, so that no character's items are parted from it.
+void InstallLateSaveGuard();
 
 // A character's extended data read and decoded at either load site: 0 loaded (or nothing to load, with
 // the game flag clear), non-zero to fail the game's load of the character.

@@ -67,4 +67,10 @@ inline constexpr SiteChange SaveChanges[] = {
 };
 inline constexpr SiteTable SaveTable{SaveChanges, TargetNames, RoutineNames};
 
+// InstallLateSaveGuard: a stash loaded into a running game changes only the save-path call, to refuse the
+// game's save of a character whose items are in its extended file (the same change as SaveChanges').
+inline constexpr SiteChange LateSaveGuardChanges[] = {
+    {D2Game,   0x53F35, ImportCall, 0,          0,          SaveExtendedDataAtPathStub, Fog_D2FogGetSavePath},
+};
+
 }  // namespace player_data_sites

@@ -117,6 +117,12 @@ BOOL KeepAsGenerationOne(const char* name, const Generations& names, const std::
     const Pair& staged = names.generation[0];
     DeleteFileA(staged.character);
     DeleteFileA(staged.extended);
+    // A name left there (a crash after its link, a file held open) may be a second name of the .d2x: it is
+    // never written over.
+    if (Exists(staged.character) || Exists(staged.extended)) {
+        D2String::LogMsg("The save of %.15s could not be kept as generation 1: %s is in use", name, staged.extended);
+        return FALSE;
+    }
     if (!KeepGameFile(names.own.character, staged.character, gameFile) ||
         !KeepExtended(names.own.extended, staged.extended)) {
         D2String::LogMsg("The save of %.15s could not be kept as generation 1 (error %lu)", name, GetLastError());

@@ -66,8 +66,10 @@ void MoveSharedMarksUp(const char* name, BYTE kind, int generations)
         char older[SavePathSize], newer[SavePathSize];
         if (!MarkPath(name, n - 1, older) || !MarkPath(name, n, newer))
             return;
-        DeleteFileA(newer);
-        MoveFileA(older, newer);  // a generation kept before marks has none, and restore treats it so
+        // one step, the older mark over the newer; a generation kept before marks has none, and restore
+        // treats it so
+        if (!MoveFileExA(older, newer, MOVEFILE_REPLACE_EXISTING))
+            DeleteFileA(newer);
     }
     WriteNewestMark(name, kind);
 }

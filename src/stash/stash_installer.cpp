@@ -6,6 +6,7 @@
 #include "host/modules.h"
 #include "host/switches.h"
 #include "messages/d2string.h"
+#include "stash/late_save_guard.h"
 #include "stash/player_data_hooks.h"
 #include "stash/stash_commands.h"
 #include "stash/stash_game_hooks.h"
@@ -17,10 +18,13 @@ void InstallMultiPageStash()
         return;
     // Loaded into a game already running (an injector): the player data made before has no room for the
     // stash's extension, and the stash would read past it from the first walk of its items to the release
-    // at the game's end. Such a process plays without the stash; the next start loads it in time.
+    // at the game's end. Such a process plays without the stash; the next start loads it in time. Its saves
+    // of characters whose items are in their extended files are refused meanwhile.
     if (!IsMultiPageStashInstalled() && D2Client::ptPlayerClient && *D2Client::ptPlayerClient) {
         D2String::LogMsg("Multi-page stash not installed: a game is already running in this process (its "
                          "player data has no room for the stash); load the plug-in before the game starts");
+        if (!LateSaveGuardActive())
+            InstallLateSaveGuard();
         return;
     }
     InstallPlayerDataLoadHooks();

@@ -13,10 +13,16 @@ static char** g_lines;
 static size_t g_count, g_cap;
 static HANDLE g_file = INVALID_HANDLE_VALUE;
 static volatile LONG g_recording = 1;
+/* Whether lines stay in memory for the process to read back (an in-process test or proof does); Game.exe
+ * reads none, so there they only go to the record file: a run of millions of routine calls (a save file of
+ * millions of pages) costs the process no memory the game would not spend. */
+static volatile LONG g_keep = 1;
 
 int sd_recording(void) { return g_recording != 0; }
 
 STANDIN_API void standin_set_recording(int on) { InterlockedExchange(&g_recording, on ? 1 : 0); }
+
+STANDIN_API void standin_keep_records(int keep) { InterlockedExchange(&g_keep, keep ? 1 : 0); }
 
 void sd_lock(void) { EnterCriticalSection(&g_lock); }
 void sd_unlock(void) { LeaveCriticalSection(&g_lock); }
@@ -106,6 +112,16 @@ void sd_record_line(sd_text* t)
     }
     if (!t->data) return;
     sd_lock();
+    if (!g_keep) {
+        if (g_file != INVALID_HANDLE_VALUE) {
+            DWORD written;
+            sd_text_putn(t, "\n", 1);
+            WriteFile(g_file, t->data, (DWORD)t->len, &written, NULL);
+        }
+        sd_unlock();
+        sd_text_free(t);
+        return;
+    }
     if (g_count == g_cap) {
         g_cap = g_cap ? g_cap * 2 : 256;
         g_lines = (char**)realloc(g_lines, g_cap * sizeof *g_lines);

@@ -45,6 +45,9 @@ STANDIN_API void standin_record_raw(const char* json);
 /* 0: nothing is recorded, in memory or in the file (calls, probes, verdicts, observations, boxes, code
  * changes); the stand-in routines still do their work and answer as usual. 1 (the default): recorded. */
 STANDIN_API void standin_set_recording(int on);
+/* Whether record lines are also kept in memory for standin_record_line (1, the default) or only appended to
+ * the record file (0: Game.exe, which reads none back). */
+STANDIN_API void standin_keep_records(int keep);
 
 /* A call into a stand-in routine. kinds, one letter per argument: 'u' unsigned 32-bit, 'i' signed
  * 32-bit, 'p' pointer, 'a' narrow text, 'w' wide text (each a pointer; NULL is recorded as 0); then

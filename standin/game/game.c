@@ -86,6 +86,7 @@ static void record_exit_handlers(void)
 int main(int argc_in, char** argv_in)
 {
     setvbuf(stdout, NULL, _IONBF, 0);
+    standin_keep_records(0);  /* its records go to the record file; the process reads none back */
     standin_install_hooks();
     atexit(record_exit_handlers);
 

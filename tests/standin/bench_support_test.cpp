@@ -1,5 +1,5 @@
 // What a benchmark needs from the control module: recording switched off while the routines keep
-// answering, the process's heap allocations counted, and the modules' code put back and forth between
+// answering, records kept out of memory, the process's heap allocations counted, and the modules' code put back and forth between
 // the reference and the present bytes.
 #include <windows.h>
 
@@ -37,6 +37,35 @@ TEST(Recording, OffKeepsTheAnswersAndWritesNothing)
     EXPECT_EQ(during, 0u);
     D2Common::D2GetUnitStat(static_cast<UnitAny*>(player), 6, 0);
     EXPECT_EQ(InProcessRecords().countOf("D2Common::D2GetUnitStat"), 1u);
+}
+
+// Game.exe reads no record back: its lines go to the record file only, so millions of routine calls cost
+// it no memory. Kept (the default), a line is in memory and in the file.
+TEST(Recording, LinesKeptOutOfMemoryStillReachTheRecordFile)
+{
+    char folder[MAX_PATH], path[MAX_PATH];
+    ASSERT_NE(GetTempPathA(sizeof folder, folder), 0u);
+    ASSERT_NE(GetTempFileNameA(folder, "rec", 0, path), 0u);
+    ClearInProcessRecords();
+    standin_set_record_file(path);
+    standin_keep_records(0);
+    standin_record_raw("{\"line\":\"file only\"}");
+    const std::size_t during = standin_record_count();
+    standin_keep_records(1);
+    standin_record_raw("{\"line\":\"both\"}");
+    standin_set_record_file(nullptr);
+
+    EXPECT_EQ(during, 0u);
+    ASSERT_EQ(standin_record_count(), 1u);
+    EXPECT_STREQ(standin_record_line(0), "{\"line\":\"both\"}");
+    char text[128] = {};
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD read = 0;
+    ReadFile(file, text, sizeof text - 1, &read, nullptr);
+    CloseHandle(file);
+    DeleteFileA(path);
+    EXPECT_STREQ(text, "{\"line\":\"file only\"}\n{\"line\":\"both\"}\n");
 }
 
 TEST(HeapCounter, CountsEveryWayToTheHeap)

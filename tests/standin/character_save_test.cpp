@@ -173,10 +173,46 @@ TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
     GameRun run = RunGame(dir, {"--plugin", "VelmoraStash.dll", "--set", "player", "--report-changes",
                                 "--save-character", "--end-game"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    // the save-path call alone is changed, to refuse saves that would part a character from its items (below)
     for (const CodeChange& c : run.changes)
-        EXPECT_EQ(c.site.rfind("d2game.save", 0), std::string::npos) << c.site << " changed";
+        EXPECT_TRUE(c.site == "d2game.save_path_call" || c.site.rfind("d2game.save", 0) == std::string::npos)
+            << c.site << " changed";
     const Bytes log = FileBytes(dir + "\\patchload_wr.log");
     EXPECT_EQ(Count(std::string(log.begin(), log.end()), "Multi-page stash not installed: a game is already running"), 1u);
+}
+
+// The same late plug-in with a character whose items are in its extended file (loaded by the game before the
+// plug-in came, so it plays without them): the game's save of it would leave a game file that file does not
+// name, and the next load would set the file aside. The save is refused, the player told once, both files stay
+// as they were, and the next game with the stash in time finds every item.
+TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHolds)
+{
+    Folder f = MakeCharacter("character_save_late_guard");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    ASSERT_GT(oldD2x.size(), 55u) << "the item is in the extended file";
+    GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "netclient", "local", "--run",
+                                                   "receive_messages", "--load-plugin", "--set", "gold", "1200",
+                                                   "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0})) << "the game's write refused";
+    const std::vector<std::string> notices = Notices(run);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("El alijo no est\xE1 activo en esta partida", 0), 0u) << notices[0];
+    const Bytes logBytes = FileBytes(f.dir + "\\patchload_wr.log");
+    const std::string log(logBytes.begin(), logBytes.end());
+    EXPECT_EQ(Count(log, "Save of Tirana refused: the stash was loaded into a running game"), 1u) << log;
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+
+    GameRun next = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                    "--end-game"});
+    EXPECT_TRUE(next.printed("loaded character Tirana: 0")) << next.output;
+    EXPECT_TRUE(Notices(next).empty()) << "nothing set aside";
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
 }
 
 // An extended file that names another game file (its character deleted and a new one made with the same
