@@ -7,15 +7,33 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/pair_identity.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/save_paths.h"
 #include "stash/stash_types.h"
 
+// In the game's own code page, as its chat shows it; one for each reason a file is set aside, each true
+// for its case, and one for a character that was played without the stash.
 const char SetAsideNotice[] =
     "El alijo guardado junto a %.15s no pertenece a este personaje (es de otro personaje o de uno borrado): "
     "se ha apartado sin tocarlo. El personaje empieza con sus propios objetos; si el alijo era tuyo, avisa "
     "al administrador del servidor.";
+const char SetAsideLowerLevelNotice[] =
+    "El alijo guardado junto a %.15s se guard\xF3 con el personaje a un nivel mayor: es de uno borrado con el "
+    "mismo nombre, o el archivo del personaje es una copia anterior. Se ha apartado sin tocarlo y el "
+    "personaje empieza con sus propios objetos; si el alijo era tuyo, avisa al administrador del servidor.";
+const char SetAsideRestoredNotice[] =
+    "El archivo de %.15s es una copia anterior: sus objetos ya est\xE1n en el alijo guardado junto a \xE9l, y "
+    "cargar los dos los duplicar\xED" "a. El alijo se ha apartado sin tocarlo y el personaje empieza con los "
+    "objetos de la copia; si quieres recuperar el alijo, avisa al administrador del servidor.";
+const char SetAsideUnknownNotice[] =
+    "El alijo guardado junto a %.15s no corresponde al archivo del personaje (puede ser de otro personaje o "
+    "de uno borrado, o el archivo se restaur\xF3 o se jug\xF3 sin el alijo): se ha apartado sin tocarlo. El "
+    "personaje empieza con sus propios objetos; si el alijo era tuyo, avisa al administrador del servidor.";
+const char PlayedWithoutStashNotice[] =
+    "Los objetos del alijo de %.15s han vuelto: el personaje se jug\xF3 sin el alijo desde su \xFAltimo "
+    "guardado, y conserva tambi\xE9n lo que consigui\xF3 entonces.";
 
 namespace {
 
@@ -23,6 +41,7 @@ constexpr BYTE SystemChat = 4;
 constexpr int SetAsideNames = 100;
 
 DWORD SetAsideFiles = 0;
+const void* SavedWithoutStash = nullptr;  // the player data of the character settled last, when so
 
 void Tell(UnitAny* ptChar, const char* format)
 {
@@ -60,6 +79,32 @@ bool SetAside(const char* name, const char* path)
     return false;
 }
 
+enum class PairVerdict {
+    SameCharacterWithoutStash,  // load both
+    AnotherCharacter,           // another name or class
+    LowerLevel,                 // saved at a higher level: a deleted one re-created, or an older game file
+    RestoredItems,              // the game file holds items of the extended file: a restored copy
+    Unknown,                    // a file of an earlier version names no character
+};
+
+// An extended file whose pair record names another game file than the one beside it.
+PairVerdict JudgePair(const char* name, const std::vector<BYTE>& extended)
+{
+    CharacterIdentity saved;
+    CharacterIdentity now;
+    std::vector<BYTE> gameFile;
+    if (!ReadPairIdentity(extended.data(), static_cast<DWORD>(extended.size()), saved) ||
+        !ReadGameFile(name, gameFile) || !GameFileIdentity(gameFile, now))
+        return PairVerdict::Unknown;
+    if (lstrcmpiA(saved.name, now.name) != 0 || saved.characterClass != now.characterClass)
+        return PairVerdict::AnotherCharacter;
+    if (now.levelKnown && now.level < saved.level)
+        return PairVerdict::LowerLevel;
+    if (FilesShareAnItem(gameFile, extended))
+        return PairVerdict::RestoredItems;
+    return PairVerdict::SameCharacterWithoutStash;
+}
+
 }  // namespace
 
 DWORD SetAsideCount() { return SetAsideFiles; }
@@ -73,11 +118,24 @@ GameFileDigest DigestExtendedFile(const char* name)
     return DigestExtendedImage(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-void SettleUnfinishedSave(const char* name)
+bool SettleUnfinishedSave(const char* name)
 {
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
-        return;
+        return true;
+    // A temporary file another program holds (a virus scanner, a backup tool) may be the last save: not
+    // knowing, nothing is decided until it can be read.
+    HANDLE probe = CreateFileA(temporary, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        D2String::LogMsg("Unfinished save of %.15s: %s cannot be read (error %lu); the character is not loaded until "
+                         "it can be (close the program that holds it)", name, temporary, error);
+        return false;
+    }
+    CloseHandle(probe);
     const GameFileDigest game = DigestGameFile(name);
     // An unfinished save: its image whole in the temporary file, not yet the extended file.
     std::vector<BYTE> waiting;
@@ -92,18 +150,41 @@ void SettleUnfinishedSave(const char* name)
                              "loaded", name);
         } else if (CommitExtendedTemporary(name, game)) {
             D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
+        } else {
+            // The save happened and its stash is only in the temporary file: the extended file beside the game's
+            // is the one before, which must be neither loaded nor set aside.
+            D2String::LogMsg("Unfinished save of %.15s: the character file was written but its stash cannot take "
+                             "its place yet; the character is not loaded until it can be (close the program that "
+                             "holds %s)", name, temporary);
+            return false;
         }
     }
+    return true;
+}
+
+bool GameFileSavedWithoutStash(UnitAny* ptChar)
+{
+    const void* key = ptChar ? RecordField<const void*>(ptChar, unit_record::Data) : nullptr;
+    return key && key == SavedWithoutStash;
+}
+
+void EndPairSettle(UnitAny* ptChar, bool loaded)
+{
+    if (loaded && GameFileSavedWithoutStash(ptChar))
+        Tell(ptChar, PlayedWithoutStashNotice);
+    SavedWithoutStash = nullptr;
 }
 
 bool SettlePairBeforeLoad(UnitAny* ptChar)
 {
+    SavedWithoutStash = nullptr;
     const char* name = CharName(ptChar);
     char final[SavePathSize];
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return false;
-    SettleUnfinishedSave(name);
+    if (!SettleUnfinishedSave(name))
+        return false;
     const GameFileDigest game = DigestGameFile(name);
 
     std::vector<BYTE> present;
@@ -112,10 +193,23 @@ bool SettlePairBeforeLoad(UnitAny* ptChar)
         !ReadPairRecord(present.data(), static_cast<DWORD>(present.size()), record) || !record.own.Known() ||
         record.own == game)
         return true;
-    // Another character's file, or one left by a deleted character of the same name: never merged. When it
-    // cannot be set aside the character's load fails rather than take its items.
+    const PairVerdict verdict = JudgePair(name, present);
+    if (verdict == PairVerdict::SameCharacterWithoutStash) {
+        // The game that wrote this file saw none of the extended file's items: both are loaded, once each,
+        // and the next save makes a pair of them again.
+        D2String::LogMsg("Character file of %.15s was saved without the stash since its last save with it: its "
+                         "extended file is loaded with it", name);
+        SavedWithoutStash = RecordField<const void*>(ptChar, unit_record::Data);
+        return true;
+    }
+    // Another character's file, one left by a deleted character of the same name, or one whose items a
+    // restored game file holds again: never merged. When it cannot be set aside the character's load fails
+    // rather than take its items.
     if (!SetAside(name, final))
         return false;
-    Tell(ptChar, SetAsideNotice);
+    Tell(ptChar, verdict == PairVerdict::AnotherCharacter ? SetAsideNotice
+                 : verdict == PairVerdict::LowerLevel     ? SetAsideLowerLevelNotice
+                 : verdict == PairVerdict::RestoredItems  ? SetAsideRestoredNotice
+                                                          : SetAsideUnknownNotice);
     return true;
 }

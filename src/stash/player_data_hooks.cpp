@@ -34,7 +34,9 @@ DWORD LoadExtendedData(UnitAny* ptChar, bool needsGame)
         return 0;  // this game keeps no characters: nothing to load
     if (!SettlePairBeforeLoad(ptChar))
         return ExtendedFileNotSettled;
-    return ReadAndLoadExtendedSaveFile(ptChar);
+    const DWORD result = ReadAndLoadExtendedSaveFile(ptChar);
+    EndPairSettle(ptChar, result == 0);
+    return result;
 }
 
 }  // namespace

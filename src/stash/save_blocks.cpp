@@ -12,6 +12,8 @@
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/shared_row.h"
+#include "stash/pair_identity.h"
+#include "stash/pair_settle.h"
 #include "stash/save_pair.h"
 
 namespace {
@@ -379,10 +381,14 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
             saveStashList(ptChar, data->sharedStash, *buffer, *bufferSize, *position) == StashEncodeFailed)
             return false;
     }
-    // The pair record, its game files unknown until the save fills them in.
+    // Who the file is saved for, then the pair record, its game files unknown until the save fills them in.
+    BYTE identity[PairIdentitySize];
+    EncodePairIdentity(CharacterIdentityOf(ptChar), identity);
     const BYTE pair[PairRecordSize] = {'P', 'R'};
-    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
+    if (!PutBytes(ptChar, *buffer, *bufferSize, *position, identity, PairIdentitySize) ||
+        !PutBytes(ptChar, *buffer, *bufferSize, *position, pair, PairRecordSize))
         return false;
+    (*buffer)[PairIdentityHeaderAt] |= PairIdentityFlag;
     BYTE tail[TrailerSize];
     std::memcpy(tail, &trailer.inventory, 4);
     std::memcpy(tail + 4, &trailer.hireling, 4);
@@ -419,6 +425,7 @@ void FreeExtendedImage(ExtendedImageBuild& build, const char* source)
 DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
 {
     StashPlayerData* stash = GetStashData(ptChar);
+    const bool besidePlainGameFile = GameFileSavedWithoutStash(ptChar);
     if (!ptChar || !stash || !data)
         return 0;
     // A second decode into the same character would make every page and item of the file twice.
@@ -462,8 +469,9 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
             result = ExtendedFileBroken;
         }
     }
-    // The cursor block is the cursor item's one place; a game file of an older save may still hold it.
-    if (!result && !newCharacter && inventory && !D2Common::D2GetCursorItem(inventory))
+    // The cursor block is the cursor item's one place; a game file of an older save may still hold it. One
+    // saved by a game without the stash holds that game's own cursor item: this one is another, loaded too.
+    if (!result && !newCharacter && inventory && (!D2Common::D2GetCursorItem(inventory) || besidePlainGameFile))
         result = LoadCursorBlock(ptChar, data, hasTrailer ? trailer.shared ? trailer.shared : trailer.at : size,
                                  &position);
     if (!result && hasTrailer && trailer.shared) {

@@ -4,6 +4,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/client_shared_file.h"
 #include "stash/shared_file.h"
 
 const char SharedRowInUseText[] =
@@ -69,6 +70,8 @@ void CloseSharedRowOf(const StashPlayerData* data)
         return;
     FreeSharedRowImage(found->second);
     GiveBackSharedLock(found->second.lock);
+    if (found->second.clientLock)
+        ReleaseClientSharedFile();  // the character leaves: the folder's file is free for another game
     Records().erase(found);
 }
 

@@ -173,8 +173,16 @@ extern "C" DWORD __cdecl StashButtonUp(sWinMessage* message)
     const StashButton* button = StashButtonAt(MessageWord(message, window_message::X), MessageWord(message, window_message::Y));
     if (!button)
         return 0;
-    if (PressedButtons & button->bit)
+    if (!(PressedButtons & button->bit))
+        return 1;
+    if (GetKeyState(VK_CONTROL) < 0) {
+        // Ctrl and a click: the other row, from its first page.
+        const StashPlayerData* data = GetStashData(ButtonsPlayer());
+        const bool onShared = data && data->currentStash && (data->currentStash->flags & StashShared);
+        SendStashCommand(onShared ? CmdFirstSelfPage : CmdFirstSharedPage);
+    } else {
         SendStashCommand(GetKeyState(VK_SHIFT) < 0 ? button->shiftCommand : button->command);
+    }
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -215,12 +216,61 @@ TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHol
     EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
 }
 
+// A save ended right after its game file took its place: the new game file, the extended file before it, and
+// the new extended image whole in the temporary file (the gold changed the game file). While another program
+// holds that temporary file (a virus scanner reading what was just written, letting others read it or not)
+// the save cannot be finished: the load fails and every file stays, nothing is set aside; once the file is
+// free the load rolls the save forward, every item once.
+TEST(CharacterSave, AnUnfinishedSaveThatCannotBeFinishedYetStopsTheLoadAndSetsNothingAside)
+{
+    Folder f = MakeCharacter("character_save_pending_held");
+    const Bytes oldD2x = FileBytes(f.d2x());
+    GameRun save = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                    "801", "0", "2", "0", "2", "0", "--set", "gold", "1234",
+                                                    "--save-character", "--end-game"});
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+    const Bytes newD2x = FileBytes(f.d2x());
+    ASSERT_NE(newD2x, oldD2x);
+    const std::string temporary = f.save + "Tirana.d2~";
+    for (const auto& [path, bytes] : {std::pair{temporary, newD2x}, std::pair{f.d2x(), oldD2x}}) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const Bytes d2s = FileBytes(f.d2s());
+    const Args load = f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player", "--end-game"};
+    for (DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        HANDLE held = CreateFileA(temporary.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        GameRun whileHeld = RunGame(f.dir, load);
+        CloseHandle(held);
+        EXPECT_FALSE(whileHeld.printed("loaded character Tirana: 0")) << whileHeld.output;
+        EXPECT_TRUE(Notices(whileHeld).empty());
+        EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty()) << "the extended file was set aside";
+        EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+        EXPECT_EQ(FileBytes(temporary), newD2x);
+        EXPECT_EQ(FileBytes(f.d2s()), d2s);
+    }
+
+    GameRun freed = RunGame(f.dir, load);
+    EXPECT_TRUE(freed.printed("loaded character Tirana: 0")) << freed.output;
+    EXPECT_TRUE(Notices(freed).empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    for (const char* serial : {"\"serial\":701,", "\"serial\":801,"})
+        EXPECT_EQ(Lines(records, "{\"items\":", serial), 1u) << serial;
+}
+
 // An extended file that names another game file (its character deleted and a new one made with the same
 // name, or a file copied from another character) is never merged: it is set aside, kept as it was, the
 // player told; the character starts with its own items, and its next save writes its own file.
 TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
 {
     Folder f = MakeCharacter("character_save_foreign");
+    // played up to level 20: a new character of the name starts lower
+    GameRun played = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "stat", "12", "20",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(played.exitCode, 0) << played.output;
     const Bytes foreign = FileBytes(f.d2x());
     ASSERT_GT(foreign.size(), 55u) << "a file with items names its game file";
     // a new character of the same name, made without the plug-in: its own item in its own file
@@ -236,7 +286,8 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_EQ(aside, foreign) << "kept as it was";
     const std::vector<std::string> notices = Notices(run);
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("El alijo guardado junto a Tirana no pertenece a este personaje", 0), 0u) << notices[0];
+    EXPECT_EQ(notices[0].rfind("El alijo guardado junto a Tirana se guard\xF3 con el personaje a un nivel mayor", 0), 0u)
+        << notices[0];
     const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
     const std::string records(recorded.begin(), recorded.end());
     EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 0u) << "the other file's item is not merged";
@@ -319,6 +370,115 @@ TEST(CharacterSave, ARowPastWhatAnySaveWritesIsRefusedAndTheFileKept)
         if (!notices.empty()) {
             EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
         }
+    }
+}
+
+// A game file rewritten since the stash's last save: the same character saved by a game without the stash
+// (no plug-in, or one loaded too late to install) gets its extended file's items back beside what that
+// game saved, each once; another character's extended file, one left by a deleted character of the same
+// name, and one whose items a restored game file holds again are set aside, kept, never merged. The player
+// reads one line that is true for the case.
+TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
+{
+    struct Case {
+        const char* name;
+        const char* notice;  // the one line the player reads at the next load
+        bool setAside;
+        std::vector<int> items;  // the character's items after that load, each once
+    };
+    const Case cases[] = {
+        {"played_without_stash", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
+        {"late_plugin", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
+        // the stash's cursor item beside the one that game left on the cursor: both kept
+        {"cursor_of_each", "Los objetos del alijo de Tirana han vuelto", false, {701, 721, 802}},
+        {"copied_over", "El alijo guardado junto a Tirana no pertenece a este personaje", true, {}},
+        {"remade_at_level_1", "El alijo guardado junto a Tirana se guard\xF3 con el personaje a un nivel mayor", true,
+         {901}},
+        {"restored_game_file", "El archivo de Tirana es una copia anterior", true, {701}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string kind = c.name;
+        Folder f = MakeCharacter((std::string("character_save_judged_") + c.name).c_str());
+        const Args plain = {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-flag", "1"};
+        const Args newItem = {"--set", "inv-item", "player", "0", "801", "0", "3", "0", "2", "0"};
+        Bytes expectedAside = FileBytes(f.d2x());
+        if (kind == "played_without_stash") {
+            GameRun run = RunGame(f.dir, plain + Args{"--load-character", "Tirana"} + newItem +
+                                             Args{"--save-character", "--end-game"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+        } else if (kind == "late_plugin") {
+            GameRun run = RunGame(f.dir, Args{"--set", "save-folder", f.save, "--set", "game-flag", "1",
+                                              "--load-character", "Tirana", "--set", "netclient", "local", "--run",
+                                              "receive_messages", "--load-plugin", "VelmoraStash.dll"} +
+                                             newItem + Args{"--save-character", "--end-game"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            ASSERT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+        } else if (kind == "cursor_of_each") {
+            GameRun stash = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "cursor-item", "0",
+                                                             "721", "--save-character", "--end-game"});
+            ASSERT_EQ(stash.exitCode, 0) << stash.output;
+            GameRun run = RunGame(f.dir, plain + Args{"--load-character", "Tirana", "--set", "cursor-item", "0", "802",
+                                                      "--save-character", "--end-game"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+        } else if (kind == "copied_over") {
+            // Velen's file, made and saved with the stash in the same folder, copied over Tirana's
+            GameRun made = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                           "player-name", "Velen", "--set", "inv-item", "player", "0", "601", "4", "0",
+                                           "0", "2", "0", "--save-character", "--end-game"});
+            ASSERT_EQ(made.exitCode, 0) << made.output;
+            GameRun saved = RunGame(f.dir, f.plugin() + Args{"--load-character", "Velen", "--save-character", "--end-game"});
+            ASSERT_EQ(saved.exitCode, 0) << saved.output;
+            ASSERT_TRUE(CopyFileA((f.save + "Velen.d2x").c_str(), f.d2x().c_str(), FALSE));
+            expectedAside = FileBytes(f.d2x());
+        } else if (kind == "remade_at_level_1") {
+            // played up to level 20 with the stash, then deleted and made again, with an item of its own
+            GameRun played = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "stat", "12", "20",
+                                                              "--save-character", "--end-game"});
+            ASSERT_EQ(played.exitCode, 0) << played.output;
+            expectedAside = FileBytes(f.d2x());
+            GameRun remade = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
+                                             "player-name", "Tirana", "--set", "stat", "12", "1", "--set", "inv-item",
+                                             "player", "0", "901", "0", "1", "1", "2", "0", "--save-character",
+                                             "--end-game"});
+            ASSERT_EQ(remade.exitCode, 0) << remade.output;
+        } else {
+            // the game file from before the stash (item 701 in it), put back by hand beside the extended file
+            // that holds 701 since the first save with the stash
+            GameRun before = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player",
+                                             "--set", "player-name", "Tirana", "--set", "inv-item", "player", "0", "701",
+                                             "4", "0", "0", "2", "0", "--save-character", "--end-game"});
+            ASSERT_EQ(before.exitCode, 0) << before.output;
+        }
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                       "--save-character", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+        const std::vector<std::string> notices = Notices(run);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        const Bytes aside = FileBytes(f.save + "Tirana.d2x.apartado");
+        if (c.setAside)
+            EXPECT_EQ(aside, expectedAside) << "kept as it was";
+        else
+            EXPECT_TRUE(aside.empty()) << "nothing set aside";
+        const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+        const std::string records(recorded.begin(), recorded.end());
+        for (int serial : {601, 701, 721, 801, 802, 901}) {
+            const bool expected = std::find(c.items.begin(), c.items.end(), serial) != c.items.end();
+            EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":" + std::to_string(serial) + ","), expected ? 1u : 0u)
+                << "item " << serial;
+        }
+        // the save made a pair again: the next load finds the same items and says nothing
+        GameRun again = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                         "--end-game"});
+        EXPECT_TRUE(again.printed("loaded character Tirana: 0")) << again.output;
+        EXPECT_TRUE(Notices(again).empty());
+        const Bytes recordedAgain = FileBytes(f.dir + "\\records.jsonl");
+        const std::string recordsAgain(recordedAgain.begin(), recordedAgain.end());
+        for (int serial : c.items)
+            EXPECT_EQ(Lines(recordsAgain, "{\"items\":", "\"serial\":" + std::to_string(serial) + ","), 1u)
+                << "item " << serial << " after the next save";
     }
 }
 

@@ -103,6 +103,24 @@ TEST(StashInterfaceSites, AClickOnAButtonTakesEveryStubsHandledPath)
     EXPECT_EQ(run.callsTo("D2Client+0x8D580").size(), 2u);
 }
 
+// Ctrl and a click on any page button asks for the other row: from a personal page (or none yet) the
+// shared row's first page, command 28.
+TEST(StashInterfaceSites, CtrlAndAClickAsksForTheSharedRow)
+{
+    GameFolderOptions options;
+    options.pluginFile = "VelmoraStash.dll";
+    const std::string folder = MakeGameFolder("stash_interface_ctrl", options);
+    ASSERT_TRUE(CopyFileA((folder + "\\VelmoraStash.dll").c_str(), (folder + "\\VelmoraDormant.dll").c_str(), FALSE));
+    std::vector<std::string> commands = {"--plugin", "VelmoraDormant.dll", "--set", "key", "17", "1"};
+    for (const std::string& c : StashWorld("370", "300")) commands.push_back(c);
+    GameRun run = RunGame(folder, commands);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> sent;
+    for (const NetMessage& m : run.messages)
+        if (m.direction == "to_server") sent.push_back(HexBytes(m.bytes));
+    EXPECT_EQ(sent, (std::vector<std::string>{"3A 1C 00", "3A 1A 01"}));
+}
+
 TEST(StashInterfaceSites, AClickBesideTheButtonsIsTheGamesOwn)
 {
     GameRun run = RunStashVariant("stash_interface_miss", "10", "10");

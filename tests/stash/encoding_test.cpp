@@ -6,6 +6,7 @@
 #include "stash/page_encoding.h"
 #include "stash/character_files.h"
 #include "stash/save_file.h"
+#include "stash/pair_identity.h"
 #include "stash/save_pair.h"
 #include "stash_fixture.h"
 
@@ -383,8 +384,10 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     // cursor block.
     DWORD offsets[4];
     std::memcpy(offsets, withHireling.data() + withHireling.size() - 20, 16);
-    const Bytes older(withHireling.begin(), withHireling.begin() + (withHireling.size() - 20 - PairRecordSize));
-    UnitAny* legacy = Reloaded(older, "Legacy");
+    Bytes older(withHireling.begin(),
+                withHireling.begin() + (withHireling.size() - 20 - PairRecordSize - PairIdentitySize));
+    older[PairIdentityHeaderAt] = 0;  // the older writer's reserved word
+    UnitAny* legacy = Reloaded(older, "Dead");  // the name of the file it is compared with, which names it
     EXPECT_EQ(KeptHirelingItemCount(legacy), 2u);
     EXPECT_EQ(Built(legacy), kept);
 

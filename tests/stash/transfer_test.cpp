@@ -489,11 +489,13 @@ protected:
     static UnitAny* CharacterOfSize(DWORD size)
     {
         UnitAny* hero = Loaded("Hero");
-        DWORD built = static_cast<DWORD>(Built(hero).size());
+        // the step of one item measured from the second: the first also brings the file's records
         UnitAny* first = Give(hero, 1, 0, 0);
+        DWORD built = static_cast<DWORD>(Built(hero).size());
+        Give(hero, 2, 1, 0);
         const DWORD step = static_cast<DWORD>(Built(hero).size()) - built;
         built += step;
-        for (std::uint32_t serial = 2; built + step <= size; ++serial, built += step)
+        for (std::uint32_t serial = 3; built + step <= size; ++serial, built += step)
             Give(hero, serial, static_cast<BYTE>((serial - 1) % 6), static_cast<BYTE>((serial - 1) / 6));
         for (int stat = 100; size > built + 15; ++stat) {  // a stat makes an item 8 bytes longer
             standin_set_stat(first, stat, 0, 1);

@@ -281,7 +281,10 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
                 for (std::uint32_t k = 0; k < shared && !r.bad; ++k) f.shared.push_back(r.Page());
             }
         }
-        // the pair record, just before the trailer: the game files this one belongs to and replaces
+        // the pair record, just before the trailer: the game files this one belongs to and replaces; before
+        // it, when the header's reserved word says so, the character it was saved for
+        if (!r.bad && (file[6] & 1) && r.at + 20 + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'I')
+            r.at += 20;
         if (!r.bad && r.at + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'R') {
             r.Tag("PR");
             for (std::uint32_t& v : f.pair) v = r.U32("pair record");

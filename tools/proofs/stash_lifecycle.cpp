@@ -174,7 +174,8 @@ void RoundTrip(int cycles)
 
     for (int cycle = 1; cycle <= cycles; ++cycle) {
         const std::string at = "round trip cycle " + std::to_string(cycle);
-        // the reserved word marked: only a file the save wrote anew has it 0 again
+        // the reserved word marked: only a file the save wrote anew has it 0 again (bit 0 set: the
+        // character's identity before its pair record)
         Bytes before = ReadBytes(f.d2x());
         if (before.size() > 10) std::memset(before.data() + 6, 0xA5, 4);
         WriteBytes(f.d2x(), before);
@@ -184,7 +185,7 @@ void RoundTrip(int cycles)
         if (!Loaded(run, at)) return;
         ExtendedFile file = ParseExtendedFile(ReadBytes(f.d2x()));
         if (!file.ok) Fail(at + ": the written file: " + file.why);
-        if (file.reserved != 0) Fail(at + ": the save did not write the file");
+        if ((file.reserved & ~1u) != 0) Fail(at + ": the save did not write the file");
         // the shared pages joined the folder's shared file at the first load and left the character's
         if (!file.shared.empty()) Fail(at + ": the character's file still carries shared pages");
         const SharedFile shared = ParseSharedFile(ReadBytes(f.shared()));

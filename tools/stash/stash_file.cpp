@@ -10,6 +10,8 @@ namespace stash_tool {
 namespace {
 
 constexpr std::size_t PairRecordBytes = 18;  // "PR", two sizes and two digests
+constexpr std::size_t PairIdentityBytes = 20;  // "PI", the character's name, class and level
+constexpr unsigned char PairIdentityFlag = 1;   // bit 0 of the header's reserved word: the identity is there
 
 constexpr std::size_t HeaderSize = 14;
 constexpr std::size_t TrailerSize = 20;
@@ -394,7 +396,11 @@ void Parser::run()
         }
     }
     // the pair record, just before the trailer: the character file this one belongs to and the one its
-    // save replaced (docs/save-design.md)
+    // save replaced, after the character it was saved for when the header's reserved word says so
+    // (docs/save-design.md)
+    if (t_.valid && (d_[6] & PairIdentityFlag) && pos + PairIdentityBytes + PairRecordBytes == limit &&
+        std::memcmp(d_ + pos, "PI", 2) == 0)
+        pos += PairIdentityBytes;
     if (t_.valid && pos + PairRecordBytes == limit && std::memcmp(d_ + pos, "PR", 2) == 0) {
         f_.hasPairRecord = true;
         for (int k = 0; k < 4; ++k)
