@@ -154,8 +154,9 @@ bool SettleUnfinishedSave(const char* name)
             // The save happened and its stash is only in the temporary file: the extended file beside the game's
             // is the one before, which must be neither loaded nor set aside.
             D2String::LogMsg("Unfinished save of %.15s: the character file was written but its stash cannot take "
-                             "its place yet; the character is not loaded until it can be (close the program that "
-                             "holds %s)", name, temporary);
+                             "its place yet; the character is not loaded until it can be (close any program that "
+                             "holds %s or the .d2x beside it, and make sure the .d2x is not read-only)", name,
+                             temporary);
             return false;
         }
     }

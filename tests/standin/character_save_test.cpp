@@ -382,13 +382,17 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
 {
     struct Case {
         const char* name;
-        const char* notice;  // the one line the player reads at the next load
+        const char* notice;  // the one line the player reads at the next load; none when null
         bool setAside;
         std::vector<int> items;  // the character's items after that load, each once
     };
     const Case cases[] = {
         {"played_without_stash", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
-        {"late_plugin", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
+        // a plug-in loaded too late refuses that game's save: the pair stays as it was
+        {"late_plugin", nullptr, false, {701}},
+        // loaded late beside a character of the server alone (no client player): the stash installs, but
+        // that character's extended file was never read, and the game saved it without the stash
+        {"late_plugin_server_only", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
         // the stash's cursor item beside the one that game left on the cursor: both kept
         {"cursor_of_each", "Los objetos del alijo de Tirana han vuelto", false, {701, 721, 802}},
         {"copied_over", "El alijo guardado junto a Tirana no pertenece a este personaje", true, {}},
@@ -414,6 +418,11 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
                                              newItem + Args{"--save-character", "--end-game"});
             ASSERT_EQ(run.exitCode, 0) << run.output;
             ASSERT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+        } else if (kind == "late_plugin_server_only") {
+            GameRun run = RunGame(f.dir, Args{"--set", "save-folder", f.save, "--set", "game-flag", "1",
+                                              "--load-character", "Tirana", "--load-plugin", "VelmoraStash.dll"} +
+                                             newItem + Args{"--save-character", "--end-game"});
+            ASSERT_EQ(run.exitCode, 0) << run.output;
         } else if (kind == "cursor_of_each") {
             GameRun stash = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "cursor-item", "0",
                                                              "721", "--save-character", "--end-game"});
@@ -455,8 +464,10 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
         ASSERT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
         const std::vector<std::string> notices = Notices(run);
-        ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        ASSERT_EQ(notices.size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        }
         const Bytes aside = FileBytes(f.save + "Tirana.d2x.apartado");
         if (c.setAside)
             EXPECT_EQ(aside, expectedAside) << "kept as it was";
