@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,7 @@ Folder MakeCharacter(const char* name)
     CreateDirectoryA(f.save.c_str(), nullptr);
     for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
         DeleteFileA((f.save + "Tirana" + ext).c_str());
+    DeleteFileA((f.save + "#shared softcore expansion.d2x").c_str());  // the folder's row starts empty too
     DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
     // made without the plug-in, then saved once with it
     GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
@@ -324,6 +326,80 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_TRUE(again.printed("loaded character Tirana: 0"));
     EXPECT_TRUE(Notices(again).empty());
     EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
+}
+
+// Empty page blocks as a save writes them: "ST", no name, "JM" and no items.
+Bytes EmptyPages(std::uint32_t count)
+{
+    const char page[] = {'S', 'T', 0, 'J', 'M', 0, 0};
+    Bytes bytes;
+    bytes.reserve(count * sizeof page);
+    for (std::uint32_t k = 0; k < count; ++k) bytes.insert(bytes.end(), page, page + sizeof page);
+    return bytes;
+}
+
+Bytes WithCount(const char* head, std::size_t headSize, std::uint32_t count)
+{
+    Bytes bytes(head, head + headSize);
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(count >> (8 * b)));
+    const Bytes pages = EmptyPages(count);
+    bytes.insert(bytes.end(), pages.begin(), pages.end());
+    return bytes;
+}
+
+// The character's file of the older layout: its personal row, then empty inventory, hireling and cursor
+// blocks.
+Bytes OwnFileOfPages(std::uint32_t count)
+{
+    Bytes bytes = WithCount("CSTM01\0\0\0\0", 10, count);
+    for (const char* tag : {"NN", "MM", "JJ"}) {
+        const char block[] = {tag[0], tag[1], 0, 0, 0, 0, 'J', 'M', 0, 0};
+        bytes.insert(bytes.end(), block, block + sizeof block);
+    }
+    return bytes;
+}
+
+// A row announcing more pages than any save writes (the file's size would hold them) is refused whole
+// before a page is made: the character does not load, the game goes on, the file stays as it was and the
+// player reads why and what to do. A row at the bound loads. The character's own row and the folder's
+// shared file (Tirana is a softcore expansion character).
+TEST(CharacterSave, ARowPastWhatAnySaveWritesIsRefusedAndTheFileKept)
+{
+    Folder f = MakeCharacter("character_save_row_bound");
+    const std::string shared = f.save + "#shared softcore expansion.d2x";
+    struct Case {
+        const char* what;
+        std::string path;
+        Bytes bytes;
+        bool loads;
+        const char* notice;
+    } cases[] = {
+        {"own row at its bound", f.d2x(), OwnFileOfPages(1000), true, nullptr},
+        {"own row past it", f.d2x(), OwnFileOfPages(1001), false, "El alijo de Tirana tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+        {"shared row past it", shared, WithCount("CSTS01\x20\0\0\0", 10, 1000001), false,
+         "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+    };
+    const Bytes ownFile = FileBytes(f.d2x());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(f.d2x(), std::ios::binary).write(ownFile.data(), static_cast<std::streamsize>(ownFile.size()));
+        DeleteFileA(shared.c_str());
+        std::ofstream(c.path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.printed("loaded character Tirana: 0"), c.loads) << run.output;
+        const std::vector<std::string> notices = Notices(run);
+        if (c.loads) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        EXPECT_EQ(FileBytes(c.path), c.bytes) << "kept as it was";
+        EXPECT_EQ(FileBytes(f.d2x()), c.path == f.d2x() ? c.bytes : ownFile);
+        EXPECT_EQ(notices.size(), 1u);
+        if (!notices.empty()) {
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        }
+    }
 }
 
 // A game file rewritten since the stash's last save: the same character saved by a game without the stash
