@@ -151,9 +151,7 @@ void SettleUnfinishedSave(const char* name)
             // save's own file still waits where the game wrote it, so it never took its place.
             D2String::LogMsg("Unfinished save of %.15s: its character file never took its place, the previous "
                              "save is loaded", name);
-        } else if (CommitExtendedTemporary(name, pending.own.Known() ? GameFileDigest{} : game)) {
-            // Named before its game file moved, the record keeps that file: one written since by a game without
-            // the stash is judged at the load as any other.
+        } else if (CommitExtendedTemporary(name, game)) {
             D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
         }
     }
