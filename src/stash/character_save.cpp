@@ -103,6 +103,20 @@ void UnmarkPendingGameFile(const char* name)
         DeleteFileA(path);
 }
 
+// Windows does not move a file over a read-only one: the save's last step would fail after the game's file
+// took its place, the extended file left a save behind. Such a save is refused before anything is written.
+bool ExtendedFileReplaceable(const char* name)
+{
+    char final[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, final))
+        return true;  // the temporary file's write fails on its own
+    const DWORD attributes = GetFileAttributesA(final);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+        return true;
+    D2String::LogMsg("Extended save file %s is read-only: it cannot take the save", final);
+    return false;
+}
+
 // Builds the image once, names in it the game file it replaces, and writes it whole to the temporary
 // file; the image stays for the client.
 void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
@@ -116,7 +130,7 @@ void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
     }
     // Marked before the temporary file can be whole, so that no whole one is ever without its mark.
     MarkPendingGameFile(name);
-    save.written = save.image && WriteExtendedTemporary(name, save.image, save.size);
+    save.written = save.image && ExtendedFileReplaceable(name) && WriteExtendedTemporary(name, save.image, save.size);
     // The folder's shared row is part of the same save: its temporary file and the journal naming this
     // image are whole before the game writes its file, or nothing of the save is written.
     if (save.written && SavesSharedRow(ptChar) && !PrepareSharedRowSave(ptChar, save.image, save.size)) {

@@ -23,15 +23,16 @@ constexpr BYTE SystemChat = 4;
 
 bool Active = false;
 
-// The extended file beside the character names the game file it belongs to: a game file written now
-// would no longer be that one.
+// The extended file beside the character names the game file on disk as its own: a game file written now
+// would no longer be that one. (One that names another is set aside at the next load whatever is written.)
 bool ItemsAreInTheExtendedFile(const char* name)
 {
     char path[SavePathSize];
     std::vector<BYTE> bytes;
     PairRecord record;
     return ComposeSavePath(name, SaveFileUse::Extended, path) && ReadWholeFile(path, bytes, ExtendedFileMaxSize) &&
-           ReadPairRecord(bytes.data(), static_cast<DWORD>(bytes.size()), record) && record.own.Known();
+           ReadPairRecord(bytes.data(), static_cast<DWORD>(bytes.size()), record) && record.own.Known() &&
+           record.own == DigestGameFile(name);
 }
 
 }  // namespace

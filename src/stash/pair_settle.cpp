@@ -129,11 +129,24 @@ GameFileDigest DigestExtendedFile(const char* name)
     return DigestExtendedImage(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-void SettleUnfinishedSave(const char* name)
+bool SettleUnfinishedSave(const char* name)
 {
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Temporary, temporary))
-        return;
+        return true;
+    // A temporary file another program holds (a virus scanner, a backup tool) may be the last save: not
+    // knowing, nothing is decided until it can be read.
+    HANDLE probe = CreateFileA(temporary, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return true;
+        D2String::LogMsg("Unfinished save of %.15s: %s cannot be read (error %lu); the character is not loaded until "
+                         "it can be (close the program that holds it)", name, temporary, error);
+        return false;
+    }
+    CloseHandle(probe);
     const GameFileDigest game = DigestGameFile(name);
     // An unfinished save: its image whole in the temporary file, not yet the extended file.
     std::vector<BYTE> waiting;
@@ -153,8 +166,17 @@ void SettleUnfinishedSave(const char* name)
                              "save is loaded", name);
         } else if (CommitExtendedTemporary(name, game)) {
             D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
+        } else {
+            // The save happened and its stash is only in the temporary file: the extended file beside the game's
+            // is the one before, which must be neither loaded nor set aside.
+            D2String::LogMsg("Unfinished save of %.15s: the character file was written but its stash cannot take "
+                             "its place yet; the character is not loaded until it can be (close any program that "
+                             "holds %s or the .d2x beside it, and make sure the .d2x is not read-only)", name,
+                             temporary);
+            return false;
         }
     }
+    return true;
 }
 
 bool GameFileSavedWithoutStash(UnitAny* ptChar)
@@ -178,7 +200,8 @@ bool SettlePairBeforeLoad(UnitAny* ptChar)
     char temporary[SavePathSize];
     if (!ComposeSavePath(name, SaveFileUse::Extended, final) || !ComposeSavePath(name, SaveFileUse::Temporary, temporary))
         return false;
-    SettleUnfinishedSave(name);
+    if (!SettleUnfinishedSave(name))
+        return false;
     const GameFileDigest game = DigestGameFile(name);
 
     std::vector<BYTE> present;

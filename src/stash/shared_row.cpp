@@ -86,11 +86,17 @@ void Renumber(StashPlayerData* data)
 
 // A guest whose client uploaded its own shared file of the character's kind: that file is its row, and goes
 // back to the client at each save. Without one the row stays in the character's own file.
-DWORD OpenUploadedSharedRow(UnitAny* ptChar, const StashPlayerData* data, BYTE kind)
+// The number of the character's client (CharacterKindOf has found it there).
+DWORD ClientNumberOf(UnitAny* ptChar)
 {
     const BYTE* playerData = RecordField<const BYTE*>(ptChar, unit_record::Data);
     const BYTE* client = RecordField<const BYTE*>(playerData, player_data::NetClient);
-    ReceivedSaveFiles* upload = FindReceivedSaveFiles(RecordField<DWORD>(client, net_client::Number));
+    return RecordField<DWORD>(client, net_client::Number);
+}
+
+DWORD OpenUploadedSharedRow(UnitAny* ptChar, const StashPlayerData* data, BYTE kind)
+{
+    ReceivedSaveFiles* upload = FindReceivedSaveFiles(ClientNumberOf(ptChar));
     if (!upload || !upload->complete || !upload->sharedData || upload->sharedReceived != upload->sharedSize)
         return 0;
     SharedRowRecord row;
@@ -129,10 +135,14 @@ DWORD OpenSharedRow(UnitAny* ptChar)
     row.place = SharedRowPlace::Unavailable;
     // The client of this process may hold the lock already (it took it to upload): the game is its own.
     SharedLock lock = SharedLock::InUse;
-    if (ClientSharedLockHeld(kind))
-        lock = SharedRowHeldHere(kind) ? SharedLock::InUse : SharedLock::Held;
-    else if (!SharedRowHeldHere(kind))
+    if (ClientSharedLockHeld(kind)) {
+        row.clientLock = !SharedRowHeldHere(kind);
+        lock = row.clientLock ? SharedLock::Held : SharedLock::InUse;
+    } else if (!SharedRowHeldHere(kind)) {
         lock = TakeSharedLock(kind, row.lock);
+    }
+    // The client's upload of the folder's file is of no use here: the row is the folder's.
+    ForgetReceivedSaveFilesOf(ClientNumberOf(ptChar));
     if (lock == SharedLock::Held) {
         if (!ReplaySharedJournal(kind)) {
             // A committed save that cannot be finished: the files on disk are not of one moment yet.

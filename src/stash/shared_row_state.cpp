@@ -4,6 +4,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/client_shared_file.h"
 #include "stash/shared_file.h"
 
 const char SharedRowInUseText[] =
@@ -38,6 +39,8 @@ SharedRowRecord& KeepSharedRowRecord(const StashPlayerData* data, const SharedRo
     return Records()[data] = record;
 }
 
+bool AnySharedRowRecord() { return !Records().empty(); }
+
 bool SharedRowHeldHere(BYTE kind)
 {
     for (const auto& entry : Records())
@@ -69,6 +72,8 @@ void CloseSharedRowOf(const StashPlayerData* data)
         return;
     FreeSharedRowImage(found->second);
     GiveBackSharedLock(found->second.lock);
+    if (found->second.clientLock)
+        ReleaseClientSharedFile();  // the character leaves: the folder's file is free for another game
     Records().erase(found);
 }
 

@@ -17,6 +17,7 @@ struct SharedRowRecord {
     SharedRowPlace place = SharedRowPlace::OwnFile;
     BYTE kind = 0;
     HANDLE lock = INVALID_HANDLE_VALUE;  // none when the client of this process holds it (ClientSharedLockHeld)
+    bool clientLock = false;             // the client's lock, given back with this record
     BYTE* image = nullptr;  // the shared file as read at the open, until the load decodes it (Fog memory)
     DWORD size = 0;
     DWORD changes = 0;     // the file's change count, as read at the open or last built
@@ -29,6 +30,8 @@ struct SharedRowRecord {
 // The character's record, null when its row is in its own file for want of any other place.
 SharedRowRecord* SharedRowRecordOf(UnitAny* ptChar);
 SharedRowRecord& KeepSharedRowRecord(const StashPlayerData* data, const SharedRowRecord& record);
+// Does this process's server keep a shared row's record for any character (a game of its own)?
+bool AnySharedRowRecord();
 // Does a character of this process hold the kind's lock?
 bool SharedRowHeldHere(BYTE kind);
 SharedRowPlace SharedRowPlaceOf(UnitAny* ptChar);

@@ -205,7 +205,9 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
         ForgetIfIdle(ptChar);
     }
     // A shared row that another game holds stays out of reach: nothing may land on pages no save writes.
-    if (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared) && !SharedRowReachable(ptChar))
+    const bool towardShared =
+        code == CmdFirstSharedPage || (code == CmdSwapOtherRow && !(data->currentStash->flags & StashShared));
+    if (towardShared && !SharedRowReachable(ptChar))
         return 1;
     if (WouldPassCap(data, code, swapNumber)) {
         LogStashRefusal(ptChar, "stash: command %u (page %u) of character %.15s would pass %u pages in a row, ignored",
@@ -217,6 +219,12 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     switch (code) {
     case CmdPreviousPage: PreviousPage(ptChar); break;
     case CmdNextPage: NextPage(ptChar); break;
+    case CmdFirstSelfPage: FirstSelfPage(ptChar); break;
+    case CmdFirstSharedPage:
+        if (!data->sharedStash)
+            NewStash(ptChar, StashShared);  // a row never used has no page yet: its first is made
+        FirstSharedPage(ptChar);
+        break;
     case CmdPreviousIndex: PreviousIndex(ptChar); break;
     case CmdNextIndex: NextIndex(ptChar); break;
     case CmdFirstPage: FirstPage(ptChar); break;
@@ -263,7 +271,7 @@ extern "C" DWORD __cdecl HandleStashCommand(UnitAny* ptChar, DWORD word)
     case CmdSwapByte1: StateOf(ptChar).pending |= static_cast<DWORD>(argument) << 8; ForgetIfIdle(ptChar); break;
     case CmdSwapSameRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Same); break;
     case CmdSwapOtherRow: SwapWithPageNumber(ptChar, swapNumber, SwapRow::Other); break;
-    default: break;  // 27, 28, 37, 38, 39: the stash's, without an action
+    default: break;  // 37, 38, 39: the stash's, without an action
     }
     return 1;
 }

@@ -16,6 +16,8 @@ constexpr unsigned CommandArgumentShift = 8;  // its next byte: the argument
 enum StashCommandCode : BYTE {
     CmdPreviousPage = 25,
     CmdNextPage = 26,
+    CmdFirstSelfPage = 27,    // the personal row's first page
+    CmdFirstSharedPage = 28,  // the shared row's first page, when the shared row is reachable
     CmdPreviousIndex = 29,
     CmdNextIndex = 30,
     CmdFirstPage = 31,

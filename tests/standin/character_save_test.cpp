@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -51,6 +52,7 @@ Folder MakeCharacter(const char* name)
     for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
         DeleteFileA((f.save + "Tirana" + ext).c_str());
     DeleteFileA((f.save + "velmora-guardando\\Tirana.d2s").c_str());
+    DeleteFileA((f.save + "#shared softcore expansion.d2x").c_str());  // the folder's row starts empty too
     DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
     // made without the plug-in, then saved once with it
     GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
@@ -162,6 +164,35 @@ TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
         << "the image in one write, then the pair record's first half";
 }
 
+// A read-only extended file (a player protecting it, a copy from a read-only medium): Windows will not move
+// the save's temporary file over it, so a save that went on would place the game's file (the gold of a
+// sale) and leave the extended file behind (the sold item still in it). The save is refused whole before
+// anything is written, the player told; once the file may be written again the next save writes both.
+TEST(CharacterSave, AReadOnlyExtendedFileStopsTheWholeSave)
+{
+    Folder f = MakeCharacter("character_save_read_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    ASSERT_TRUE(SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_READONLY));
+    const Args sale = f.plugin() + Args{"--load-character", "Tirana", "--run", "sell", "serial:701", "--save-character",
+                                        "--end-game"};
+    GameRun refused = RunGame(f.dir, sale);
+    SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_EQ(GameFileWrites(refused), (std::vector<std::uint32_t>{0}));
+    const std::vector<std::string> notices = Notices(refused);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("No se pudo guardar el alijo de Tirana", 0), 0u) << notices[0];
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s) << "the sale's gold not saved without the sale";
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2~").empty());
+
+    GameRun written = RunGame(f.dir, sale);
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    EXPECT_EQ(GameFileWrites(written), (std::vector<std::uint32_t>{1}));
+    EXPECT_NE(FileBytes(f.d2s()), oldD2s);
+    EXPECT_NE(FileBytes(f.d2x()), oldD2x);
+}
+
 // A plug-in loaded into a game already running (the world's player made before it, its player data without
 // room for the stash): the stash does not install, says so in the load log, and the game goes on to its end.
 TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
@@ -215,6 +246,51 @@ TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHol
     EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
 }
 
+// A save ended right after its game file took its place: the new game file, the extended file before it, and
+// the new extended image whole in the temporary file (the gold changed the game file). While another program
+// holds that temporary file (a virus scanner reading what was just written, letting others read it or not)
+// the save cannot be finished: the load fails and every file stays, nothing is set aside; once the file is
+// free the load rolls the save forward, every item once.
+TEST(CharacterSave, AnUnfinishedSaveThatCannotBeFinishedYetStopsTheLoadAndSetsNothingAside)
+{
+    Folder f = MakeCharacter("character_save_pending_held");
+    const Bytes oldD2x = FileBytes(f.d2x());
+    GameRun save = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0",
+                                                    "801", "0", "2", "0", "2", "0", "--set", "gold", "1234",
+                                                    "--save-character", "--end-game"});
+    ASSERT_EQ(save.exitCode, 0) << save.output;
+    const Bytes newD2x = FileBytes(f.d2x());
+    ASSERT_NE(newD2x, oldD2x);
+    const std::string temporary = f.save + "Tirana.d2~";
+    for (const auto& [path, bytes] : {std::pair{temporary, newD2x}, std::pair{f.d2x(), oldD2x}}) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const Bytes d2s = FileBytes(f.d2s());
+    const Args load = f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player", "--end-game"};
+    for (DWORD share : {DWORD{FILE_SHARE_READ}, DWORD{0}}) {
+        SCOPED_TRACE(share);
+        HANDLE held = CreateFileA(temporary.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        GameRun whileHeld = RunGame(f.dir, load);
+        CloseHandle(held);
+        EXPECT_FALSE(whileHeld.printed("loaded character Tirana: 0")) << whileHeld.output;
+        EXPECT_TRUE(Notices(whileHeld).empty());
+        EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty()) << "the extended file was set aside";
+        EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+        EXPECT_EQ(FileBytes(temporary), newD2x);
+        EXPECT_EQ(FileBytes(f.d2s()), d2s);
+    }
+
+    GameRun freed = RunGame(f.dir, load);
+    EXPECT_TRUE(freed.printed("loaded character Tirana: 0")) << freed.output;
+    EXPECT_TRUE(Notices(freed).empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    for (const char* serial : {"\"serial\":701,", "\"serial\":801,"})
+        EXPECT_EQ(Lines(records, "{\"items\":", serial), 1u) << serial;
+}
+
 // An extended file that names another game file (its character deleted and a new one made with the same
 // name, or a file copied from another character) is never merged: it is set aside, kept as it was, the
 // player told; the character starts with its own items, and its next save writes its own file.
@@ -251,6 +327,80 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_TRUE(again.printed("loaded character Tirana: 0"));
     EXPECT_TRUE(Notices(again).empty());
     EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
+}
+
+// Empty page blocks as a save writes them: "ST", no name, "JM" and no items.
+Bytes EmptyPages(std::uint32_t count)
+{
+    const char page[] = {'S', 'T', 0, 'J', 'M', 0, 0};
+    Bytes bytes;
+    bytes.reserve(count * sizeof page);
+    for (std::uint32_t k = 0; k < count; ++k) bytes.insert(bytes.end(), page, page + sizeof page);
+    return bytes;
+}
+
+Bytes WithCount(const char* head, std::size_t headSize, std::uint32_t count)
+{
+    Bytes bytes(head, head + headSize);
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(count >> (8 * b)));
+    const Bytes pages = EmptyPages(count);
+    bytes.insert(bytes.end(), pages.begin(), pages.end());
+    return bytes;
+}
+
+// The character's file of the older layout: its personal row, then empty inventory, hireling and cursor
+// blocks.
+Bytes OwnFileOfPages(std::uint32_t count)
+{
+    Bytes bytes = WithCount("CSTM01\0\0\0\0", 10, count);
+    for (const char* tag : {"NN", "MM", "JJ"}) {
+        const char block[] = {tag[0], tag[1], 0, 0, 0, 0, 'J', 'M', 0, 0};
+        bytes.insert(bytes.end(), block, block + sizeof block);
+    }
+    return bytes;
+}
+
+// A row announcing more pages than any save writes (the file's size would hold them) is refused whole
+// before a page is made: the character does not load, the game goes on, the file stays as it was and the
+// player reads why and what to do. A row at the bound loads. The character's own row and the folder's
+// shared file (Tirana is a softcore expansion character).
+TEST(CharacterSave, ARowPastWhatAnySaveWritesIsRefusedAndTheFileKept)
+{
+    Folder f = MakeCharacter("character_save_row_bound");
+    const std::string shared = f.save + "#shared softcore expansion.d2x";
+    struct Case {
+        const char* what;
+        std::string path;
+        Bytes bytes;
+        bool loads;
+        const char* notice;
+    } cases[] = {
+        {"own row at its bound", f.d2x(), OwnFileOfPages(1000), true, nullptr},
+        {"own row past it", f.d2x(), OwnFileOfPages(1001), false, "El alijo de Tirana tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+        {"shared row past it", shared, WithCount("CSTS01\x20\0\0\0", 10, 1000001), false,
+         "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+    };
+    const Bytes ownFile = FileBytes(f.d2x());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(f.d2x(), std::ios::binary).write(ownFile.data(), static_cast<std::streamsize>(ownFile.size()));
+        DeleteFileA(shared.c_str());
+        std::ofstream(c.path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.printed("loaded character Tirana: 0"), c.loads) << run.output;
+        const std::vector<std::string> notices = Notices(run);
+        if (c.loads) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        EXPECT_EQ(FileBytes(c.path), c.bytes) << "kept as it was";
+        EXPECT_EQ(FileBytes(f.d2x()), c.path == f.d2x() ? c.bytes : ownFile);
+        EXPECT_EQ(notices.size(), 1u);
+        if (!notices.empty()) {
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        }
+    }
 }
 
 // A game file rewritten since the stash's last save: the same character saved by a game without the stash

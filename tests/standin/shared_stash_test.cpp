@@ -294,6 +294,89 @@ TEST(SharedStash, AGuestKeepingItsFilesReachesItsOwnFoldersRowThroughTheServer)
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{701});
 }
 
+// The stash window reaches the shared row (Ctrl and a click on a page button sends command 28, from a shared
+// page 27): the shared row's first page comes onto the grid, and back; a game without the lock is refused
+// the row and told why, its grid keeps the personal page.
+TEST(SharedStash, ThePlayerGoesToTheSharedRowAndBack)
+{
+    Folder f = MakeFolder("shared_stash_rows");
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    Play(f, "Brujo", {"--run", "send_command", "51"});
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "28"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+    EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{801});
+    EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Tirana.d2x")).personal), std::set<std::uint32_t>{701});
+    Play(f, "Tirana", {"--run", "send_command", "28", "--run", "send_command", "27"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    // A folder without a shared file: the row's first page is made, and what the player puts there is saved
+    // in the shared file.
+    Folder g = MakeFolder("shared_stash_rows_new");
+    MakeCharacter(g, "Tirana", "hardcore", "classic", {});
+    Play(g, "Tirana", Args{"--run", "send_command", "28"} + InvItem("player", 0, 901, 4, 0, 0));
+    EXPECT_EQ(OnStashPage(g), std::set<std::uint32_t>{901});
+    EXPECT_EQ(SerialsOf(SharedOf(g, "hardcore classic").pages), std::set<std::uint32_t>{901});
+
+    HANDLE lock = CreateFileA((f.save + "#shared softcore classic.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    GameRun refused = Play(f, "Tirana", {"--run", "send_command", "28"});
+    CloseHandle(lock);
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    bool told = false;
+    for (const NetMessage& m : refused.messages)
+        told = told || (m.direction == "to_client" && !m.bytes.empty() && m.bytes[0] == 0x26);
+    EXPECT_TRUE(told);
+}
+
+// The client of a single-player game takes the folder's lock to upload; the character's game shares it,
+// and gives it back with the character: a game still running after its character left holds nothing.
+struct Background {
+    Folder f;
+    Args args;
+    GameRun run;
+};
+
+DWORD WINAPI RunInBackground(void* p)
+{
+    auto* b = static_cast<Background*>(p);
+    b->run = RunGame(b->f.dir, b->args);
+    return 0;
+}
+
+TEST(SharedStash, TheLockGoesWithTheCharacterNotWithTheGame)
+{
+    Folder f = MakeFolder("shared_stash_lock_leaves");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    const std::string left = f.dir + "\\left", done = f.dir + "\\done", lock = f.save + "#shared softcore classic.lock";
+    auto heldByAnother = [&] {
+        HANDLE h = CreateFileA(lock.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return true;
+        CloseHandle(h);
+        return false;
+    };
+    Background game{f, f.plugin() + Args{"--join-character", "Tirana", "--run", "send_command", "51", "--touch",
+                                         left, "--wait-file", done, "--save-character", "--end-game", "--touch",
+                                         left + "2", "--wait-file", done + "2"},
+                    {}};
+    HANDLE thread = CreateThread(nullptr, 0, RunInBackground, &game, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    auto waitFor = [](const std::string& path) {
+        for (int k = 0; k < 600 && !FileExists(path); ++k) Sleep(100);
+        return FileExists(path);
+    };
+    EXPECT_TRUE(waitFor(left));
+    EXPECT_TRUE(heldByAnother()) << "while the character plays";
+    WriteBytes(done, {});
+    EXPECT_TRUE(waitFor(left + "2"));
+    EXPECT_FALSE(heldByAnother()) << "once the character has left";
+    WriteBytes(done + "2", {});
+    WaitForSingleObject(thread, 120000);
+    CloseHandle(thread);
+    EXPECT_TRUE(game.run.printed("loaded character Tirana: 0")) << game.run.output;
+    EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{701});
+}
+
 // The journal names files of the save folder to move. One that cannot be read whole, or that names a file
 // outside the folder, is kept as it is and moves nothing: the character of that kind does not load (the
 // files on disk may not be of one moment), and every file stays as it was.

@@ -115,7 +115,7 @@ TEST_F(CommandsTest, TheTablesActions)
         DWORD flags;           // the current page's flags after
         DWORD pages = 12;      // personal pages after
     } cases[] = {
-        {25, 5, 4, 0}, {26, 5, 6, 0}, {27, 5, 5, 0}, {28, 5, 5, 0}, {29, 5, 0, 0}, {30, 5, 9, 0},
+        {25, 5, 4, 0}, {26, 5, 6, 0}, {27, 5, 0, 0}, {28, 5, 0, StashShared}, {29, 5, 0, 0}, {30, 5, 9, 0},
         {31, 5, 0, 0}, {33, 5, 0, 0}, {34, 5, 99, 0, 100}, {36, 5, 5, 0}, {37, 5, 5, 0}, {42, 5, 5, StashIndex},
         {43, 5, 5, StashIndex | StashMainIndex}, {44, 5, 5, 0}, {45, 5, 6, 0, 13}, {46, 5, 5, 0},
     };

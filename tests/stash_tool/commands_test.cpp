@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "file_access.h"
 #include "generations.h"
+#include "shared_stash_file.h"
 #include "stash_images.h"
 
 using namespace stash_tool;
@@ -329,11 +330,187 @@ TEST_F(ToolTest, FindSearchesEveryCharacterOfAFolder)
     EXPECT_NE(r.err.find("Read 27 of 27 characters"), std::string::npos) << r.err;
 }
 
+// The folder's shared stashes: a softcore expansion one with two pages and a hardcore expansion one.
+std::vector<StashPage> SharedPages()
+{
+    std::vector<StashPage> pages(2);
+    pages[0].name = "Trade";
+    pages[0].flags = 2;
+    pages[0].list = Items({ItemBytes(201, 20, 2, 4, 0, 0), ItemBytes(202, 21, 7, 4, 5, 7, 2)});
+    pages[1].list = Items({ItemBytes(203, 20, 4, 4, 2, 2, 1)});
+    return pages;
+}
+
+class SharedToolTest : public ToolTest {
+protected:
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        softcore = SharedStashBytes(0x20, 3, SharedPages());
+        Write(dir / "#shared softcore expansion.d2x", softcore);
+        std::vector<StashPage> hardcore(1);
+        hardcore[0].list = Items({ItemBytes(301, 20, 2, 4, 0, 0)});
+        Write(dir / "#shared hardcore expansion.d2x", SharedStashBytes(0x24, 0, hardcore));
+    }
+    Bytes softcore;
+};
+
+TEST_F(SharedToolTest, ACharactersListShowsTheSharedStashOfItsKindOnly)
+{
+    ToolRun r = Tool(in({"list", "Hero"}));  // a softcore expansion character
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("#shared softcore expansion.d2x: shared stash of softcore expansion characters, 2 pages, 3 items, "
+                         "changed 3 times"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("page 0 \"Trade\" flags 0x2 (index page): 2 items"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("serial 203"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("serial 301"), std::string::npos) << "a hardcore row in a softcore character's list: " << r.out;
+    r = Tool(in({"--json", "list", "#shared softcore expansion"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("\"kind\":\"shared\",\"characters\":\"softcore expansion\",\"available\":true,\"changes\":3"),
+              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"number\":1,\"name\":\"\",\"flags\":0,\"items\":[{\"code\":\"00k\""), std::string::npos) << r.out;
+    // a path to the file reads the same
+    r = Tool({"list", path("#shared hardcore expansion.d2x")});
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("shared stash of hardcore expansion characters, 1 page, 1 item"), std::string::npos) << r.out;
+}
+
+TEST_F(SharedToolTest, FindSearchesTheSharedStashesToo)
+{
+    ToolRun r = Tool({"find", "00k", dir.string()});
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("shared stash softcore expansion  shared page 0 \"Trade\"  00k"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("shared stash hardcore expansion  shared page 0 \"\"  00k"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("4 items found in 1 character and 2 shared stashes"), std::string::npos) << r.out;
+    r = Tool({"--json", "find", "00l", dir.string()});
+    EXPECT_NE(r.out.find("{\"character\":null,\"shared\":\"softcore expansion\""), std::string::npos) << r.out;
+}
+
+TEST_F(SharedToolTest, CheckReadsASharedStashStrictly)
+{
+    const std::size_t firstItem = SharedHeaderSize + 2 + 4 + 6 + 4;  // "ST", flags, "Trade" and 0, "JM" and count
+    Bytes cut(softcore.begin(), softcore.begin() + firstItem + 5);
+    Bytes otherKind = softcore;
+    otherKind[SharedKindAt] = 0x24;
+    Bytes tooMany = softcore;
+    tooMany[SharedCountAt] = 200;
+    Bytes after = softcore;
+    after.insert(after.end(), {1, 2, 3});
+    Bytes older = FullStashFile();
+    struct Case { const char* name; Bytes bytes; int exit; const char* says; };
+    const Case cases[] = {
+        {"#shared softcore expansion", softcore, ExitGood, "good (3 items)"},
+        {"#shared softcore classic", cut, ExitDamaged, "shared page 0: item 1 of 2 is not a whole item record"},
+        {"#shared softcore classic", otherKind, ExitDamaged,
+         "offset 6: the kind byte says hardcore expansion characters, the file's name softcore classic"},
+        {"#shared softcore classic", tooMany, ExitDamaged, "offset 10: the header announces 200 pages"},
+        {"#shared softcore classic", after, ExitDamaged, "3 bytes after the last page"},
+        {"#shared softcore classic", Bytes(softcore.begin(), softcore.begin() + 9), ExitDamaged, "ends inside its 14-byte header"},
+        {"#shared softcore classic", older, ExitUnreadable, "is not a shared stash file of Velmora"},
+        {"#shared anybody", softcore, ExitUnreadable, "is no shared stash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.says);
+        Write(dir / "#shared softcore classic.d2x", c.bytes);
+        const ToolRun r = Tool(in({"check", c.name}));
+        EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+    }
+    // past a fault the whole items are still found: the first item's record broken, the second item of its
+    // page is found, and the next page reads again
+    Bytes broken = softcore;
+    broken[firstItem + 1] ^= 0x40;
+    Write(dir / "#shared softcore classic.d2x", broken);
+    const ToolRun r = Tool(in({"list", "#shared softcore classic"}));
+    EXPECT_EQ(r.exit, ExitDamaged);
+    EXPECT_EQ(r.out.find("serial 201"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("found past a fault: 1 item\n    00l"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("page 1 \"\" flags 0x0: 1 item\n      00k  magic  stash (2,2)  serial 203"), std::string::npos) << r.out;
+}
+
+// A damaged shared stash file: a new shared file of its kind with every whole item, the old one untouched.
+TEST_F(SharedToolTest, SalvageOfASharedStashWritesANewSharedFileOfItsKind)
+{
+    const std::size_t firstItem = SharedHeaderSize + 2 + 4 + 6 + 4;
+    const Bytes classic = SharedStashBytes(0x00, 3, SharedPages());
+    Bytes broken = classic;
+    broken[firstItem + 1] ^= 0x40;  // the first item's record: 202 and page 1 with 203 stay whole
+    Bytes headless = classic;
+    std::memcpy(headless.data(), "XXXX", 4);
+    struct Case { Bytes bytes; int exit; std::vector<std::uint32_t> kept; };
+    const Case cases[] = {
+        {classic, ExitGood, {201, 202, 203}},
+        {broken, ExitDamaged, {203, 202}},  // the page read whole first, then the found item's page
+        {headless, ExitDamaged, {201, 202, 203}},
+        {softcore, ExitDamaged, {201, 202, 203}},  // an expansion row under a classic name: the name's kind
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        const std::string to = path(("rescued" + std::to_string(n++) + ".d2x").c_str());
+        Write(dir / "#shared softcore classic.d2x", c.bytes);
+        const ToolRun r = Tool({"salvage", path("#shared softcore classic.d2x"), to});
+        EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
+        EXPECT_NE(r.out.find("the name \"#shared softcore classic.d2x\""), std::string::npos) << r.out;
+        EXPECT_EQ(ReadAll(dir / "#shared softcore classic.d2x"), c.bytes) << "salvage never writes the file it reads";
+        const Bytes image = ReadAll(to);
+        const SharedStashFile rescued = ReadSharedStashFile(image, 0x00);
+        EXPECT_TRUE(rescued.faults.empty()) << (rescued.faults.empty() ? "" : rescued.faults[0].text);
+        std::vector<std::uint32_t> serials;
+        for (const StashPage& p : rescued.pages)
+            for (const ItemRecord& i : p.list.items) serials.push_back(i.serial);
+        EXPECT_EQ(serials, c.kept);
+        EXPECT_EQ(rescued.changes, 4u) << "one more than the old file's, so no generation's mark matches it";
+    }
+    // a shared file whose name tells no kind, and whose kind byte is none: nothing to go by
+    Bytes kindless = classic;
+    kindless[SharedKindAt] = 0xFF;
+    Write(dir / "loose.d2x", kindless);
+    ToolRun r = Tool({"salvage", path("loose.d2x"), path("loose-out.d2x")});
+    EXPECT_EQ(r.exit, ExitUnreadable) << r.out;
+    EXPECT_NE(r.err.find("cannot be told"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(path("loose-out.d2x")));
+}
+
+// A generation is restored, and a character unpacked, only when no save of its kind's shared stash waits to
+// be finished by the character's files; unpack leaves the shared stash as it is and says so.
+TEST_F(SharedToolTest, RestoreAndUnpackWaitForACutOffSaveOfTheSharedStash)
+{
+    const CharacterPaths paths{dir.string(), "Hero"};
+    std::string reason;
+    ASSERT_TRUE(KeepCurrentAsGeneration(paths, reason)) << reason;
+    const Bytes character = ReadAll(paths.character()), extended = ReadAll(paths.extended());
+    ToolRun r = Tool(in({"history", "Hero"}));
+    EXPECT_EQ(r.out.find("has changed since"), std::string::npos) << r.out;
+    Write(dir / "#shared softcore expansion.d2j", Bytes{'C', 'S', 'T', 'J', '0', '2'});
+    for (const char* command : {"restore", "unpack"}) {
+        r = Tool(in(command == std::string("restore") ? std::vector<std::string>{command, "Hero", "1"}
+                                                       : std::vector<std::string>{command, "Hero"}));
+        EXPECT_EQ(r.exit, ExitUnreadable) << command << ": " << r.out;
+        EXPECT_NE(r.err.find("A save with the shared stash of softcore expansion characters was cut off"), std::string::npos)
+            << command << ": " << r.err;
+        EXPECT_EQ(ReadAll(paths.character()), character) << command;
+        EXPECT_EQ(ReadAll(paths.extended()), extended) << command;
+    }
+    fs::remove(dir / "#shared softcore expansion.d2j");
+    r = Tool(in({"unpack", "Hero"}));
+    EXPECT_EQ(r.exit, ExitGood) << r.err;
+    EXPECT_NE(r.out.find("(" + path("#shared softcore expansion.d2x") + ") keeps its 3 items"), std::string::npos) << r.out;
+    EXPECT_EQ(ReadAll(dir / "#shared softcore expansion.d2x"), softcore) << "unpack never moves a shared item";
+    // the row changing since generation 2 was kept (generation 1 is the unpack's own): history says restore refuses it
+    Bytes changed = softcore;
+    changed[SharedChangesAt] = 4;
+    Write(dir / "#shared softcore expansion.d2x", changed);
+    r = Tool(in({"history", "Hero"}));
+    EXPECT_NE(r.out.find("(the shared stash has changed since: restore refuses it)"), std::string::npos) << r.out;
+    EXPECT_EQ(Tool(in({"restore", "Hero", "2"})).exit, ExitUnreadable);
+}
+
 TEST_F(ToolTest, HelpDescribesTheLayouts)
 {
     const ToolRun r = Tool({"--help"});
     EXPECT_EQ(r.exit, ExitGood);
-    for (const char* part : {"\"CSTM\"", "\"CSTE\"", "\"SDCH\"", "NAME.d2x.backupN"})
+    for (const char* part : {"\"CSTM\"", "\"CSTE\"", "\"SDCH\"", "NAME.d2x.backupN", "\"CSTS\"", "#shared softcore expansion"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
 }
 

@@ -77,6 +77,23 @@ Bytes FullStashFile()
                           Items({ItemBytes(111, 5, 0, 0, 0, 0, 0, true)}), shared);
 }
 
+Bytes SharedStashBytes(std::uint8_t kind, std::uint32_t changes, const std::vector<StashPage>& pages)
+{
+    Bytes b = {'C', 'S', 'T', 'S', '0', '1', kind, static_cast<std::uint8_t>(changes), static_cast<std::uint8_t>(changes >> 8),
+               static_cast<std::uint8_t>(changes >> 16)};
+    auto put32 = [&](std::uint32_t v) { for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k))); };
+    put32(static_cast<std::uint32_t>(pages.size()));
+    for (const StashPage& p : pages) {
+        b.insert(b.end(), {'S', 'T'});
+        put32(p.flags);
+        b.insert(b.end(), p.name.begin(), p.name.end());
+        b.insert(b.end(), {0, 'J', 'M', static_cast<std::uint8_t>(p.list.items.size()),
+                           static_cast<std::uint8_t>(p.list.items.size() >> 8)});
+        b.insert(b.end(), p.list.data.begin(), p.list.data.end());
+    }
+    return b;
+}
+
 std::vector<std::pair<std::size_t, Bytes>> RecordsOf(const Bytes& image)
 {
     const StashFile f = ReadStashFile(image);

@@ -34,6 +34,9 @@ stash_tool::ItemList Items(const std::vector<Bytes>& records);
 // A file with two named personal pages (an index page among them), every item block filled and a
 // shared row: 11 items.
 Bytes FullStashFile();
+// A shared stash file of the folder: "CSTS", "01", the kind byte, a 24-bit change count, the page count,
+// then the pages' blocks as the extended file writes them.
+Bytes SharedStashBytes(std::uint8_t kind, std::uint32_t changes, const std::vector<stash_tool::StashPage>& pages);
 // Every item record of an image as (offset, bytes), found by reading it whole.
 std::vector<std::pair<std::size_t, Bytes>> RecordsOf(const Bytes& image);
 // The bytes of every item the read found, in any place.

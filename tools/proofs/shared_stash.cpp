@@ -3,7 +3,8 @@
 // counts. After every step, the items are counted in the files themselves (both characters' extended files
 // and the shared file, read as docs/stash-file.md lays them out): each of the 10 items exactly once.
 //   turns   the two take turns, each moving pages of its own to and from the shared row (command 51), and
-//           one turn in four ends the process at a random step of its save;
+//           one turn in four ends the process at a random step of its save; of the others, one in three
+//           plays the character as a guest that brings its own shared file (file kind 1 up and back);
 //   crash   one move onto the shared row, the process ended at every step of its save's file calls; the
 //           next load finds the old files or the new ones, never a mix;
 //   race    while one game holds the shared file, a second game on the folder loads the other character,
@@ -30,7 +31,7 @@ const char* const Names[2] = {"Tirana", "Brujo"};
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, Censuses = 0, ItemsCounted = 0, Moves = 0, TurnCrashes = 0, CrashSteps = 0, CrashOld = 0,
-              CrashNew = 0, Refused = 0, RaceWinners = 0;
+              CrashNew = 0, Refused = 0, RaceWinners = 0, GuestTurns = 0, GuestMoves = 0;
 
 struct Folder : StashGame {
     std::string shared() const { return save + "#shared softcore expansion.d2x"; }
@@ -147,27 +148,45 @@ void Turns(int turns)
     Folder f = MakeFolder("shared_stash_turns");
     Rng rng{0x5EA5ED};
     std::map<std::uint32_t, std::string> where = Census(f, "turns start");
+    // The guest's save image and shared row go out one chunk per service call, each taken by the client.
+    std::string calls;
+    for (int k = 0; k < 40; ++k) calls += "--run service_clients\n--run receive_messages\n";
+    const std::string deliver = f.dir + "\\deliver.txt";
+    WriteBytes(deliver, Bytes(calls.begin(), calls.end()));
     for (int turn = 0; turn < turns; ++turn) {
         const std::string name = Names[turn % 2];
         const std::string at = "turn " + std::to_string(turn) + " (" + name + ")";
-        Args args = f.plugin() + Args{"--load-character", name};
+        const bool crash = rng.Chance(25);
+        // A guest whose client keeps its files: the client's own shared file goes up and comes back (file
+        // kind 1). Never ended mid-save: the guest's two rows are on two machines, not one save.
+        const bool guest = !crash && rng.Chance(33);
+        Args args = f.plugin() + (guest ? Args{"--set", "clients", "2", "--join-character", name}
+                                        : Args{"--load-character", name});
         const int moves = 1 + static_cast<int>(rng.Below(3));
         for (int m = 0; m < moves; ++m) args = args + MoveArgs(static_cast<int>(rng.Below(2)), static_cast<int>(rng.Below(4)));
-        const bool crash = rng.Chance(25);
         if (crash) args = args + Args{"--set", "file-steps", "crash", std::to_string(1 + rng.Below(40))};
-        GameRun run = Run(f, args + Args{"--save-character", "--end-game"});
+        args = args + Args{"--save-character"};
+        if (guest) args = args + Args{"--commands", deliver};
+        GameRun run = Run(f, args + Args{"--end-game"});
         if (!Loaded(run, name, at)) return;
         if (crash && run.exitCode == CrashExit) ++TurnCrashes;
+        if (guest) ++GuestTurns;
         // a load finishes what a crash left committed; the census then reads both moments' files
         Loaded(Run(f, f.plugin() + Args{"--load-character", name, "--end-game"}), name, at + " reload");
         const std::map<std::uint32_t, std::string> now = Census(f, at);
         for (const auto& [serial, place] : now)
-            if (where.count(serial) && (where[serial][0] == 'S') != (place[0] == 'S')) ++Moves;
+            if (where.count(serial) && (where[serial][0] == 'S') != (place[0] == 'S')) {
+                ++Moves;
+                if (guest) ++GuestMoves;
+            }
         where = now;
     }
     std::printf("turns: %d turns of two characters in new processes, %llu of them ended during their save; %llu items "
                 "crossed between a character and the shared row\n",
                 turns, static_cast<unsigned long long>(TurnCrashes), static_cast<unsigned long long>(Moves));
+    std::printf("guests: %llu turns as a guest bringing its own shared file (file kind 1 up and back); %llu of the "
+                "items crossed then\n",
+                static_cast<unsigned long long>(GuestTurns), static_cast<unsigned long long>(GuestMoves));
 }
 
 void CrashEverywhere()

@@ -12,6 +12,7 @@
 #include "character_file.h"
 #include "file_access.h"
 #include "generations.h"
+#include "shared_stash_file.h"
 #include "stash_file.h"
 
 namespace stash_tool {
@@ -28,21 +29,31 @@ constexpr std::size_t ProgressFrom = 20;  // characters in a folder from which f
 const char HelpText[] = R"(velmora-stash: the stash files of Velmora's multi-page stash, outside the game.
 
 Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
-  list NAME|FILE          the rows of stash pages (number, name, flags) and every item (code, quality,
-                          place) of a character's files or of one .d2x or .d2s file
+  list NAME|FILE|SHARED   the rows of stash pages (number, name, flags) and every item (code, quality,
+                          place) of a character's files (with the shared stash of its kind), of one .d2x
+                          or .d2s file, or of a shared stash
   find TEXT FOLDER        every item whose code holds TEXT, in every character's .d2x and .d2s in FOLDER
-  check NAME|FILE         a strict read: every fault with its offset. Exit 0 good, 1 damaged, 2 unreadable
+                          and in the folder's shared stashes
+  check NAME|FILE|SHARED  a strict read: every fault with its offset. Exit 0 good, 1 damaged, 2 unreadable
   salvage FILE OUT        writes OUT, a new .d2x with every whole item read from FILE, and reports what
-                          it dropped; FILE is never written
+                          it dropped; FILE is never written. FILE a shared stash file: OUT a new shared
+                          stash file of the same kind
   history NAME            the character's files now and the generations of its last good saves
   restore NAME GEN        puts generation GEN back (the files now become generation 1); refused while
                           the game uses the files, and when the character's shared stash has changed
                           since that generation
   unpack NAME             for a player who leaves the plug-in: the inventory, cursor and hireling items
-                          go back into the game's own lists in the .d2s; the stash pages stay in the .d2x;
-                          the old files are kept as generation 1
+                          go back into the game's own lists in the .d2s; the stash pages stay in the .d2x
+                          and the shared stash's items in the shared stash (put those you want along in
+                          the character's inventory in the game first); the old files are kept as
+                          generation 1; refused while a game uses the shared stash of its kind
 A NAME is a character's name, its files in SAVEFOLDER (default: the folder "Save" of the current folder
-when there is one, else the current folder); a FILE is a path to one file.
+when there is one, else the current folder); a FILE is a path to one file; a SHARED is the name of one of
+the folder's shared stashes: "#shared softcore expansion", "#shared hardcore expansion", "#shared softcore
+classic" or "#shared hardcore classic" (in quotes: the names hold blanks). A shared stash is read only
+while no game holds it (its lock file "#shared <kind>.lock" is open while a game uses it): close the game
+first. After a save of it was cut off ("#shared <kind>.d2j" is there), restore and unpack wait until a game
+of that kind has been started once and finished that save.
 
 The extended save file NAME.d2x (all numbers little-endian):
   0  "CSTM"   4  "01"   6  4 reserved bytes   10  the number of personal pages (32 bits)
@@ -68,6 +79,10 @@ An item as the game saves it, the 1.13c bit-packed record (bits least significan
   (3: 1 inventory, 4 cube, 5 stash), the code (4 letters of 8 bits), filled sockets (3); a simple item
   ends there. An extended item: its id (32, the stand-in's serial), level (7), quality (4), the
   quality's fields, the properties (9-bit ids, ended by 0x1FF); then the items in its sockets.
+The shared stash file "#shared softcore expansion.d2x" (one per kind of character, hardcore or softcore,
+  expansion or classic): 0 "CSTS", 4 "01", 6 the kind (bit 2 hardcore, bit 5 expansion), 7 a 24-bit
+  count of the row's changes, 10 the page count (32 bits), then the pages as in NAME.d2x; nothing after
+  the last page.
 Generations: NAME.d2s.backupN and NAME.d2x.backupN, N = 1 (newest) to 5, and NAME.shared.backupN, the first
   14 bytes of the shared stash file of the character's kind at that save ("#shared softcore expansion.d2x"
   and its siblings: "CSTS", "01", the kind, a 24-bit count of the row's changes, the page count); restore
@@ -230,13 +245,25 @@ std::string CharacterJson(const std::string& path, const CharacterFile& c)
 
 // ---- finding and reading a character's files ----
 
-enum class FileKind { Stash, Character };
+enum class FileKind { Stash, Character, Shared };
 
 struct Target {
     std::string path;
     FileKind kind;
     bool optional = false;  // a character without a .d2x has one empty page: no fault
+    int sharedKind = -1;    // a shared stash file's kind, by its name
+    bool impliedShared = false;  // the shared row of a NAME's kind: its absence or its lock is no failure
 };
+
+std::string FolderOf(const std::string& path)
+{
+    const fs::path folder = fs::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+constexpr char SharedPrefix[] = "#shared ";
+
+bool IsSharedWord(const std::string& word) { return word.rfind(SharedPrefix, 0) == 0; }
 
 bool LooksLikePath(const std::string& word)
 {
@@ -247,6 +274,18 @@ bool LooksLikePath(const std::string& word)
 // The files a NAME or a FILE stands for; false (said to err) when it stands for none.
 bool Targets(const Options& o, const std::string& word, std::vector<Target>& targets, std::ostream& err)
 {
+    int kind = -1;
+    // "#shared softcore expansion", the shared stash file of SAVEFOLDER as the folder shows its name
+    if (IsSharedWord(word) && word.find_first_of("/\\:") == std::string::npos && !EndsWith(word, ".d2x")) {
+        const std::string path = (fs::path(o.folder) / (word + ".d2x")).string();
+        if (!SharedStashKindOfName(path, kind)) {
+            err << "\"" << word << "\" is no shared stash: the four are \"#shared softcore expansion\", \"#shared "
+                << "hardcore expansion\", \"#shared softcore classic\" and \"#shared hardcore classic\".\n";
+            return false;
+        }
+        targets.push_back({path, FileKind::Shared, false, kind});
+        return true;
+    }
     if (LooksLikePath(word)) {
         std::vector<std::uint8_t> head;
         const ReadResult r = ReadWholeFile(word, StashFileMaxSize, head);
@@ -256,12 +295,16 @@ bool Targets(const Options& o, const std::string& word, std::vector<Target>& tar
         }
         const bool character = EndsWith(word, ".d2s") || (head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "SDCH")) ||
                                (head.size() >= 4 && head[0] == 0x55 && head[1] == 0xAA && head[2] == 0x55 && head[3] == 0xAA);
-        targets.push_back({word, character ? FileKind::Character : FileKind::Stash});
+        const bool shared = SharedStashKindOfName(word, kind) || (head.size() >= 4 && std::equal(head.begin(), head.begin() + 4, "CSTS"));
+        targets.push_back({word, character ? FileKind::Character : shared ? FileKind::Shared : FileKind::Stash, false, kind});
         return true;
     }
     const CharacterPaths paths{o.folder, word};
     targets.push_back({paths.character(), FileKind::Character});
     targets.push_back({paths.extended(), FileKind::Stash, true});
+    // The shared row the character's stash window shows: its kind's file, when there is one.
+    if (KindOfCharacterFile(paths.character(), kind) && FileExists(SharedFileOf(o.folder, kind)))
+        targets.push_back({SharedFileOf(o.folder, kind), FileKind::Shared, true, kind, true});
     return true;
 }
 
@@ -270,16 +313,30 @@ struct ReadFile {
     std::string failure;
     StashFile stash;
     CharacterFile character;
+    SharedStashFile shared;
     bool foreign = false;
+    bool inUse = false;       // a shared file a game holds: not read
+    bool unsettled = false;   // a shared file whose last save was cut off: the next game of its kind settles it
 
-    const std::vector<Fault>& faults(FileKind kind) const { return kind == FileKind::Stash ? stash.faults : character.faults; }
+    const std::vector<Fault>& faults(FileKind kind) const
+    {
+        return kind == FileKind::Stash ? stash.faults : kind == FileKind::Shared ? shared.faults : character.faults;
+    }
 };
 
 ReadFile Read(const Target& t)
 {
     ReadFile r;
     std::vector<std::uint8_t> bytes;
-    const std::size_t bound = t.kind == FileKind::Stash ? StashFileMaxSize : CharacterFileMaxSize;
+    // A game that holds a shared file may write it at any moment; the tool reads it only while none does.
+    if (t.kind == FileKind::Shared && t.sharedKind >= 0 && SharedStashInUse(FolderOf(t.path), t.sharedKind)) {
+        r.result = ReadResult::Unreadable;
+        r.inUse = true;
+        r.failure = SharedInUseText(t.sharedKind);
+        return r;
+    }
+    r.unsettled = t.kind == FileKind::Shared && t.sharedKind >= 0 && SharedSaveUnsettled(FolderOf(t.path), t.sharedKind);
+    const std::size_t bound = t.kind == FileKind::Character ? CharacterFileMaxSize : StashFileMaxSize;
     r.result = ReadWholeFile(t.path, bound, bytes);
     if (r.result != ReadResult::Read) {
         r.failure = ReadFailureText(r.result, t.path, bound);
@@ -288,13 +345,18 @@ ReadFile Read(const Target& t)
     if (t.kind == FileKind::Stash) {
         r.stash = ReadStashFile(bytes);
         r.foreign = !r.stash.isStashFile;
+    } else if (t.kind == FileKind::Shared) {
+        r.shared = ReadSharedStashFile(bytes, t.sharedKind);
+        r.foreign = !r.shared.isSharedFile;
     } else {
         r.character = ReadCharacterFile(bytes);
         r.foreign = !r.character.isCharacterFile;
     }
     if (r.foreign)
         r.failure = t.path + " is not a " +
-                    std::string(t.kind == FileKind::Stash ? "stash file (.d2x) of Velmora" : "character file (.d2s) of this game") +
+                    std::string(t.kind == FileKind::Stash    ? "stash file (.d2x) of Velmora"
+                                : t.kind == FileKind::Shared ? "shared stash file of Velmora"
+                                                             : "character file (.d2s) of this game") +
                     ": it does not start as one.";
     return r;
 }
@@ -304,6 +366,23 @@ std::vector<std::uint8_t> ReadAllBytes(const std::string& path)
     std::vector<std::uint8_t> bytes;
     ReadWholeFile(path, CharacterFileMaxSize, bytes);
     return bytes;
+}
+
+std::string SharedJson(const Target& t, const ReadFile& r)
+{
+    const std::string head = "{\"file\":" + JsonText(t.path) + ",\"kind\":\"shared\",\"characters\":" +
+                             (t.sharedKind >= 0 ? JsonText(KindWords(t.sharedKind)) : "null");
+    if (r.inUse)
+        return head + ",\"available\":false,\"reason\":" + JsonText(r.failure) + "}";
+    const SharedStashFile& f = r.shared;
+    return head + ",\"available\":true,\"changes\":" + std::to_string(f.changes) +
+           ",\"unsettled_save\":" + (r.unsettled ? "true" : "false") + ",\"rows\":{\"shared\":" + PagesJson(f.pages) +
+           "},\"found\":" + ItemsJson(f.found) + ",\"faults\":" + FaultsJson(f.faults) + "}";
+}
+
+std::string SharedTitle(const Target& t)
+{
+    return t.sharedKind >= 0 ? "shared stash of " + KindWords(t.sharedKind) + " characters" : "shared stash file";
 }
 
 // ---- the commands ----
@@ -336,9 +415,16 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
     std::vector<std::string> json;
     for (const Target& t : targets) {
         ReadFile r = Read(t);
-        if (r.result == ReadResult::Missing && t.optional) {
+        if (r.result == ReadResult::Missing && t.optional && !t.impliedShared) {
             if (!o.json)
                 out << t.path << ": none (the character has one empty stash page)\n";
+            continue;
+        }
+        if (r.inUse && t.impliedShared) {  // the character's own files are listed all the same
+            if (o.json)
+                json.push_back(SharedJson(t, r));
+            else
+                out << t.path << ": " << r.failure << "\n";
             continue;
         }
         if (!r.failure.empty()) {
@@ -349,10 +435,21 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
         if (!r.faults(t.kind).empty() && exit == ExitGood)
             exit = ExitDamaged;
         if (o.json) {
-            json.push_back(t.kind == FileKind::Stash ? StashJson(t.path, r.stash) : CharacterJson(t.path, r.character));
+            json.push_back(t.kind == FileKind::Stash    ? StashJson(t.path, r.stash)
+                           : t.kind == FileKind::Shared ? SharedJson(t, r)
+                                                        : CharacterJson(t.path, r.character));
             continue;
         }
-        if (t.kind == FileKind::Stash) {
+        if (t.kind == FileKind::Shared) {
+            const SharedStashFile& f = r.shared;
+            out << t.path << ": " << SharedTitle(t) << ", " << Counted(f.pages.size(), "page") << ", "
+                << Counted(f.itemCount(), "item") << ", changed " << f.changes << " times\n";
+            PrintRow(out, "shared row", f.pages);
+            if (!f.found.items.empty())
+                PrintList(out, "found past a fault", f.found);
+            if (r.unsettled)
+                out << "  " << SharedUnsettledText(FolderOf(t.path), t.sharedKind) << "\n";
+        } else if (t.kind == FileKind::Stash) {
             const StashFile& f = r.stash;
             out << t.path << ": stash file, " << Counted(f.pages.size() + f.sharedPages.size(), "page") << ", "
                 << Counted(f.itemCount(), "item") << "\n";
@@ -393,6 +490,10 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
         std::string verdict;
         if (r.result == ReadResult::Missing && t.optional) {
             verdict = "none";
+        } else if (r.inUse) {
+            verdict = "in use";
+            if (!t.impliedShared)
+                exit = ExitUnreadable;
         } else if (!r.failure.empty()) {
             verdict = "unreadable";
             exit = ExitUnreadable;
@@ -415,14 +516,17 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
         }
         out << t.path << ": " << verdict;
         if (verdict == "good")
-            out << " (" << Counted(t.kind == FileKind::Stash ? r.stash.itemCount()
-                                                               : r.character.character.items.size() + r.character.hireling.items.size(),
-                                     "item")
+            out << " (" << Counted(t.kind == FileKind::Stash    ? r.stash.itemCount()
+                                   : t.kind == FileKind::Shared ? r.shared.itemCount()
+                                                                : r.character.character.items.size() + r.character.hireling.items.size(),
+                                   "item")
                 << ")";
         out << "\n";
         if (!r.failure.empty())
             out << "  " << r.failure << "\n";
         PrintFaults(out, faults);
+        if (r.unsettled)
+            out << "  " << SharedUnsettledText(FolderOf(t.path), t.sharedKind) << "\n";
         if (t.kind == FileKind::Character && r.failure.empty()) {
             if (!r.character.publicLayout)
                 out << "  checksum: the stand-in's older layout carries none\n";
@@ -435,6 +539,67 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
     return exit;
 }
 
+// Items found where the pages could not be followed go on new pages "Salvaged", at most SalvagePageItems each.
+void PutOnSalvagedPages(const ItemList& found, std::vector<StashPage>& pages)
+{
+    for (std::size_t k = 0; k < found.items.size(); ++k) {
+        if (k % SalvagePageItems == 0) {
+            StashPage page;
+            page.number = static_cast<std::uint32_t>(pages.size());
+            page.name = "Salvaged";
+            pages.push_back(page);
+        }
+        pages.back().list.appendItem(found, k);
+    }
+}
+
+// A shared stash file's whole items into a new shared file of the same kind. Its change count is one more,
+// so that no generation's mark of the old file matches the new one.
+int SalvageShared(const std::string& from, const std::string& to, const std::vector<std::uint8_t>& bytes, int nameKind,
+                  std::ostream& out, std::ostream& err)
+{
+    const SharedStashFile f = ReadSharedStashFile(bytes, nameKind);
+    const bool kindRead = f.isSharedFile && bytes.size() >= SharedHeaderSize && !(f.kind & ~SharedKindBits);
+    const int kind = nameKind >= 0 ? nameKind : kindRead ? f.kind : -1;
+    if (kind < 0) {
+        err << "The kind of characters of " << from << " cannot be told: give it its name in the save folder (\"#shared "
+            << "softcore expansion.d2x\" and alike) and salvage it again; nothing written.\n";
+        return ExitUnreadable;
+    }
+    if (!f.isSharedFile && f.found.items.empty()) {
+        err << from << " is not a shared stash file of Velmora, and no whole item was found in it.\n";
+        return ExitUnreadable;
+    }
+    std::vector<StashPage> pages = f.pages;
+    PutOnSalvagedPages(f.found, pages);
+    for (std::size_t k = 0; k < pages.size(); ++k)
+        pages[k].number = static_cast<std::uint32_t>(k);
+    // the count as the bytes hold it, a damaged tag before it or not
+    const std::uint32_t changes =
+        bytes.size() >= SharedHeaderSize
+            ? bytes[SharedChangesAt] | bytes[SharedChangesAt + 1] << 8 | static_cast<std::uint32_t>(bytes[SharedChangesAt + 2]) << 16
+            : f.changes;
+    std::string reason;
+    if (!WriteNewFile(to, BuildSharedStashFile(kind, (changes + 1) & 0xFFFFFF, pages), reason)) {
+        err << "Nothing salvaged: " << reason << ".\n";
+        return ExitUnreadable;
+    }
+    out << "Wrote " << to << ": the shared stash of " << KindWords(kind) << " characters with "
+        << Counted(f.itemCount(), "whole item") << " from " << from << " (" << from << " is unchanged).\n";
+    out << "  pages: " << f.pages.size() << " read";
+    if (!f.found.items.empty())
+        out << ", " << f.found.items.size() << " items found past a fault on new pages \"Salvaged\"";
+    out << "\n  To use it: close every game on this folder, move " << from << " out of the save folder, and give "
+        << to << " the name \"#shared " << KindWords(kind) << ".d2x\" there.\n";
+    if (f.faults.empty()) {
+        out << "Dropped: nothing, the file was whole.\n";
+        return ExitGood;
+    }
+    out << "Dropped (what could not be read as whole items):\n";
+    PrintFaults(out, f.faults);
+    return ExitDamaged;
+}
+
 int Salvage(const Options& o, std::ostream& out, std::ostream& err)
 {
     if (o.words.size() != 3) {
@@ -443,6 +608,12 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
     }
     const std::string& from = o.words[1];
     const std::string& to = o.words[2];
+    int sharedKind = -1;
+    const bool sharedName = SharedStashKindOfName(from, sharedKind);
+    if (sharedName && SharedStashInUse(FolderOf(from), sharedKind)) {
+        err << SharedInUseText(sharedKind) << " Nothing salvaged.\n";
+        return ExitUnreadable;
+    }
     std::vector<std::uint8_t> bytes;
     const ReadResult result = ReadWholeFile(from, StashFileMaxSize, bytes);
     if (result != ReadResult::Read) {
@@ -459,6 +630,8 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         err << from << " is a character file (.d2s); salvage reads a stash file (.d2x).\n";
         return ExitUnreadable;
     }
+    if (sharedName || (bytes.size() >= 4 && std::equal(bytes.begin(), bytes.begin() + 4, "CSTS")))
+        return SalvageShared(from, to, bytes, sharedKind, out, err);
     StashFile f = ReadStashFile(bytes);
     if (!f.isStashFile && f.found.items.empty()) {
         err << from << " is not a stash file (.d2x) of Velmora, and no whole item was found in it.\n";
@@ -534,11 +707,19 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
         return ExitUnreadable;
     }
     std::map<std::string, CharacterItems> characters;
+    std::map<std::string, int> sharedFiles;  // path, kind
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path p = it->path();
         const std::string ext = Lower(p.extension().string());
         if (ext != ".d2x" && ext != ".d2s")
             continue;
+        int kind = 0;
+        if (SharedStashKindOfName(p.string(), kind)) {
+            sharedFiles[p.string()] = kind;
+            continue;
+        }
+        if (IsSharedWord(p.filename().string()))
+            continue;  // a shared stash's temporary or stray file: no character's
         CharacterItems& c = characters[p.stem().string()];
         c.name = p.stem().string();
         (ext == ".d2x" ? c.stashPath : c.characterPath) = p.string();
@@ -598,11 +779,40 @@ int Find(const Options& o, std::ostream& out, std::ostream& err)
             }
         }
     }
+    for (const auto& [path, kind] : sharedFiles) {
+        const ReadFile r = Read({path, FileKind::Shared, false, kind});
+        if (!r.failure.empty()) {
+            err << path << ": " << r.failure << " Its items are not searched.\n";
+            exit = ExitDamaged;
+            continue;
+        }
+        const SharedStashFile& f = r.shared;
+        if (!f.faults.empty())
+            err << path << " is damaged (velmora-stash check \"" << path << "\"); its whole items are searched\n";
+        const std::string owner = "shared stash " + KindWords(kind);
+        auto report = [&](const std::string& where, const ItemRecord& item) {
+            if (Lower(ItemCodeText(item)).find(text) == std::string::npos)
+                return;
+            ++matches;
+            if (o.json)
+                json.push_back("{\"character\":null,\"shared\":" + JsonText(KindWords(kind)) + ",\"file\":" + JsonText(path) +
+                               ",\"where\":" + JsonText(where) + ",\"item\":" + ItemJson(item) + "}");
+            else
+                out << owner << "  " << where << "  " << ItemLine(item) << "\n";
+        };
+        for (const StashPage& p : f.pages)
+            for (const ItemRecord& item : p.list.items)
+                report("shared page " + std::to_string(p.number) + " \"" + p.name + "\"", item);
+        for (const ItemRecord& item : f.found.items) report("found past a fault", item);
+    }
     if (o.json) {
         PrintJsonArray(out, json);
     } else {
         out << matches << (matches == 1 ? " item" : " items") << " found in " << characters.size()
-            << (characters.size() == 1 ? " character" : " characters") << "\n";
+            << (characters.size() == 1 ? " character" : " characters");
+        if (!sharedFiles.empty())
+            out << " and " << sharedFiles.size() << (sharedFiles.size() == 1 ? " shared stash" : " shared stashes");
+        out << "\n";
     }
     return exit;
 }
@@ -659,6 +869,21 @@ bool NeedsName(const Options& o, std::size_t words, const char* usage, std::ostr
     return true;
 }
 
+// Generation n's mark is the one its kind's shared file bears now (or it has no kind, or there is no shared
+// file): no item can have gone through the shared row since it was saved.
+bool SharedMarkHolds(const CharacterPaths& paths, int n)
+{
+    int kind = 0;
+    if (!KindOfCharacterFile(paths.characterGeneration(n), kind))
+        return true;  // the stand-in's older layout: no kind, no shared row
+    std::string now;
+    if (!ReadSharedMark(paths.folder, kind, now))
+        return false;
+    std::vector<std::uint8_t> mark;
+    const ReadResult marked = ReadWholeFile(paths.sharedMarkGeneration(n), SharedMarkSize, mark);
+    return now.empty() || (marked == ReadResult::Read && std::string(mark.begin(), mark.end()) == now);
+}
+
 int History(const Options& o, std::ostream& out, std::ostream& err)
 {
     if (!NeedsName(o, 2, "history needs a character's NAME", err))
@@ -669,6 +894,7 @@ int History(const Options& o, std::ostream& out, std::ostream& err)
         return ExitUnreadable;
     }
     std::vector<std::string> json;
+    auto sharedChangedSince = [&](int n) { return !SharedMarkHolds(paths, n); };
     if (!o.json)
         out << "Generations of " << paths.name << " in " << o.folder << " (0: the files now):\n";
     for (int n = 0; n <= SaveGenerations; ++n) {
@@ -680,12 +906,15 @@ int History(const Options& o, std::ostream& out, std::ostream& err)
         const std::string when = LastWriteText(s.character ? c : x);
         if (o.json) {
             json.push_back("{\"generation\":" + std::to_string(n) + ",\"verdict\":\"" + s.verdict + "\",\"items\":" +
-                           std::to_string(s.items) + ",\"saved\":" + JsonText(when) + "}");
+                           std::to_string(s.items) + ",\"saved\":" + JsonText(when) + ",\"shared_changed_since\":" +
+                           (n && sharedChangedSince(n) ? "true" : "false") + "}");
             continue;
         }
         out << "  " << n << "  " << when << "  " << s.verdict;
         if (s.verdict == "good" || s.verdict == "damaged")
             out << ", " << s.items << " items";
+        if (n && sharedChangedSince(n))
+            out << " (the shared stash has changed since: restore refuses it)";
         if (n == 0 && !s.extended)
             out << " (no .d2x yet)";
         out << "\n";
@@ -723,15 +952,18 @@ bool SharedRowSince(const CharacterPaths& paths, int n, std::ostream& err)
             << " characters. Close every game on this folder and try again: nothing restored.\n";
         return false;
     }
-    std::string now, then;
+    // The game that settles a cut-off save decides by the character's files whether it happened: files
+    // put back under it could make it take the shared row of a save that never was.
+    if (SharedSaveUnsettled(paths.folder, kind)) {
+        err << SharedUnsettledText(paths.folder, kind) << " Nothing restored.\n";
+        return false;
+    }
+    std::string now;
     if (!ReadSharedMark(paths.folder, kind, now)) {
         err << "The shared stash " << SharedFileOf(paths.folder, kind) << " cannot be read: nothing restored.\n";
         return false;
     }
-    std::vector<std::uint8_t> mark;
-    const ReadResult marked = ReadWholeFile(paths.sharedMarkGeneration(n), SharedMarkSize, mark);
-    then.assign(mark.begin(), mark.end());
-    if (now.empty() || (marked == ReadResult::Read && then == now))
+    if (SharedMarkHolds(paths, n))
         return true;
     err << "The shared stash of " << KindWords(kind) << " characters has changed since generation " << n << " of "
         << paths.name << " was saved: items that went through it since would be twice in the game, or lost. "
@@ -809,6 +1041,18 @@ int Unpack(const Options& o, std::ostream& out, std::ostream& err)
     }
     if (!FilesFree(paths, err))
         return ExitUnreadable;
+    // The shared row stays where it is; but a game of the character's kind may be this character's, and a
+    // cut-off save is settled by the character's files, which unpack is about to change.
+    int kind = 0;
+    const bool ofKind = KindOfCharacterFile(paths.character(), kind);
+    if (ofKind && SharedStashInUse(o.folder, kind)) {
+        err << SharedInUseText(kind) << " Nothing unpacked.\n";
+        return ExitUnreadable;
+    }
+    if (ofKind && SharedSaveUnsettled(o.folder, kind)) {
+        err << SharedUnsettledText(o.folder, kind) << " Nothing unpacked.\n";
+        return ExitUnreadable;
+    }
     CharacterFile unpacked = c.character;
     const StashFile& f = x.stash;
     unpacked.character.append(f.inventory);
@@ -848,6 +1092,17 @@ int Unpack(const Options& o, std::ostream& out, std::ostream& err)
     if (!keptHireling.items.empty())
         out << "  " << keptHireling.items.size()
             << " hireling items stay in the .d2x: the character has no hireling in its .d2s to carry them.\n";
+    if (ofKind && FileExists(SharedFileOf(o.folder, kind))) {
+        const ReadFile shared = Read({SharedFileOf(o.folder, kind), FileKind::Shared, false, kind});
+        out << "  The shared stash of " << KindWords(kind) << " characters (" << SharedFileOf(o.folder, kind) << ") ";
+        if (shared.failure.empty())
+            out << "keeps its " << Counted(shared.shared.itemCount(), "item");
+        else
+            out << "keeps its items";
+        out << ": unpack never moves them, so none is lost or doubled, and every " << KindWords(kind)
+            << " character reaches them with the plug-in. To take some along, load this character with the"
+            << " plug-in, put them in its inventory, save, and unpack again.\n";
+    }
     return ExitGood;
 }
 

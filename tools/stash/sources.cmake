@@ -2,6 +2,6 @@
 # (tools/stash/native/CMakeLists.txt): everything but main.cpp.
 set(VELMORA_STASH_TOOL_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VELMORA_STASH_TOOL_SOURCES
-  item_record.cpp stash_file.cpp character_file.cpp file_access.cpp generations.cpp commands.cpp)
+  item_record.cpp stash_file.cpp shared_stash_file.cpp character_file.cpp file_access.cpp generations.cpp commands.cpp)
 list(TRANSFORM VELMORA_STASH_TOOL_SOURCES PREPEND ${VELMORA_STASH_TOOL_DIR}/)
 set(VELMORA_STASH_TOOL_MAIN ${VELMORA_STASH_TOOL_DIR}/main.cpp)

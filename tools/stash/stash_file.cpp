@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../src/stash/row_load_bound.h"
+
 namespace stash_tool {
 
 namespace {
@@ -16,6 +18,9 @@ constexpr std::size_t TrailerSize = 20;
 constexpr std::size_t EmptyPageSize = 11;
 constexpr std::size_t MaxNameCharacters = 15;
 constexpr std::size_t MaxFaults = 200;  // a hostile file cannot make the report grow without bound
+// How far a name's end is looked for: past it the bytes are no name. Unbounded, the search past a fault,
+// which tries every "ST" as a page head, would cost the rest of the file each time.
+constexpr std::size_t MaxTextSearch = 64;
 
 enum class Stage { Pages, Inventory, Hireling, Cursor, Shared, End };
 
@@ -48,6 +53,7 @@ public:
     Parser(const std::vector<std::uint8_t>& image, StashFile& file) : d_(image.data()), n_(image.size()), f_(file) {}
 
     void run();
+    void runRow(std::size_t at, std::uint32_t count, const std::string& what);
 
 private:
     bool tagAt(std::size_t at, char a, char b) const
@@ -58,7 +64,7 @@ private:
     {
         if (at >= n_)
             return false;
-        const void* end = std::memchr(d_ + at, 0, n_ - at);
+        const void* end = std::memchr(d_ + at, 0, std::min(n_ - at, MaxTextSearch));
         if (!end)
             return false;
         length = static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - (d_ + at));
@@ -167,7 +173,8 @@ bool Parser::readPageHead(std::size_t& pos, StashPage& page, const std::string& 
     } else {
         if (at + 4 > n_ || !textAt(at + 4, length)) {
             if (!quiet)
-                fault(pos, what + ": the page's flags and name are cut off");
+                fault(pos, what + (at + 4 + MaxTextSearch <= n_ ? ": the page's name does not end within 64 bytes"
+                                                                 : ": the page's flags and name are cut off"));
             return false;
         }
         page.flags = Get32(d_ + at);
@@ -307,6 +314,9 @@ bool Parser::readShared(std::size_t& pos, std::size_t limit)
     }
     f_.hasSharedRow = true;
     const std::uint32_t count = Get32(d_ + pos + 2);
+    if (count > SharedRowLoadBound)
+        fault(pos + 2, "the shared row announces " + std::to_string(count) + " pages; the game loads " +
+                           std::to_string(SharedRowLoadBound) + " at most and refuses this file");
     pos += 6;
     for (std::uint32_t k = 0; k < count; ++k) {
         StashPage page;
@@ -342,6 +352,9 @@ void Parser::run()
     if (f_.announcedPages > (limit - HeaderSize) / EmptyPageSize)
         fault(10, "the header announces " + std::to_string(f_.announcedPages) + " pages; the file has room for " +
                       std::to_string((limit - HeaderSize) / EmptyPageSize) + " at most");
+    else if (f_.announcedPages > PersonalRowLoadBound)
+        fault(10, "the header announces " + std::to_string(f_.announcedPages) + " personal pages; the game loads " +
+                      std::to_string(PersonalRowLoadBound) + " at most and refuses this file");
     std::size_t pos = HeaderSize;
     Stage stage = Stage::Pages;
     std::uint64_t pagesToRead = f_.announcedPages;
@@ -405,7 +418,45 @@ void Parser::run()
     }
 }
 
+// The pages only, up to the image's end: a page that does not read leaves its whole items and the search
+// past it, which may find the next page's start again.
+void Parser::runRow(std::size_t at, std::uint32_t count, const std::string& what)
+{
+    std::size_t pos = at;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (pos >= n_) {
+            fault(pos, what + " " + std::to_string(k) + " of " + std::to_string(count) + " is missing: the data ends here");
+            return;
+        }
+        StashPage page;
+        page.number = k;
+        const bool whole = readPage(pos, n_, page, what + " " + std::to_string(k), false);
+        if (whole || !page.list.items.empty())
+            f_.pages.push_back(std::move(page));
+        if (!whole && recover(pos, n_, Stage::Pages) != Stage::Pages) {
+            if (pos < n_)  // stopped at what reads as another file's block: its items are items all the same
+                recover(pos, n_, Stage::End);
+            return;
+        }
+    }
+    if (pos < n_) {
+        fault(pos, std::to_string(n_ - pos) + " bytes after the last page");
+        recover(pos, n_, Stage::End);
+    }
+}
+
 }  // namespace
+
+PageRow ReadPageRow(const std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t count, const std::string& what)
+{
+    StashFile scratch;
+    Parser(image, scratch).runRow(at, count, what);
+    PageRow row;
+    row.pages = std::move(scratch.pages);
+    row.found = std::move(scratch.found);
+    row.faults = std::move(scratch.faults);
+    return row;
+}
 
 void ItemList::add(const std::uint8_t* file, const ItemRecord& item)
 {
@@ -480,6 +531,8 @@ void PutBlock(std::vector<std::uint8_t>& out, char a, char b, const ItemList& li
 }
 
 }  // namespace
+
+void AppendPageBlock(std::vector<std::uint8_t>& out, const StashPage& page) { PutPage(out, page); }
 
 std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
                                          const ItemList& hireling, const ItemList& cursor,

@@ -59,6 +59,20 @@ constexpr std::size_t StashFileMaxSize = 32u << 20;  // what the plug-in reads a
 // Reads the image; never reads past its end, whatever it holds.
 StashFile ReadStashFile(const std::vector<std::uint8_t>& image);
 
+// A row of page blocks as the extended file writes them, read from image[at] on: count pages, each with
+// the number of its place in the row; past a fault, the whole items up to the image's end go in found and
+// the pages that read whole again are kept. Faults name the pages "<what> N". Used for the shared stash
+// file, whose pages are the extended file's page blocks after a header of its own.
+struct PageRow {
+    std::vector<StashPage> pages;
+    ItemList found;
+    std::vector<Fault> faults;
+};
+PageRow ReadPageRow(const std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t count, const std::string& what);
+
+// A page's block ("ST", flags, name, "JM", count, the items' bytes) appended to out, as the plug-in writes it.
+void AppendPageBlock(std::vector<std::uint8_t>& out, const StashPage& page);
+
 // The image of a file holding what is given: the personal row (at least one page), the three item blocks,
 // and the shared row and the trailer when they are needed, as the plug-in writes them.
 std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,

@@ -168,6 +168,99 @@ TEST(StashToolOnGameFiles, RestoreNeverBringsBackWhatWentThroughTheSharedRow)
     EXPECT_EQ(r.exitCode, 0) << r.output;
 }
 
+// The shared row the game wrote, seen by the tool: listed with the character of its kind and on its own,
+// searched, checked; left alone while a game holds its lock; and left where it is by unpack, every item in
+// the game once afterwards.
+TEST(StashToolOnGameFiles, TheSharedRowIsListedFoundAndLeftInPlaceByUnpack)
+{
+    const Game g = NewGame("stash_tool_shared_row");
+    MakeCharacter(g);
+    const std::string shared = g.save + "#shared softcore expansion.d2x";
+    const std::string sharedName = Quote("#shared softcore expansion");
+    // The stash page (701, 702, 706) swapped onto the shared row.
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string sharedBytes = ReadFileText(shared);
+    ASSERT_FALSE(sharedBytes.empty());
+
+    ProcessResult r = Tool(g, std::string("--json list ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("\"kind\":\"shared\",\"characters\":\"softcore expansion\",\"available\":true"),
+              std::string::npos) << r.output;
+    for (std::uint32_t serial : AllItems) EXPECT_NE(r.output.find("\"serial\":" + std::to_string(serial)), std::string::npos) << serial;
+    r = Tool(g, "check " + sharedName);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("#shared softcore expansion.d2x: good (3 items)"), std::string::npos) << r.output;
+    r = Tool(g, "find 00c " + Quote(g.save));
+    EXPECT_NE(r.output.find("shared stash softcore expansion  shared page 0 \"\"  00c"), std::string::npos) << r.output;
+
+    // A game holds the shared file: the tool reads none of it and unpacks nothing.
+    HANDLE held = CreateFileA((g.save + "#shared softcore expansion.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    r = Tool(g, "list " + sharedName);
+    const ProcessResult unpackHeld = Tool(g, std::string("unpack ") + Name);
+    CloseHandle(held);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("A game on this folder is using the shared stash of softcore expansion characters"),
+              std::string::npos) << r.output;
+    EXPECT_EQ(unpackHeld.exitCode, 2) << unpackHeld.output;
+    EXPECT_NE(unpackHeld.output.find("Nothing unpacked."), std::string::npos) << unpackHeld.output;
+
+    r = Tool(g, std::string("unpack ") + Name);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("keeps its 3 items"), std::string::npos) << r.output;
+    EXPECT_EQ(ReadFileText(shared), sharedBytes);
+    // inventory 703, hireling 704, cursor 705 in the game's own file; with the plug-in, the shared row swapped
+    // back onto the stash page, every item once
+    EXPECT_EQ(LoadedSerials(g, {"--no-plugin", "--set", "save-folder", g.save}), (std::multiset<std::uint32_t>{703, 704, 705}));
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51", "--run", "list_items",
+                                           "player", "--run", "list_items", "unit:40"});
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
+    EXPECT_EQ(ListedSerials(g.dir + "\\records.jsonl"), AllItems);
+}
+
+// A shared file the game wrote, damaged in its first item: the plug-in refuses the character rather than lose
+// the row; salvage writes a new shared file of that kind with every whole item, which the game loads.
+TEST(StashToolOnGameFiles, ADamagedSharedFileIsSalvagedIntoOneTheGameLoads)
+{
+    const Game g = NewGame("stash_tool_shared_salvage");
+    MakeCharacter(g);
+    const std::string shared = g.save + "#shared softcore expansion.d2x";
+    GameRun run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51",
+                                                      "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // the serial of the row's first item, the one to be broken
+    const ProcessResult listed = Tool(g, "--json list " + Quote("#shared softcore expansion"));
+    const std::size_t serialAt = listed.output.find("\"serial\":");
+    ASSERT_NE(serialAt, std::string::npos) << listed.output;
+    const std::uint32_t broken = static_cast<std::uint32_t>(std::stoul(listed.output.substr(serialAt + 9)));
+    std::string bytes = ReadFileText(shared);
+    const std::size_t firstItem = 14 + 7 + 4;  // the header, one unnamed page's head, "JM" and its count
+    ASSERT_GT(bytes.size(), firstItem + 2);
+    ASSERT_EQ(bytes.substr(firstItem, 2), "JM");
+    bytes[firstItem + 1] ^= 0x40;
+    WriteBytes(shared, bytes);
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name});
+    EXPECT_FALSE(run.printed(std::string("loaded character ") + Name + ": 0")) << "the plug-in refuses the damaged row";
+
+    ProcessResult r = Tool(g, "salvage " + Quote(shared) + " " + Quote(g.save + "rescued.d2x"));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(ReadFileText(shared), bytes) << "salvage never writes the file it reads";
+    ASSERT_TRUE(MoveFileExA((g.save + "rescued.d2x").c_str(), shared.c_str(), MOVEFILE_REPLACE_EXISTING));
+    r = Tool(g, "check " + Quote("#shared softcore expansion"));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    // the broken record's item is lost; the row's two others come back on the shared row's page "Salvaged"
+    std::multiset<std::uint32_t> kept = AllItems;
+    kept.erase(broken);
+    ASSERT_EQ(kept.size(), AllItems.size() - 1) << broken;
+    run = RunGame(g.dir, g.plugin() + Args{"--load-character", Name, "--run", "send_command", "51", "--run", "list_items",
+                                           "player", "--run", "list_items", "unit:40"});
+    EXPECT_TRUE(run.printed(std::string("loaded character ") + Name + ": 0")) << run.output;
+    EXPECT_EQ(ListedSerials(g.dir + "\\records.jsonl"), kept);
+}
+
 TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarriedItem)
 {
     const Game g = NewGame("stash_tool_unpack");
