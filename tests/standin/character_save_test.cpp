@@ -52,6 +52,7 @@ Folder MakeCharacter(const char* name)
     for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
         DeleteFileA((f.save + "Tirana" + ext).c_str());
     DeleteFileA((f.save + "#shared softcore expansion.d2x").c_str());  // the folder's row starts empty too
+    DeleteFileA((f.save + "velmora-guardando\\Tirana.d2s").c_str());
     DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
     // made without the plug-in, then saved once with it
     GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
@@ -519,6 +520,58 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
         for (int serial : c.items)
             EXPECT_EQ(Lines(recordsAgain, "{\"items\":", "\"serial\":" + std::to_string(serial) + ","), 1u)
                 << "item " << serial << " after the next save";
+    }
+}
+
+// A save of the stash ended by a crash, then the character played and saved by a game without the stash:
+// the next load finds the moment that game started from (the crashed save's, when its game file had taken
+// its place, else the one before), with that game's new item beside it, each item once.
+TEST(CharacterSave, ACrashedSaveThenAGameWithoutTheStashLoadsTheMomentThatGameStartedFrom)
+{
+    struct Case {
+        const char* call;  // the crash: before this call on this file, the first (or last) such of the save
+        const char* file;
+        bool last;
+        bool newSave;  // the crashed save's game file had taken its place
+    };
+    const Case cases[] = {
+        {"CreateFileA", "expansion.d2j\"", false, false},  // the temporary file whole, the game's not yet written
+        {"MoveFileExA", "Tirana.d2s\"", true, false},      // the game's file written aside, named, not yet moved
+        {"MoveFileExA", "Tirana.d2x\"", true, true},       // the game's file in place, the extended one not yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.file);
+        Folder f = MakeCharacter((std::string("character_save_crash_then_plain_") + (c.newSave ? "new" : c.file[0] == 'e' ? "journal" : "aside")).c_str());
+        const Args session = f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0", "802",
+                                               "0", "2", "0", "2", "0"};
+        GameRun counted = RunGame(f.dir, session + Args{"--set", "file-steps", "count", "--save-character"});
+        ASSERT_EQ(counted.exitCode, 0) << counted.output;
+        const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+        const std::string records(recorded.begin(), recorded.end());
+        const std::string wanted = std::string("\"call\":\"") + c.call + "\",\"when\":\"before\"";
+        std::size_t at = c.last ? records.rfind(wanted) : records.find(wanted);
+        while (at != std::string::npos && records.substr(at, records.find('\n', at) - at).find(c.file) == std::string::npos)
+            at = c.last ? (at ? records.rfind(wanted, at - 1) : std::string::npos) : records.find(wanted, at + 1);
+        ASSERT_NE(at, std::string::npos) << "no such step";
+        const std::size_t stepAt = records.rfind("\"file_step\":", at) + 12;
+        const std::string step = records.substr(stepAt, records.find(',', stepAt) - stepAt);
+        // the counted save wrote a pair: make the character again and crash its save at that step
+        f = MakeCharacter((std::string("character_save_crash_then_plain_") + (c.newSave ? "new" : c.file[0] == 'e' ? "journal" : "aside")).c_str());
+        GameRun crashed = RunGame(f.dir, session + Args{"--set", "file-steps", "crash", step, "--save-character"});
+        ASSERT_EQ(crashed.exitCode, 71) << crashed.output;
+        GameRun plain = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-flag", "1",
+                                        "--load-character", "Tirana", "--set", "inv-item", "player", "0", "801", "0", "3",
+                                        "0", "2", "0", "--save-character", "--end-game"});
+        ASSERT_EQ(plain.exitCode, 0) << plain.output;
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                       "--end-game"});
+        EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+        const Bytes listed = FileBytes(f.dir + "\\records.jsonl");
+        const std::string items(listed.begin(), listed.end());
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":701,"), 1u);
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":801,"), 1u) << "that game's own item";
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":802,"), c.newSave ? 1u : 0u) << "the crashed save's item";
+        EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
     }
 }
 
