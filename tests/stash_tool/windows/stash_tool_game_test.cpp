@@ -277,4 +277,69 @@ TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarr
     EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
 }
 
+// The save folder's files, to start each cut from the same pair.
+using FolderFiles = std::vector<std::pair<std::string, std::string>>;
+
+FolderFiles SaveFolderFiles(const Game& g)
+{
+    FolderFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(g.save))
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path().filename().string(), ReadFileText(entry.path().string()));
+    return files;
+}
+
+void PutBackSaveFolder(const Game& g, const FolderFiles& files)
+{
+    std::vector<std::filesystem::path> present;
+    for (const auto& entry : std::filesystem::directory_iterator(g.save))
+        if (entry.is_regular_file())
+            present.push_back(entry.path());
+    for (const auto& path : present)
+        std::filesystem::remove(path);
+    for (const auto& [name, bytes] : files)
+        WriteBytes(g.save + name, bytes);
+}
+
+// Unpack stopped as a crash would at each of its file steps (each write half done, each flush and move
+// not done), then the character loaded: without the plug-in its .d2s is the one before or the one after;
+// with it every item is there once, whether the load or unpack run again finishes what was cut off.
+TEST(StashToolOnGameFiles, UnpackCutAtEveryFileStepLeavesEveryItemOnce)
+{
+    const Game g = NewGame("stash_tool_unpack_cut");
+    MakeCharacter(g);
+    const FolderFiles before = SaveFolderFiles(g);
+    const Args alone = {"--no-plugin", "--set", "save-folder", g.save};
+    const std::multiset<std::uint32_t> carried = {703, 704, 705};
+    int cuts = 0;
+    for (int step = 1; step < 20; ++step) {
+        for (bool loadFirst : {true, false}) {
+            SCOPED_TRACE("unpack cut at file step " + std::to_string(step) +
+                         (loadFirst ? ", then loads" : ", then unpack again"));
+            PutBackSaveFolder(g, before);
+            SetEnvironmentVariableA("VELMORA_STASH_STOP_AT_STEP", std::to_string(step).c_str());
+            ProcessResult r = Tool(g, std::string("unpack ") + Name);
+            SetEnvironmentVariableA("VELMORA_STASH_STOP_AT_STEP", nullptr);
+            if (r.exitCode != 97) {
+                EXPECT_EQ(r.exitCode, 0) << r.output;
+                step = 20;
+                break;
+            }
+            cuts += loadFirst;
+            if (loadFirst) {
+                const std::multiset<std::uint32_t> seen = LoadedSerials(g, alone);
+                EXPECT_TRUE(seen.empty() || seen == carried) << seen.size();
+                EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
+            }
+            r = Tool(g, std::string("unpack ") + Name);
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(LoadedSerials(g, alone), carried);
+            EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
+        }
+    }
+    // the .d2s's image written and flushed, the .d2x's the same, the two moves
+    EXPECT_EQ(cuts, 6);
+}
+
 }  // namespace
+
