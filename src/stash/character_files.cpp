@@ -1,17 +1,42 @@
 // The character's extended file with the folder's shared row: its load and a save outside the game's.
 #include "stash/character_files.h"
 
+#include <cstdio>
+
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/page_encoding.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/save_paths.h"
 #include "stash/shared_row.h"
 #include "stash/stash_types.h"
 
+const char OwnRowPastBoundNotice[] =
+    "El alijo de %.15s tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado o no lo escribi\xF3 "
+    "Velmora): el personaje no se ha cargado y el archivo queda como estaba. Rev\xEDsalo con velmora-stash "
+    "check o avisa al administrador del servidor.";
+const char SharedRowPastBoundNotice[] =
+    "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado "
+    "o no lo escribi\xF3 Velmora): %.15s no se ha cargado y el archivo queda como estaba. Avisa al "
+    "administrador del servidor.";
+
 namespace {
 
 constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
+constexpr BYTE SystemChat = 4;
+
+void Tell(UnitAny* ptChar, const char* format)
+{
+    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
+    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
+    if (!client || !D2Game::D2SendPacketToClient)
+        return;
+    char text[400];
+    const char* name = CharName(ptChar);
+    std::snprintf(text, sizeof text, format, name ? name : "");
+    D2String::SendClientMessage(client, SystemChat, "", text);
+}
 
 }  // namespace
 
@@ -64,8 +89,13 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
     }
     result = LoadExtendedSaveFile(ptChar, image, size);
     Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
-    if (!result)
+    if (result == StashRowPastBound)
+        Tell(ptChar, OwnRowPastBoundNotice);
+    if (!result) {
         result = LoadSharedRow(ptChar);
+        if (result == StashRowPastBound)
+            Tell(ptChar, SharedRowPastBoundNotice);
+    }
     if (result)
         CloseSharedRow(ptChar);
     if (result)

@@ -10,4 +10,9 @@
 bool SaveExtendedData(UnitAny* ptChar);
 // Reads and decodes the character's file, its shared row taken first: 0 on success, non-zero (logged with
 // the path) to fail the character's load.
+// A file whose row announces more pages than a load makes (StashRowPastBound) also tells the player, in
+// one line, that it was kept and what to do.
 DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar);
+
+extern const char OwnRowPastBoundNotice[];     // %.15s: the character's name
+extern const char SharedRowPastBoundNotice[];  // %.15s: the character's name

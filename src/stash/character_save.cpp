@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <vector>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
@@ -31,9 +30,6 @@ constexpr DWORD CharNameLength = 15;
 // it, so the game's own open fails and writes nothing, on its own failure path.
 constexpr char RefusedFolderMark = '|';
 
-// The game writes its own file of a bracketed save into this folder inside its save folder; the file
-// takes its place in one step once written whole, so a crash never leaves it half written.
-constexpr char PendingGameFolder[] = "velmora-guardando\\";
 
 struct OpenSave {
     bool written = false;  // the extended image of this save is whole on disk (its temporary file)
@@ -75,6 +71,52 @@ void TellSaveFailed(UnitAny* ptChar)
     D2String::SendClientMessage(client, SystemChat, "", text);
 }
 
+// Windows does not move a file over a read-only one: the save's last step would fail after the game's file
+// took its place, the extended file left a save behind. Such a save is refused before anything is written.
+bool ExtendedFileReplaceable(const char* name)
+{
+    char final[SavePathSize];
+    if (!ComposeSavePath(name, SaveFileUse::Extended, final))
+        return true;  // the temporary file's write fails on its own
+    const DWORD attributes = GetFileAttributesA(final);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+        return true;
+    D2String::LogMsg("Extended save file %s is read-only: it cannot take the save", final);
+    return false;
+}
+
+// The game's file of this save, in the pending folder: made empty before the temporary file is written, so
+// that until it takes its place a load knows that it has not (the game writes it there, or writes in place
+// and it goes first). Nothing with the realm's server module, whose files are elsewhere.
+bool PendingGameFilePath(const char* name, char (&path)[SavePathSize])
+{
+    char directory[SavePathSize];
+    return !RealmServerLoaded() && SaveDirectory(directory) &&
+           std::snprintf(path, sizeof path, "%s%s%.15s.d2s", directory, PendingGameFolder, name) <
+               static_cast<int>(sizeof path);
+}
+
+void MarkPendingGameFile(const char* name)
+{
+    char path[SavePathSize];
+    if (!PendingGameFilePath(name, path))
+        return;
+    char folder[SavePathSize];
+    std::snprintf(folder, sizeof folder, "%s", path);
+    *(std::strrchr(folder, '\\') + 1) = '\0';
+    CreateDirectoryA(folder, nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
+void UnmarkPendingGameFile(const char* name)
+{
+    char path[SavePathSize];
+    if (PendingGameFilePath(name, path))
+        DeleteFileA(path);
+}
+
 // Builds the image once, names in it the game file it replaces, and writes it whole to the temporary
 // file; the image stays for the client.
 void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
@@ -86,7 +128,9 @@ void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
         record.replaces = replaces;
         WritePairRecord(save.image, save.size, record);
     }
-    save.written = save.image && WriteExtendedTemporary(name, save.image, save.size);
+    // Marked before the temporary file can be whole, so that no whole one is ever without its mark.
+    MarkPendingGameFile(name);
+    save.written = save.image && ExtendedFileReplaceable(name) && WriteExtendedTemporary(name, save.image, save.size);
     // The folder's shared row is part of the same save: its temporary file and the journal naming this
     // image are whole before the game writes its file, or nothing of the save is written.
     if (save.written && SavesSharedRow(ptChar) && !PrepareSharedRowSave(ptChar, save.image, save.size)) {
@@ -95,8 +139,10 @@ void SaveOnce(UnitAny* ptChar, OpenSave& save, const GameFileDigest& replaces)
             DeleteFileA(temporary);
         save.written = false;
     }
-    if (!save.written)
+    if (!save.written) {
+        UnmarkPendingGameFile(name);
         TellSaveFailed(ptChar);
+    }
 }
 
 // The game's file written in the pending folder takes its place; false (logged) when the game wrote none
@@ -231,15 +277,20 @@ DWORD ThroughPendingFolder(UnitAny* ptChar, char* path, DWORD folderLength)
 {
     auto found = Open().find(KeyOf(ptChar));
     const DWORD extra = sizeof PendingGameFolder - 1;
+    // Written in place, the game's file takes its place as it is written: the pending mark goes first.
     if (found == Open().end() || !found->second.written || folderLength == 0 ||
         (path[folderLength - 1] != '\\' && path[folderLength - 1] != '/') ||
-        folderLength + extra + CharNameLength + sizeof ".d2s" >= MAX_PATH)
+        folderLength + extra + CharNameLength + sizeof ".d2s" >= MAX_PATH) {
+        UnmarkPendingGameFile(CharName(ptChar));
         return folderLength;
+    }
     char folder[MAX_PATH];
     std::memcpy(folder, path, folderLength);
     std::memcpy(folder + folderLength, PendingGameFolder, extra + 1);
-    if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        UnmarkPendingGameFile(CharName(ptChar));
         return folderLength;  // the game writes in place, as without the stash
+    }
     std::memcpy(found->second.gameFolder, path, folderLength);
     found->second.gameFolder[folderLength] = '\0';
     std::memcpy(path + folderLength, PendingGameFolder, extra + 1);

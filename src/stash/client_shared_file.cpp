@@ -21,6 +21,7 @@ struct HeldFile {
     HANDLE lock = INVALID_HANDLE_VALUE;
 };
 HeldFile Held;  // the client's message thread is its only user
+const wchar_t* Notice = nullptr;
 
 // The kind bits of the character's own .d2s in the client's folder; false when it cannot be read.
 bool KindOfCharacterFile(const char* name, BYTE& kind)
@@ -45,6 +46,21 @@ bool KindOfCharacterFile(const char* name, BYTE& kind)
 
 }  // namespace
 
+const wchar_t ClientSharedInUseText[] =
+    L"El cofre compartido de tu carpeta est\u00E1 abierto en otra partida: en esta partida ves el que guarda el "
+    L"servidor para este personaje. Tus objetos est\u00E1n a salvo; cierra la otra partida y vuelve a entrar para "
+    L"usarlo.";
+const wchar_t ClientSharedFailedText[] =
+    L"No se pudo abrir el cofre compartido de tu carpeta (el detalle est\u00E1 en patchload_wr.log): en esta "
+    L"partida ves el que guarda el servidor para este personaje. Tus objetos est\u00E1n a salvo.";
+
+const wchar_t* TakeClientSharedNotice()
+{
+    const wchar_t* notice = Notice;
+    Notice = nullptr;
+    return notice;
+}
+
 bool ClientSharedLockHeld(BYTE kind) { return Held.held && Held.kind == kind; }
 
 void ReleaseClientSharedFile()
@@ -64,11 +80,13 @@ BYTE* TakeClientSharedFile(const char* name, DWORD& size)
         HANDLE lock = INVALID_HANDLE_VALUE;
         const SharedLock taken = TakeSharedLock(kind, lock);
         if (taken != SharedLock::Held) {
+            Notice = taken == SharedLock::InUse ? ClientSharedInUseText : ClientSharedFailedText;
             D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s (%s)", KindWords(kind), name,
                              taken == SharedLock::InUse ? "held by another game" : "the lock cannot be opened");
             return nullptr;
         }
         if (!ReplaySharedJournal(kind)) {
+            Notice = ClientSharedFailedText;
             GiveBackSharedLock(lock);
             D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s: a save cannot be finished",
                              KindWords(kind), name);
@@ -76,7 +94,11 @@ BYTE* TakeClientSharedFile(const char* name, DWORD& size)
         }
         Held = {true, kind, lock};
     }
-    return ReadSharedFile(kind, size);
+    Notice = nullptr;
+    BYTE* image = ReadSharedFile(kind, size);
+    if (!image)
+        Notice = ClientSharedFailedText;
+    return image;
 }
 
 bool StoreDownloadedSharedFile(const BYTE* image, DWORD size)

@@ -20,6 +20,13 @@ bool StoreDownloadedSharedFile(const BYTE* image, DWORD size);
 // Does the client of this process hold the kind's lock? A character of this process's own game then
 // shares it (single player, the host of an open game).
 bool ClientSharedLockHeld(BYTE kind);
+// What the player is to read when the upload could not bring the folder's shared file (another game holds
+// it, or it cannot be opened), once: null when nothing is to be told. The stash window tells it when the
+// player reaches for the shared row in a game whose server is elsewhere (this process has no shared row of
+// its own to refuse, which would tell the same).
+const wchar_t* TakeClientSharedNotice();
+extern const wchar_t ClientSharedInUseText[];
+extern const wchar_t ClientSharedFailedText[];
 // The lock given back (a test starts afresh).
 void ReleaseClientSharedFile();
 // The status byte of a .d2s and where it is: bit 2 hardcore, bit 5 expansion.

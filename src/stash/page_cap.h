@@ -2,6 +2,7 @@
 // The most pages one row of a character may hold, on the server and in the client's mirror. A client
 // names any 32-bit page number in its swap commands and the server makes the row reach it; without a cap
 // one message could make the server create pages until memory runs out.
+#include "stash/row_load_bound.h"
 #include "stash/shared_file.h"
 #include "stash/stash_types.h"
 
@@ -19,6 +20,15 @@ constexpr DWORD FullPersonalRowBytes = StashPagesPerRowCap * (LargestItemlessPag
 constexpr DWORD SharedPagesPerRowCap =
     (SharedFileMaxSize - FullPersonalRowBytes - 0x10000) / LargestItemlessPageBytes / 100 * 100;
 static_assert(SharedPagesPerRowCap > StashPagesPerRowCap, "the shared row reaches past the personal row");
+
+// The most pages a load makes of one row. No save writes a row past its cap, but a row at the cap gains a
+// page at each load whose game file held stash items (their page at the row's end), and the folder's shared
+// row takes in the shared pages each character's older file carried. Each bound leaves room for those;
+// a row announcing more was not written by this plug-in and its file is refused whole, so a file within
+// the size bound cannot make a load allocate for millions of pages.
+static_assert(PersonalRowLoadBound > StashPagesPerRowCap && SharedRowLoadBound > SharedPagesPerRowCap,
+              "every row a save writes loads again");
+inline DWORD RowLoadBound(DWORD isShared) { return isShared ? SharedRowLoadBound : PersonalRowLoadBound; }
 
 // The shared row's cap in force, SharedPagesPerRowCap. Only a proof lowers it, to play most of its sessions
 // against a shorter row (its checks walk every row after every word).

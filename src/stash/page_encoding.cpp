@@ -1,10 +1,12 @@
 #include "stash/page_encoding.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/page_cap.h"
 #include "stash/pages.h"
 
 namespace {
@@ -243,6 +245,16 @@ DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& positi
         // is refused before a page is made, so a load costs at most one page per 7 bytes of its file.
         if (count > (size - position) / SmallestPageBlock) {
             result = StashReadPastEnd;
+            count = 0;
+        }
+        // A row past what any save writes (with the room its bound keeps) is a file made by hand or
+        // damaged: refused whole before a page is made.
+        const DWORD already = RowPageCount(isShared ? stash->sharedStash : stash->selfStash);
+        if (count > RowLoadBound(isShared) - std::min(already, RowLoadBound(isShared))) {
+            D2String::LogMsg("Stash row %u announces %lu pages and holds %lu: a load makes at most %lu; the file "
+                             "is not loaded", isShared ? 1u : 0u, static_cast<unsigned long>(count),
+                             static_cast<unsigned long>(already), static_cast<unsigned long>(RowLoadBound(isShared)));
+            result = StashRowPastBound;
             count = 0;
         }
         // Stash items the game loaded before any page exists: without a page of their own they would be

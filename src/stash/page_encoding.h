@@ -11,6 +11,7 @@ constexpr DWORD ItemListTarget = 0x60;           // D2LoadInventory's argument f
 
 constexpr DWORD StashBadTag = 7;       // a block whose tag is not the expected one
 constexpr DWORD StashReadPastEnd = 10; // the image ends inside a block
+constexpr DWORD StashRowPastBound = 16; // a row announces more pages than a load makes (RowLoadBound)
 
 // Grows buffer (doubling) until at least needed bytes are free after position. False, logged, when the
 // game's memory cannot give it; buffer, size and the bytes up to position are then unchanged.
@@ -28,7 +29,8 @@ DWORD saveStashList(UnitAny* ptChar, Stash* firstPage, BYTE*& buffer, DWORD& siz
 // 0 on success; StashBadTag, StashReadPastEnd or the game's result of an item list it could not read.
 DWORD loadStash(UnitAny* ptChar, Stash* page, const BYTE* data, DWORD position, DWORD size,
                 DWORD& newPosition);
-// 0 when every announced page was read; the first failure otherwise. The row has a page afterwards
+// 0 when every announced page was read; the first failure otherwise (StashRowPastBound, before any page
+// is made, for a row that would pass RowLoadBound). The row has a page afterwards
 // either way, and stash items that were on no page become a page at the personal row's end.
 DWORD loadStashList(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD& position, DWORD isShared);
 

@@ -105,6 +105,17 @@ PairVerdict JudgePair(const char* name, const std::vector<BYTE>& extended)
     return PairVerdict::SameCharacterWithoutStash;
 }
 
+// A bracketed save's game file still in the pending folder it is written into (docs/save-design.md).
+bool PendingGameFileThere(const char* name)
+{
+    char directory[SavePathSize];
+    char pending[SavePathSize];
+    if (RealmServerLoaded() || !SaveDirectory(directory) ||
+        std::snprintf(pending, sizeof pending, "%s%s%.15s.d2s", directory, PendingGameFolder, name) >= static_cast<int>(SavePathSize))
+        return false;
+    return GetFileAttributesA(pending) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace
 
 DWORD SetAsideCount() { return SetAsideFiles; }
@@ -148,6 +159,11 @@ bool SettleUnfinishedSave(const char* name)
             // pair is the last whole save. The temporary file stays until the next save writes over it.
             D2String::LogMsg("Unfinished save of %.15s: the character file was not written, the previous save is "
                              "loaded", name);
+        } else if (game.Known() && !(pending.own.Known() && game == pending.own) && PendingGameFileThere(name)) {
+            // Neither file of that save: a game without the stash wrote the character file since, and that
+            // save's own file still waits where the game wrote it, so it never took its place.
+            D2String::LogMsg("Unfinished save of %.15s: its character file never took its place, the previous "
+                             "save is loaded", name);
         } else if (CommitExtendedTemporary(name, game)) {
             D2String::LogMsg("Unfinished save of %.15s: the character file was written, its stash follows it", name);
         } else {

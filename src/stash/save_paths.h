@@ -14,6 +14,10 @@ constexpr std::size_t CharNameBytes = 16;         // 15 characters and the termi
 // Backup, CharacterBackup and SharedMarkBackup name a generation of the character's saves when followed by
 // its number (stash/save_generations.h, stash/shared_row_marks.h); Character is the game's own ".d2s", SetAside an extended file that belongs
 // to another character file (stash/save_pair.h).
+// The game writes its own file of a bracketed save into this folder inside its save folder; the file
+// takes its place in one step once written whole, so a crash never leaves it half written.
+constexpr char PendingGameFolder[] = "velmora-guardando\\";
+
 enum class SaveFileUse { Extended, Temporary, Backup, Character, CharacterBackup, SharedMarkBackup, SetAside };
 
 // A "d2server" module is loaded: the process is a realm's game server.

@@ -9,6 +9,7 @@
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
 #include "stash/pair_settle.h"
+#include "stash/row_load_bound.h"
 #include "stash/save_pair.h"
 #include "stash/whole_files.h"
 
@@ -321,6 +322,17 @@ bool PrepareSharedSave(BYTE kind, const char* name, const BYTE* extended, DWORD 
         D2String::LogMsg("Save of %.15s refused: the shared stash would take %lu bytes, past the %lu a load reads; "
                          "the old files stay",
                          name, static_cast<unsigned long>(sharedSize), static_cast<unsigned long>(SharedFileMaxSize));
+        return false;
+    }
+    // Nor one whose row passes what a load makes: the folder's row takes in the shared pages of
+    // characters' older files, so a row joined of two long ones could.
+    DWORD pages = 0;
+    if (shared && sharedSize >= SharedFileHeaderSize)
+        std::memcpy(&pages, shared + SharedFileCountAt, sizeof pages);
+    if (pages > SharedRowLoadBound) {
+        D2String::LogMsg("Save of %.15s refused: the shared stash would hold %lu pages, past the %lu a load makes; "
+                         "the old files stay",
+                         name, static_cast<unsigned long>(pages), static_cast<unsigned long>(SharedRowLoadBound));
         return false;
     }
     // A save left half done is settled first: its temporary file is about to be written over.

@@ -39,6 +39,8 @@ SharedRowRecord& KeepSharedRowRecord(const StashPlayerData* data, const SharedRo
     return Records()[data] = record;
 }
 
+bool AnySharedRowRecord() { return !Records().empty(); }
+
 bool SharedRowHeldHere(BYTE kind)
 {
     for (const auto& entry : Records())

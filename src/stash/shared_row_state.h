@@ -30,6 +30,8 @@ struct SharedRowRecord {
 // The character's record, null when its row is in its own file for want of any other place.
 SharedRowRecord* SharedRowRecordOf(UnitAny* ptChar);
 SharedRowRecord& KeepSharedRowRecord(const StashPlayerData* data, const SharedRowRecord& record);
+// Does this process's server keep a shared row's record for any character (a game of its own)?
+bool AnySharedRowRecord();
 // Does a character of this process hold the kind's lock?
 bool SharedRowHeldHere(BYTE kind);
 SharedRowPlace SharedRowPlaceOf(UnitAny* ptChar);

@@ -6,9 +6,12 @@
 #include "dormant/players_list.h"
 #include "host/game_records.h"
 #include "host/modules.h"
+#include "messages/d2string.h"
 #include "patch/site_changes.h"
 #include "stash/stash_interface_sites.h"
+#include "stash/client_shared_file.h"
 #include "stash/pages.h"
+#include "stash/shared_row_state.h"
 #include "stash/stash_commands.h"
 
 extern "C" {
@@ -26,6 +29,7 @@ namespace {
 
 constexpr DWORD ButtonColour = 0xFFFFFFFF, ButtonDrawMode = 5;
 constexpr DWORD ClickSound = 4;
+constexpr int SharedNoticeColour = 0;  // the game's white chat line, as the server's refusals read
 constexpr int PageNameChars = 50;
 
 // The client's walk over the inventory and then every page: the page being walked, and which row comes
@@ -180,6 +184,9 @@ extern "C" DWORD __cdecl StashButtonUp(sWinMessage* message)
         const StashPlayerData* data = GetStashData(ButtonsPlayer());
         const bool onShared = data && data->currentStash && (data->currentStash->flags & StashShared);
         SendStashCommand(onShared ? CmdFirstSelfPage : CmdFirstSharedPage);
+        const wchar_t* notice = onShared ? nullptr : TakeClientSharedNotice();
+        if (notice && !AnySharedRowRecord())
+            PrintGameText(SharedNoticeColour, notice);
     } else {
         SendStashCommand(GetKeyState(VK_SHIFT) < 0 ? button->shiftCommand : button->command);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,8 @@ Folder MakeCharacter(const char* name)
     CreateDirectoryA(f.save.c_str(), nullptr);
     for (const char* ext : {".d2s", ".d2x", ".d2~", ".d2x.apartado", ".d2x.apartado2"})
         DeleteFileA((f.save + "Tirana" + ext).c_str());
+    DeleteFileA((f.save + "#shared softcore expansion.d2x").c_str());  // the folder's row starts empty too
+    DeleteFileA((f.save + "velmora-guardando\\Tirana.d2s").c_str());
     DeleteFileA((f.dir + "\\patchload_wr.log").c_str());
     // made without the plug-in, then saved once with it
     GameRun first = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-player", "--set",
@@ -159,6 +162,35 @@ TEST(CharacterSave, ARefusedSaveLeavesBothFilesAsTheyWere)
     EXPECT_EQ(Lines(records, "\"call\":\"CreateFileA\",\"when\":\"before\"", "Tirana.d2~\""), 2u);
     EXPECT_EQ(Lines(records, "\"call\":\"WriteFile\",\"when\":\"before\"", "Tirana.d2~\""), 2u)
         << "the image in one write, then the pair record's first half";
+}
+
+// A read-only extended file (a player protecting it, a copy from a read-only medium): Windows will not move
+// the save's temporary file over it, so a save that went on would place the game's file (the gold of a
+// sale) and leave the extended file behind (the sold item still in it). The save is refused whole before
+// anything is written, the player told; once the file may be written again the next save writes both.
+TEST(CharacterSave, AReadOnlyExtendedFileStopsTheWholeSave)
+{
+    Folder f = MakeCharacter("character_save_read_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    ASSERT_TRUE(SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_READONLY));
+    const Args sale = f.plugin() + Args{"--load-character", "Tirana", "--run", "sell", "serial:701", "--save-character",
+                                        "--end-game"};
+    GameRun refused = RunGame(f.dir, sale);
+    SetFileAttributesA(f.d2x().c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(refused.exitCode, 0) << refused.output;
+    EXPECT_EQ(GameFileWrites(refused), (std::vector<std::uint32_t>{0}));
+    const std::vector<std::string> notices = Notices(refused);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("No se pudo guardar el alijo de Tirana", 0), 0u) << notices[0];
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s) << "the sale's gold not saved without the sale";
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2~").empty());
+
+    GameRun written = RunGame(f.dir, sale);
+    ASSERT_EQ(written.exitCode, 0) << written.output;
+    EXPECT_EQ(GameFileWrites(written), (std::vector<std::uint32_t>{1}));
+    EXPECT_NE(FileBytes(f.d2s()), oldD2s);
+    EXPECT_NE(FileBytes(f.d2x()), oldD2x);
 }
 
 // A plug-in loaded into a game already running (the world's player made before it, its player data without
@@ -297,6 +329,80 @@ TEST(CharacterSave, AnExtendedFileOfAnotherCharacterFileIsSetAsideNotMerged)
     EXPECT_EQ(FileBytes(f.save + "Tirana.d2x.apartado"), foreign);
 }
 
+// Empty page blocks as a save writes them: "ST", no name, "JM" and no items.
+Bytes EmptyPages(std::uint32_t count)
+{
+    const char page[] = {'S', 'T', 0, 'J', 'M', 0, 0};
+    Bytes bytes;
+    bytes.reserve(count * sizeof page);
+    for (std::uint32_t k = 0; k < count; ++k) bytes.insert(bytes.end(), page, page + sizeof page);
+    return bytes;
+}
+
+Bytes WithCount(const char* head, std::size_t headSize, std::uint32_t count)
+{
+    Bytes bytes(head, head + headSize);
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(count >> (8 * b)));
+    const Bytes pages = EmptyPages(count);
+    bytes.insert(bytes.end(), pages.begin(), pages.end());
+    return bytes;
+}
+
+// The character's file of the older layout: its personal row, then empty inventory, hireling and cursor
+// blocks.
+Bytes OwnFileOfPages(std::uint32_t count)
+{
+    Bytes bytes = WithCount("CSTM01\0\0\0\0", 10, count);
+    for (const char* tag : {"NN", "MM", "JJ"}) {
+        const char block[] = {tag[0], tag[1], 0, 0, 0, 0, 'J', 'M', 0, 0};
+        bytes.insert(bytes.end(), block, block + sizeof block);
+    }
+    return bytes;
+}
+
+// A row announcing more pages than any save writes (the file's size would hold them) is refused whole
+// before a page is made: the character does not load, the game goes on, the file stays as it was and the
+// player reads why and what to do. A row at the bound loads. The character's own row and the folder's
+// shared file (Tirana is a softcore expansion character).
+TEST(CharacterSave, ARowPastWhatAnySaveWritesIsRefusedAndTheFileKept)
+{
+    Folder f = MakeCharacter("character_save_row_bound");
+    const std::string shared = f.save + "#shared softcore expansion.d2x";
+    struct Case {
+        const char* what;
+        std::string path;
+        Bytes bytes;
+        bool loads;
+        const char* notice;
+    } cases[] = {
+        {"own row at its bound", f.d2x(), OwnFileOfPages(1000), true, nullptr},
+        {"own row past it", f.d2x(), OwnFileOfPages(1001), false, "El alijo de Tirana tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+        {"shared row past it", shared, WithCount("CSTS01\x20\0\0\0", 10, 1000001), false,
+         "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda"},
+    };
+    const Bytes ownFile = FileBytes(f.d2x());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(f.d2x(), std::ios::binary).write(ownFile.data(), static_cast<std::streamsize>(ownFile.size()));
+        DeleteFileA(shared.c_str());
+        std::ofstream(c.path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--end-game"});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.printed("loaded character Tirana: 0"), c.loads) << run.output;
+        const std::vector<std::string> notices = Notices(run);
+        if (c.loads) {
+            EXPECT_TRUE(notices.empty());
+            continue;
+        }
+        EXPECT_EQ(FileBytes(c.path), c.bytes) << "kept as it was";
+        EXPECT_EQ(FileBytes(f.d2x()), c.path == f.d2x() ? c.bytes : ownFile);
+        EXPECT_EQ(notices.size(), 1u);
+        if (!notices.empty()) {
+            EXPECT_EQ(notices[0].rfind(c.notice, 0), 0u) << notices[0];
+        }
+    }
+}
+
 // A game file rewritten since the stash's last save: the same character saved by a game without the stash
 // (no plug-in, or one loaded too late to install) gets its extended file's items back beside what that
 // game saved, each once; another character's extended file, one left by a deleted character of the same
@@ -414,6 +520,58 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
         for (int serial : c.items)
             EXPECT_EQ(Lines(recordsAgain, "{\"items\":", "\"serial\":" + std::to_string(serial) + ","), 1u)
                 << "item " << serial << " after the next save";
+    }
+}
+
+// A save of the stash ended by a crash, then the character played and saved by a game without the stash:
+// the next load finds the moment that game started from (the crashed save's, when its game file had taken
+// its place, else the one before), with that game's new item beside it, each item once.
+TEST(CharacterSave, ACrashedSaveThenAGameWithoutTheStashLoadsTheMomentThatGameStartedFrom)
+{
+    struct Case {
+        const char* call;  // the crash: before this call on this file, the first (or last) such of the save
+        const char* file;
+        bool last;
+        bool newSave;  // the crashed save's game file had taken its place
+    };
+    const Case cases[] = {
+        {"CreateFileA", "expansion.d2j\"", false, false},  // the temporary file whole, the game's not yet written
+        {"MoveFileExA", "Tirana.d2s\"", true, false},      // the game's file written aside, named, not yet moved
+        {"MoveFileExA", "Tirana.d2x\"", true, true},       // the game's file in place, the extended one not yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.file);
+        Folder f = MakeCharacter((std::string("character_save_crash_then_plain_") + (c.newSave ? "new" : c.file[0] == 'e' ? "journal" : "aside")).c_str());
+        const Args session = f.plugin() + Args{"--load-character", "Tirana", "--set", "inv-item", "player", "0", "802",
+                                               "0", "2", "0", "2", "0"};
+        GameRun counted = RunGame(f.dir, session + Args{"--set", "file-steps", "count", "--save-character"});
+        ASSERT_EQ(counted.exitCode, 0) << counted.output;
+        const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+        const std::string records(recorded.begin(), recorded.end());
+        const std::string wanted = std::string("\"call\":\"") + c.call + "\",\"when\":\"before\"";
+        std::size_t at = c.last ? records.rfind(wanted) : records.find(wanted);
+        while (at != std::string::npos && records.substr(at, records.find('\n', at) - at).find(c.file) == std::string::npos)
+            at = c.last ? (at ? records.rfind(wanted, at - 1) : std::string::npos) : records.find(wanted, at + 1);
+        ASSERT_NE(at, std::string::npos) << "no such step";
+        const std::size_t stepAt = records.rfind("\"file_step\":", at) + 12;
+        const std::string step = records.substr(stepAt, records.find(',', stepAt) - stepAt);
+        // the counted save wrote a pair: make the character again and crash its save at that step
+        f = MakeCharacter((std::string("character_save_crash_then_plain_") + (c.newSave ? "new" : c.file[0] == 'e' ? "journal" : "aside")).c_str());
+        GameRun crashed = RunGame(f.dir, session + Args{"--set", "file-steps", "crash", step, "--save-character"});
+        ASSERT_EQ(crashed.exitCode, 71) << crashed.output;
+        GameRun plain = RunGame(f.dir, {"--no-plugin", "--set", "save-folder", f.save, "--set", "game-flag", "1",
+                                        "--load-character", "Tirana", "--set", "inv-item", "player", "0", "801", "0", "3",
+                                        "0", "2", "0", "--save-character", "--end-game"});
+        ASSERT_EQ(plain.exitCode, 0) << plain.output;
+        GameRun run = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                       "--end-game"});
+        EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+        const Bytes listed = FileBytes(f.dir + "\\records.jsonl");
+        const std::string items(listed.begin(), listed.end());
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":701,"), 1u);
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":801,"), 1u) << "that game's own item";
+        EXPECT_EQ(Lines(items, "{\"items\":", "\"serial\":802,"), c.newSave ? 1u : 0u) << "the crashed save's item";
+        EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
     }
 }
 

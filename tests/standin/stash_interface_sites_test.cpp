@@ -12,6 +12,7 @@
 
 #include "game_folder.h"
 #include "records.h"
+#include "stash_game.h"
 
 namespace {
 
@@ -119,6 +120,33 @@ TEST(StashInterfaceSites, CtrlAndAClickAsksForTheSharedRow)
     for (const NetMessage& m : run.messages)
         if (m.direction == "to_server") sent.push_back(HexBytes(m.bytes));
     EXPECT_EQ(sent, (std::vector<std::string>{"3A 1C 00", "3A 1A 01"}));
+    EXPECT_TRUE(run.callsTo("D2Client::D2PrintGameString").empty()) << "nothing to tell";
+}
+
+// A client whose folder's shared file another game holds uploads none; when its player reaches for the shared
+// row, with no game of this process to refuse it, the stash window tells why (once).
+TEST(StashInterfaceSites, CtrlAndAClickTellsWhyTheFoldersSharedRowIsNotThere)
+{
+    const StashGame g = MakeStashGame("stash_interface_ctrl_held");
+    ASSERT_EQ(RunGame(g.dir, g.withoutPlugin("Tirana") + Args{"--save-character", "--end-game"}).exitCode, 0);
+    ASSERT_TRUE(CopyFileA((g.dir + "\\VelmoraStash.dll").c_str(), (g.dir + "\\VelmoraDormant.dll").c_str(), FALSE));
+    HANDLE lock = CreateFileA((g.save + "#shared softcore expansion.lock").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    std::vector<std::string> commands = {"--plugin", "VelmoraDormant.dll", "--set", "save-folder", g.save, "--set",
+                                         "key", "17", "1"};
+    for (const std::string& c : StashWorld("370", "300")) {
+        if (c == "load_interface")  // after its "--run": the upload point first, for the player's name
+            commands.insert(commands.end() - 1, {"--set", "player-name", "Tirana", "--run", "character_file"});
+        commands.push_back(c);
+    }
+    commands.insert(commands.end() - 1, {"--run", "stash_press", "--run", "stash_release"});
+    GameRun run = RunGame(g.dir, commands);
+    CloseHandle(lock);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const auto told = run.callsTo("D2Client::D2PrintGameString");
+    ASSERT_EQ(told.size(), 1u) << "told once, for two clicks";
+    EXPECT_EQ(told[0].wide(0).rfind(u"El cofre compartido de tu carpeta est\u00E1 abierto en otra partida", 0), 0u);
 }
 
 TEST(StashInterfaceSites, AClickBesideTheButtonsIsTheGamesOwn)

@@ -3,10 +3,12 @@
 // character's own files say so; otherwise the shared file stays the old one.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/modules.h"
 #include "stash/save_file.h"
+#include "stash/row_load_bound.h"
 #include "stash/save_pair.h"
 #include "stash/shared_file.h"
 #include "stash_fixture.h"
@@ -90,6 +92,27 @@ TEST_F(SharedJournalTest, AJournalRollsTheSharedFileForwardExactlyWhenTheCharact
             EXPECT_EQ(d2x, oldFile) << test.what;
         }
         DeleteFileA(Path("Tirana.d2~").c_str());
+    }
+}
+
+// A shared row past what a load makes (joined from two long rows) is not written: a file no load would
+// read. The old files stay and nothing of the save is left beside them; a row at the bound is written.
+TEST_F(SharedJournalTest, ASharedRowPastWhatALoadMakesIsNotSaved)
+{
+    UnitAny* hero = Loaded("Tirana");
+    Give(hero, 701);
+    const Bytes saved = Built(hero);
+    for (const DWORD pages : {SharedRowLoadBound, SharedRowLoadBound + 1}) {
+        WriteFile(Path("#shared softcore expansion.d2x"), Shared('A'));
+        Bytes longRow = Shared('B');
+        std::memcpy(longRow.data() + SharedFileCountAt, &pages, sizeof pages);
+        const bool prepared = PrepareSharedSave(Kind, "Tirana", saved.data(), static_cast<DWORD>(saved.size()),
+                                                longRow.data(), static_cast<DWORD>(longRow.size()));
+        EXPECT_EQ(prepared, pages <= SharedRowLoadBound) << pages;
+        EXPECT_EQ(Exists(Path("#shared softcore expansion.d2j")), prepared) << pages;
+        EXPECT_EQ(ReadFile(Path("#shared softcore expansion.d2x")), Shared('A')) << pages;
+        for (const char* left : {"#shared softcore expansion.d2j", "#shared softcore expansion.d2~"})
+            DeleteFileA(Path(left).c_str());
     }
 }
 

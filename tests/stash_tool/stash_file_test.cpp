@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../src/stash/row_load_bound.h"
 #include "shared_stash_file.h"
 #include "stash_images.h"
 
@@ -178,6 +179,36 @@ TEST(StashFileRead, ATrailerThatLeadsNowhereIsAFault)
     ASSERT_FALSE(f.faults.empty());
     EXPECT_EQ(f.faults[0].offset, image.size() - 20);
     EXPECT_EQ(FoundItemBytes(f).size(), 11u) << "every item still found";
+}
+
+// A row longer than any the game loads (a file made by hand or damaged) is a fault the tool names, as the
+// game refuses the file; a row at the bound is none. Each row: pages written, or a shared count raised.
+TEST(StashFileRead, ARowPastWhatTheGameLoadsIsAFault)
+{
+    const auto Refused = [](const std::vector<Fault>& faults) {
+        return std::any_of(faults.begin(), faults.end(), [](const Fault& fault) {
+            return fault.text.find("refuses this file") != std::string::npos;
+        });
+    };
+    for (std::uint32_t pages : {PersonalRowLoadBound, PersonalRowLoadBound + 1}) {
+        std::vector<StashPage> row(pages);
+        for (std::uint32_t k = 0; k < pages; ++k) row[k].number = k;
+        const StashFile f = ReadStashFile(BuildStashFile(row, {}, {}, {}, {}));
+        EXPECT_EQ(Refused(f.faults), pages > PersonalRowLoadBound) << pages << " personal pages";
+    }
+    for (std::uint32_t count : {1u, SharedRowLoadBound + 1}) {
+        Bytes image = FullStashFile();
+        const Bytes sharedRow = {'S', 'R', 1, 0, 0, 0};  // its one page
+        const auto at = std::search(image.begin(), image.end(), sharedRow.begin(), sharedRow.end());
+        ASSERT_NE(at, image.end());
+        std::memcpy(&*at + 2, &count, 4);
+        EXPECT_EQ(Refused(ReadStashFile(image).faults), count > SharedRowLoadBound) << count << " shared pages";
+    }
+    // the folder's shared file: its pages written
+    for (std::uint32_t pages : {SharedRowLoadBound, SharedRowLoadBound + 1}) {
+        const SharedStashFile f = ReadSharedStashFile(BuildSharedStashFile(0x20, 0, std::vector<StashPage>(pages)), 0x20);
+        EXPECT_EQ(Refused(f.faults), pages > SharedRowLoadBound) << pages << " pages of the shared file";
+    }
 }
 
 // The public layout's own examples, two simple items of a real 1.13c save: a rune in the stash and a

@@ -18,9 +18,12 @@
 #include "standin.h"
 #include "host/modules.h"
 #include "item_census.h"
+#include "stash/page_cap.h"
+#include "stash/page_encoding.h"
 #include "stash/page_updates.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/shared_file.h"
 #include "stash_proof.h"
 
 using stashproof::Fail;
@@ -231,11 +234,12 @@ std::string FirstDifference(Items before, Items after)
     return {};
 }
 
-// A file of `pages` empty page blocks (the smallest a page takes, 7 bytes) and the three empty item
-// blocks; `announced` the page count its header gives.
-Bytes ManyPages(DWORD pages, DWORD announced)
+// A file of `pages` empty page blocks (the smallest a page takes, 7 bytes): the character's file (its
+// personal row, then the three empty item blocks) or the folder's shared file (a softcore expansion row);
+// `announced` the page count its header gives.
+Bytes ManyPages(DWORD pages, DWORD announced, DWORD isShared = 0)
 {
-    Bytes image = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0};
+    Bytes image = {'C', 'S', 'T', static_cast<BYTE>(isShared ? 'S' : 'M'), '0', '1', static_cast<BYTE>(isShared ? 0x20 : 0), 0, 0, 0};
     for (int k = 0; k < 4; ++k)
         image.push_back(static_cast<BYTE>(announced >> (8 * k)));
     static const BYTE page[7] = {'S', 'T', 0, 'J', 'M', 0, 0};
@@ -243,6 +247,8 @@ Bytes ManyPages(DWORD pages, DWORD announced)
     for (DWORD k = 0; k < pages; ++k)
         image.insert(image.end(), page, page + 7);
     for (char tag : {'N', 'M', 'J'}) {
+        if (isShared)
+            break;
         const BYTE block[10] = {static_cast<BYTE>(tag), static_cast<BYTE>(tag), 0, 0, 0, 0, 'J', 'M', 0, 0};
         image.insert(image.end(), block, block + 10);
     }
@@ -257,23 +263,28 @@ double Seconds()
     return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-// Files of many pages load in time proportional to their size, and a count past what the file can hold
-// is refused before any page is made. Prints each load's time and its time per page.
-// A fresh character loads the image: its result, the time it took and the personal pages it made.
+// Files of many pages load in time proportional to their size, a count past what the file can hold is
+// refused before any page is made, and so is a row past what a load makes (RowLoadBound).
+// A fresh character loads the image: its result, the time it took and the pages it made in the row. The
+// shared file's row is read as its load reads it, from the count on.
 struct TimedLoad {
     DWORD result;
     double seconds;
     DWORD pages;
 };
-TimedLoad LoadTimed(const Bytes& image)
+TimedLoad LoadTimed(const Bytes& image, DWORD isShared = 0)
 {
     UnitAny* hero = world::NewCharacter("Hero");
     const double start = Seconds();
-    const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+    DWORD result = 0;
+    if (isShared) {
+        DWORD position = SharedFileCountAt;
+        result = loadStashList(hero, image.data(), static_cast<DWORD>(image.size()), position, 1);
+    } else {
+        result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+    }
     const double seconds = Seconds() - start;
-    DWORD pages = 0;
-    for (Stash* page = GetStashData(hero)->selfStash; page; page = page->nextStash)
-        ++pages;
+    const DWORD pages = RowPageCount(isShared ? GetStashData(hero)->sharedStash : GetStashData(hero)->selfStash);
     world::FreeCharacter(hero);
     return {result, seconds, pages};
 }
@@ -287,22 +298,21 @@ constexpr int LoadsASize = 3;
 void ManyPagesTimed(bool shortRun)
 {
     const DWORD most = (ExtendedFileMaxSize - 14 - 30) / 7;  // as many as 32 MiB hold
+    // The longest rows a load makes are shared ones: timed up to the bound itself.
     std::vector<DWORD> sizes = {10000};
     if (!shortRun)
         sizes.push_back(100000);
-    sizes.push_back(1000000);
-    if (!shortRun)
-        sizes.push_back(most);
-    std::printf("  files of many empty pages (7 bytes each), loaded (the least of %d loads):\n", LoadsASize);
+    sizes.push_back(SharedRowLoadBound);
+    std::printf("  shared rows of many empty pages (7 bytes each), loaded (the least of %d loads):\n", LoadsASize);
     double perPageFirst = 0, perPageLast = 0;
     for (DWORD pages : sizes) {
-        const Bytes image = ManyPages(pages, pages);
+        const Bytes image = ManyPages(pages, pages, 1);
         double took = 0;
         for (int n = 0; n < LoadsASize; ++n) {
-            const TimedLoad load = LoadTimed(image);
+            const TimedLoad load = LoadTimed(image, 1);
             if (load.result || load.pages != pages)
-                Fail("a file of " + std::to_string(pages) + " pages: result " + std::to_string(load.result) + ", " +
-                     std::to_string(load.pages) + " pages");
+                Fail("a shared row of " + std::to_string(pages) + " pages: result " + std::to_string(load.result) +
+                     ", " + std::to_string(load.pages) + " pages");
             took = n == 0 ? load.seconds : std::min(took, load.seconds);
         }
         const double perPage = took / pages * 1e9;
@@ -317,6 +327,33 @@ void ManyPagesTimed(bool shortRun)
                 growth, MostTimeAPageGrowth);
     if (growth > MostTimeAPageGrowth)
         Fail("a page of the largest file took " + std::to_string(growth) + " times as long as one of the smallest");
+    // Each row's bound: at it the row loads, one page past it (the file holding them all) is refused before
+    // a page is made, and so is the largest file the size bound lets in.
+    struct Edge {
+        DWORD isShared, pages, announced;
+        bool loads;
+    } edges[] = {
+        {0, PersonalRowLoadBound, PersonalRowLoadBound, true},
+        {0, PersonalRowLoadBound + 1, PersonalRowLoadBound + 1, false},
+        {1, SharedRowLoadBound + 1, SharedRowLoadBound + 1, false},
+        {0, most, most, false},
+        {1, most, most, false},
+    };
+    for (const Edge& e : edges) {
+        if (shortRun && e.pages == most)
+            continue;
+        const Bytes image = ManyPages(e.pages, e.announced, e.isShared);
+        const TimedLoad load = LoadTimed(image, e.isShared);
+        const bool loaded = load.result == 0 && load.pages == e.pages;
+        const bool refused = load.result == StashRowPastBound && load.pages <= 1;
+        if (e.loads ? !loaded : !refused)
+            Fail(std::string(e.isShared ? "shared" : "personal") + " row of " + std::to_string(e.pages) + " pages: result " +
+                 std::to_string(load.result) + ", " + std::to_string(load.pages) + " pages made");
+        std::printf("    %s row of %lu pages (bound %lu): result %lu, %lu pages made, %.6f s\n",
+                    e.isShared ? "shared" : "personal", static_cast<unsigned long>(e.pages),
+                    static_cast<unsigned long>(RowLoadBound(e.isShared)), static_cast<unsigned long>(load.result),
+                    static_cast<unsigned long>(load.pages), load.seconds);
+    }
     // counts the file cannot hold: refused at once
     for (DWORD announced : {1001u, 0x00FFFFFFu, 0xFFFFFFFFu}) {
         const Bytes image = ManyPages(1000, announced);

@@ -9,7 +9,8 @@
 //               log line;
 //   sessions    random sessions (items onto free places of the current page, the inventory and the
 //               hireling; page commands; saves, saves ended at a random step, games left unsaved; loads in
-//               new processes) keep exactly the model's items, page by page.
+//               new processes; now and then a game without the stash that picks up an item and saves)
+//               keep exactly the model's items, page by page.
 // --short runs fewer cycles and sessions (CTest); --sessions N sets their number; --figures measures the
 // load and save of 100 pages of 40 items and the transfer of their image instead (bench/run.sh).
 #include <windows.h>
@@ -38,7 +39,8 @@ const char* const Name = "Tirana";
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, ItemsChecked = 0, CrashSteps = 0, CrashOld = 0, CrashNew = 0, CrashNeither = 0, Sessions = 0,
-              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0, SessionsByRule[3] = {};
+              SessionSaves = 0, SessionCrashes = 0, SessionsUnsaved = 0, SessionsByRule[3] = {},
+              SessionsWithoutStash = 0;
 
 struct Folder : StashGame {
     std::string d2x() const { return save + Name + ".d2x"; }
@@ -529,8 +531,29 @@ void RandomSessions(int count)
     std::uint32_t serial = 3000;
     std::uint64_t pageOps = 0, moves = 0;
     int mostPages = 1;
+    // Items a game without the stash picked up: in the game's file only until a save with the stash.
+    std::set<std::uint32_t> inGameFileOnly;
+    auto extendedPart = [&](const Model& m) {
+        Placement held = m.items;
+        for (std::uint32_t item : inGameFileOnly) held.erase(item);
+        return held;
+    };
     for (int s = 0; s < count; ++s) {
         const std::string at = "session " + std::to_string(s);
+        // Now and then the character is played and saved by a game without the stash, which shows none of
+        // its items: the next load with the stash finds the new item beside every item of the extended file.
+        if (rng.Below(5) == 0) {
+            const int x = static_cast<int>(rng.Below(10)), y = static_cast<int>(rng.Below(4));
+            if (!Taken(saved, "inv", x, y)) {
+                GameRun plain = Run(f, Args{"--no-plugin", "--set", "save-folder", f.save, "--set", "game-flag", "1",
+                                            "--load-character", Name} +
+                                           InvItem("player", 0, ++serial, 0, x, y) + Args{"--save-character", "--end-game"});
+                ++SessionsWithoutStash;
+                if (!Loaded(plain, at + " without the stash")) return;
+                saved.items[serial] = "inv " + std::to_string(x) + " " + std::to_string(y);
+                inGameFileOnly.insert(serial);
+            }
+        }
         Model working = saved;
         working.current = 0;  // a load shows the personal row from its first page
         // The item loader's rule for a taken place, each in turn (the sessions keep to free places).
@@ -597,14 +620,19 @@ void RandomSessions(int count)
             ++SessionSaves;
             if (held != working.items) Fail(at + ": saved " + Show(held) + " expected " + Show(working.items));
             saved = working;
+            inGameFileOnly.clear();
         } else if (how < 8) {
             ++SessionCrashes;
             // the file holds one whole state, the old or the new, nothing in between
-            if (held == working.items) saved = working;
-            else if (held != saved.items) Fail(at + ": after the crash neither state: " + Show(held));
+            if (held == working.items) {
+                saved = working;
+                inGameFileOnly.clear();
+            } else if (held != extendedPart(saved)) {
+                Fail(at + ": after the crash neither state: " + Show(held));
+            }
         } else {
             ++SessionsUnsaved;
-            if (held != saved.items) Fail(at + ": a game left unsaved changed the file");
+            if (held != extendedPart(saved)) Fail(at + ": a game left unsaved changed the file");
         }
         saved.pages = std::max<int>(1, static_cast<int>(file.personal.size()));
     }
@@ -617,9 +645,10 @@ void RandomSessions(int count)
                 static_cast<unsigned long long>(moves), static_cast<unsigned long long>(pageOps),
                 pageCommands ? "" : " (this build's stash answers no page command: none sent)", mostPages,
                 saved.items.size());
-    std::printf("sessions by the loader's rule for a taken place: keep %llu, elsewhere %llu, refuse %llu\n",
+    std::printf("sessions by the loader's rule for a taken place: keep %llu, elsewhere %llu, refuse %llu; "
+                "%llu sessions without the stash before one with it\n",
                 static_cast<unsigned long long>(SessionsByRule[0]), static_cast<unsigned long long>(SessionsByRule[1]),
-                static_cast<unsigned long long>(SessionsByRule[2]));
+                static_cast<unsigned long long>(SessionsByRule[2]), static_cast<unsigned long long>(SessionsWithoutStash));
 }
 
 // ---- figures ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../src/stash/row_load_bound.h"
 #include "file_access.h"
 #include "generations.h"
 
@@ -65,6 +66,9 @@ SharedStashFile ReadSharedStashFile(const std::vector<std::uint8_t>& image, int 
         file.faults.push_back({SharedCountAt, "the header announces " + std::to_string(pages) +
                                                   " pages; the file has room for " + std::to_string(room) + " at most"});
         pages = static_cast<std::uint32_t>(room);  // the read stays bounded by the file's bytes
+    } else if (pages > SharedRowLoadBound) {
+        file.faults.push_back({SharedCountAt, "the header announces " + std::to_string(pages) + " pages; the game loads " +
+                                                  std::to_string(SharedRowLoadBound) + " at most and refuses this file"});
     }
     PageRow row = ReadPageRow(image, SharedHeaderSize, pages, "shared page");
     file.pages = std::move(row.pages);

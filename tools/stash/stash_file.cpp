@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../src/stash/row_load_bound.h"
+
 namespace stash_tool {
 
 namespace {
@@ -312,6 +314,9 @@ bool Parser::readShared(std::size_t& pos, std::size_t limit)
     }
     f_.hasSharedRow = true;
     const std::uint32_t count = Get32(d_ + pos + 2);
+    if (count > SharedRowLoadBound)
+        fault(pos + 2, "the shared row announces " + std::to_string(count) + " pages; the game loads " +
+                           std::to_string(SharedRowLoadBound) + " at most and refuses this file");
     pos += 6;
     for (std::uint32_t k = 0; k < count; ++k) {
         StashPage page;
@@ -347,6 +352,9 @@ void Parser::run()
     if (f_.announcedPages > (limit - HeaderSize) / EmptyPageSize)
         fault(10, "the header announces " + std::to_string(f_.announcedPages) + " pages; the file has room for " +
                       std::to_string((limit - HeaderSize) / EmptyPageSize) + " at most");
+    else if (f_.announcedPages > PersonalRowLoadBound)
+        fault(10, "the header announces " + std::to_string(f_.announcedPages) + " personal pages; the game loads " +
+                      std::to_string(PersonalRowLoadBound) + " at most and refuses this file");
     std::size_t pos = HeaderSize;
     Stage stage = Stage::Pages;
     std::uint64_t pagesToRead = f_.announcedPages;
