@@ -1035,6 +1035,10 @@ bool FinishCutOffSave(const CharacterPaths& paths, bool& finished, std::string& 
     const CharacterFileDigest now = DigestCharacterBytes(character);
     if (replaces.size && now == replaces)
         return true;
+    // another .d2s, but that save's own still waits in the pending folder: a game without the stash wrote
+    // this one since, from the pair before
+    if (!(own.size && now == own) && FileExists(paths.pendingCharacter()))
+        return true;
     // the record's first half names the character file it now belongs to
     const std::size_t at = waiting.size() - 20 - 18 + 2;
     for (int k = 0; k < 4; ++k) {
@@ -1146,8 +1150,11 @@ int Unpack(const Options& o, std::ostream& out, std::ostream& err)
     // As the plug-in saves: both new files whole on disk, then the .d2s moved into place (the moment the
     // unpack happens), then the .d2x. Cut before that move, the old pair stands; after it, the .d2~ is the
     // .d2x that goes with the .d2s on disk, and the next load (or unpack) moves it into place. The .d2s's
-    // image goes first, so that the .d2~ waits the shortest time for a .d2s that may never come.
-    const std::string characterTemporary = paths.character() + ".tmp";
+    // image goes first, into the plug-in's pending folder: while it waits there, no later .d2s (a game
+    // without the stash) makes a load roll the .d2~ forward.
+    const std::string characterTemporary = paths.pendingCharacter();
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(characterTemporary).parent_path(), made);
     if (!WriteFileFlushed(characterTemporary, characterImage, reason) ||
         !WriteFileFlushed(paths.temporary(), extendedImage, reason)) {
         std::remove(characterTemporary.c_str());
