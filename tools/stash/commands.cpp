@@ -46,7 +46,9 @@ Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
                           go back into the game's own lists in the .d2s; the stash pages stay in the .d2x
                           and the shared stash's items in the shared stash (put those you want along in
                           the character's inventory in the game first); the old files are kept as
-                          generation 1; refused while a game uses the shared stash of its kind
+                          generation 1; refused while a game uses the shared stash of its kind. The
+                          two files change as one save: if unpack is cut off, every item is still there
+                          once; run it again to finish (NAME.d2~ is then the new .d2x waiting)
 A NAME is a character's name, its files in SAVEFOLDER (default: the folder "Save" of the current folder
 when there is one, else the current folder); a FILE is a path to one file; a SHARED is the name of one of
 the folder's shared stashes: "#shared softcore expansion", "#shared hardcore expansion", "#shared softcore
