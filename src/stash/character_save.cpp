@@ -306,8 +306,10 @@ extern "C" DWORD __cdecl SaveExtendedDataAtPath(UnitAny* ptChar, char* path, DWO
     Fog::D2Assert(ptChar == nullptr, "ptChar==NULL", "m_MultiPages_SavePlayerData", __LINE__);
     if (!path || folderLength + 1 >= MAX_PATH)
         return folderLength;
-    // Installed too late: no player data here has the stash's part, so none of it is read.
-    if (LateSaveGuardActive() ? !LateSaveGuardRefuses(ptChar) : CharacterSaveMayWriteGameFile(ptChar))
+    // Installed too late, or a character whose player data was made before the stash came: that data has
+    // no stash part, so none is read; the game alone must not write over a file the extended file names.
+    const bool withoutStash = LateSaveGuardActive() || !GetStashData(ptChar);
+    if (withoutStash ? !LateSaveGuardRefuses(ptChar) : CharacterSaveMayWriteGameFile(ptChar))
         return ThroughPendingFolder(ptChar, path, folderLength);
     path[folderLength] = RefusedFolderMark;
     path[folderLength + 1] = '\0';

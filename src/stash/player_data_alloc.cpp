@@ -3,6 +3,7 @@
 
 #include "host/modules.h"
 #include "stash/character_save.h"
+#include "stash/extended_records.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -24,8 +25,10 @@ StashPlayerData* ExtensionOf(void* playerData)
 void* __fastcall AllocPlayerData(void* pool, DWORD size, const char* file, DWORD line, DWORD flags)
 {
     void* record = Fog::D2AllocMem(pool, size + sizeof(StashPlayerData), file, line, flags);
-    if (record)
+    if (record) {
         std::memset(ExtensionOf(record), 0, sizeof(StashPlayerData));
+        NoteExtendedRecord(record);
+    }
     return record;
 }
 
@@ -33,8 +36,13 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
 {
     if (memory) {
         // The items on the pages' lists are the game's, taken over by its release walk through
-        // NextItemAcrossPages before the record goes; the pages and names are the stash's.
-        ReleaseStashPages(ExtensionOf(memory));
+        // NextItemAcrossPages before the record goes; the pages and names are the stash's. A record made
+        // before the stash came (or released twice) is the game's alone: nothing past its end is touched,
+        // and the rest below only forgets what is kept under its address.
+        if (HasExtendedRecord(memory)) {
+            ForgetExtendedRecord(memory);
+            ReleaseStashPages(ExtensionOf(memory));
+        }
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
         ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);

@@ -1,12 +1,17 @@
 // The game records the stash reads, at their fixed offsets.
 #include "stash/stash_types.h"
 
+#include "stash/extended_records.h"
+
 StashPlayerData* GetStashData(UnitAny* ptChar)
 {
     if (!ptChar || RecordField<DWORD>(ptChar, unit_record::Type) != unit_type::Player)
         return nullptr;
     BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
-    return playerData ? reinterpret_cast<StashPlayerData*>(playerData + player_data::Stash) : nullptr;
+    // Only a record the stash's allocation made has the extension behind the game's bytes.
+    if (!playerData || !HasExtendedRecord(playerData))
+        return nullptr;
+    return reinterpret_cast<StashPlayerData*>(playerData + player_data::Stash);
 }
 
 Inventory* CharInventory(UnitAny* ptChar)

@@ -47,7 +47,8 @@ extern DWORD nbPagesPerIndex2;   // 100
 extern DWORD ShowSharedOnEntry;  // 0
 
 
-// The player's stash extension, or null for a null unit, a unit that is no player, or no player data.
+// The player's stash extension, or null for a null unit, a unit that is no player, no player data, or a
+// record the stash's allocation did not make (made before the plug-in came: it has no room for one).
 StashPlayerData* GetStashData(UnitAny* ptChar);
 Inventory* CharInventory(UnitAny* ptChar);
 GameStruct* CharGame(UnitAny* ptChar);

@@ -7,18 +7,38 @@
 #include "control.h"
 
 typedef struct { void* pool; void* memory; uint32_t size; } sd_block;
-enum { POOL_SLACK = 64 };
+enum { POOL_SLACK = 64, POOL_GUARD = 0xFD };
 static sd_block* g_blocks;
 static size_t g_block_count, g_block_cap;
-static uint32_t g_bad_frees;
+static uint32_t g_bad_frees, g_bad_writes;
+
+/* The guard bytes behind a block as they were made; 0 (and counted, with a failed verdict) when not. */
+static int guard_intact(const sd_block* b)
+{
+    const uint32_t usable = b->size ? b->size : 1;
+    const uint8_t* guard = (const uint8_t*)b->memory + usable;
+    for (uint32_t i = 0; i < POOL_SLACK; ++i)
+        if (guard[i] != POOL_GUARD) {
+            char detail[96];
+            wsprintfA(detail, "written past a block of %u bytes at %p (+%u)", b->size, b->memory, usable + i);
+            standin_record_verdict("fog.guard", 0, detail);
+            return 0;
+        }
+    return 1;
+}
 
 STANDIN_API void* standin_pool_alloc(void* pool, uint32_t size)
 {
-    /* The game's pools answer a block even for 0 bytes. Every block carries zero bytes past its size: a
-     * reader that runs past a block (a player data record made before the plug-in's allocation hook was in
-     * place, then read as the extended record) meets zeros rather than whatever the heap holds next, so such
-     * a run is repeatable. It proves nothing about that read, which is unsound in the game. */
-    void* memory = calloc(1, (size ? size : 1) + POOL_SLACK);
+    /* The game's pools answer a block even for 0 bytes. Every block is followed by guard bytes, checked
+     * when it is freed: a write past the block (a player data record made before the plug-in's allocation
+     * hook was in place, then written as the extended record) counts a bad write and fails a verdict, and
+     * a read past it meets no zeros but the guard's bytes, pointers that lead nowhere. */
+    const uint32_t usable = size ? size : 1;
+    void* memory = malloc(usable + POOL_SLACK);
+    if (memory) {
+        memset(memory, 0, usable);
+        memset((uint8_t*)memory + usable, POOL_GUARD, POOL_SLACK);
+    }
     if (!memory) return NULL;
     sd_lock();
     if (g_block_count == g_block_cap) {
@@ -40,6 +60,7 @@ STANDIN_API void* standin_pool_alloc(void* pool, uint32_t size)
 static int release(void* pool, void* memory, const char* check)
 {
     int freed = 0, other_pool = 0;
+    sd_block freed_block = {0};
     sd_lock();
     for (size_t i = g_block_count; i-- > 0;) {
         if (g_blocks[i].memory != memory) continue;
@@ -47,6 +68,7 @@ static int release(void* pool, void* memory, const char* check)
             other_pool = 1;
             break;
         }
+        freed_block = g_blocks[i];
         g_blocks[i] = g_blocks[--g_block_count];
         freed = 1;
         break;
@@ -54,6 +76,11 @@ static int release(void* pool, void* memory, const char* check)
     if (!freed) ++g_bad_frees;
     sd_unlock();
     if (freed) {
+        if (!guard_intact(&freed_block)) {
+            sd_lock();
+            ++g_bad_writes;
+            sd_unlock();
+        }
         free(memory);
         return 1;
     }
@@ -93,11 +120,14 @@ STANDIN_API uint32_t standin_pool_live(void* pool)
 
 STANDIN_API uint32_t standin_pool_bad_frees(void) { return g_bad_frees; }
 
+STANDIN_API uint32_t standin_pool_bad_writes(void) { return g_bad_writes; }
+
 STANDIN_API void standin_pools_reset(void)
 {
     sd_lock();
     for (size_t i = 0; i < g_block_count; ++i) free(g_blocks[i].memory);
     g_block_count = 0;
     g_bad_frees = 0;
+    g_bad_writes = 0;
     sd_unlock();
 }

@@ -294,6 +294,8 @@ STANDIN_API void* standin_pool_alloc(void* pool, uint32_t size);
 STANDIN_API int standin_pool_free(void* pool, void* memory); /* 1 freed, 0 a bad free */
 STANDIN_API uint32_t standin_pool_live(void* pool);
 STANDIN_API uint32_t standin_pool_bad_frees(void);
+/* Blocks freed whose guard bytes (past their size) had been written: each also fails verdict "fog.guard". */
+STANDIN_API uint32_t standin_pool_bad_writes(void);
 STANDIN_API void standin_pools_reset(void); /* frees every live block, counts from 0 */
 /* Fog::D2FogMemDeAlloc of a block of Fog's own memory: 1 freed; -1 when the pointer is none of its live
  * blocks (it may be a cell file, whose release judges it; if it is not one either, a bad free counts). */

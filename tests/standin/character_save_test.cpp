@@ -246,6 +246,44 @@ TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHol
     EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
 }
 
+// Loaded late beside a character of the server alone (no client player), the stash installs; but that
+// character's player data was made before it, at the game's 0x16C bytes, with no room for the stash's part.
+// Nothing reads or writes past that record (the stand-in's guard bytes behind it intact at its release),
+// and the game's save of the character, whose items are in its extended file, is refused: both files stay.
+TEST(CharacterSave, AServerOnlyCharacterMadeBeforeALateStashHasNoStashAndKeepsItsFiles)
+{
+    Folder f = MakeCharacter("character_save_late_server_only");
+    const Bytes oldD2s = FileBytes(f.d2s()), oldD2x = FileBytes(f.d2x());
+    ASSERT_GT(oldD2x.size(), 55u) << "the item is in the extended file";
+    GameRun run = RunGame(f.dir, {"--set", "save-folder", f.save, "--set", "game-flag", "1", "--load-character",
+                                  "Tirana", "--load-plugin", "VelmoraStash.dll", "--report-changes", "--set", "inv-item",
+                                  "player", "0", "801", "0", "3", "0", "2", "0", "--save-character", "--end-game"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
+    EXPECT_FALSE(run.changes.empty()) << "the stash installed into the running game";
+    std::size_t playerDataReleased = 0;
+    for (const RecordedCall& freed : run.callsTo("Fog::D2FreeMem"))
+        playerDataReleased += freed.args.size() > 2 && freed.args[2].text.find("Player.cpp") != std::string::npos;
+    EXPECT_EQ(playerDataReleased, 1u) << "the record released at the game's end, its guard bytes checked";
+    for (const Verdict& v : run.verdicts)
+        EXPECT_TRUE(v.ok || (v.check != "fog.guard" && v.check != "fog.free_mem")) << v.check << ": " << v.detail;
+    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0})) << "the game's write refused";
+    const std::vector<std::string> notices = Notices(run);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("El alijo no est\xE1 activo en esta partida", 0), 0u) << notices[0];
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+
+    GameRun next = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                    "--end-game"});
+    EXPECT_TRUE(next.printed("loaded character Tirana: 0")) << next.output;
+    EXPECT_TRUE(Notices(next).empty()) << "nothing set aside";
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
+}
+
 // A save ended right after its game file took its place: the new game file, the extended file before it, and
 // the new extended image whole in the temporary file (the gold changed the game file). While another program
 // holds that temporary file (a virus scanner reading what was just written, letting others read it or not)
@@ -421,8 +459,8 @@ TEST(CharacterSave, AGameFileWrittenSinceTheStashSaveIsJudgedByWhoseItIs)
         // a plug-in loaded too late refuses that game's save: the pair stays as it was
         {"late_plugin", nullptr, false, {701}},
         // loaded late beside a character of the server alone (no client player): the stash installs, but
-        // that character's extended file was never read, and the game saved it without the stash
-        {"late_plugin_server_only", "Los objetos del alijo de Tirana han vuelto", false, {701, 801}},
+        // that character's data was made before it and has no stash: its save is refused the same way
+        {"late_plugin_server_only", nullptr, false, {701}},
         // the stash's cursor item beside the one that game left on the cursor: both kept
         {"cursor_of_each", "Los objetos del alijo de Tirana han vuelto", false, {701, 721, 802}},
         {"copied_over", "El alijo guardado junto a Tirana no pertenece a este personaje", true, {}},

@@ -78,6 +78,9 @@ void* InstalledWorld(const std::string& save, std::uint32_t gameFlag)
     standin_set_game_flag(gameFlag);
     void* player = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
     standin_set_player(player);
+    // its data record made by the game (D2Common+0x30980), through the stash's allocation
+    if (standin_run("new_player_data", reinterpret_cast<std::uintptr_t>(player)) != 1)
+        FailChild(69, "the game made no player data");
     standin_set_player_name(player, "Tirana");
     standin_set_net_client(player, standin_net_client(0));
     void* inventory = standin_inventory_of(player);
@@ -170,8 +173,8 @@ TEST(PlayerDataSites, ALoadedCharacterSavesItsFileSendsItsImageAndUploadsItsOwn)
     EXPECT_NE(child.output.find("image " + written + " bytes, file " + written + " bytes, the same"), std::string::npos)
         << child.output;
     EXPECT_EQ(PassedCheckSet(child.verdicts),
-              (std::set<std::string>{"d2client.save_message", "d2client.save_path", "d2game.client_service",
-                                     "d2game.message_dispatch", "d2game.save_items", "d2game.save_path",
+              (std::set<std::string>{"d2client.save_message", "d2client.save_path", "d2common.new_player_data",
+                                     "d2game.client_service", "d2game.message_dispatch", "d2game.save_items", "d2game.save_path",
                                      "d2game.save_pet_items", "d2game.save_player", "d2game.save_send",
                                      "d2game.save_step"}));
     std::set<std::string> changed;
@@ -335,6 +338,8 @@ TEST(PlayerDataSites, TheClientTakesTheImageInPlaceOfTheGamesHandling)
         standin_set_game_flag(1);
         void* player = standin_add_unit(STANDIN_UNIT_PLAYER, 0, 1);
         standin_set_player(player);
+        if (standin_run("new_player_data", reinterpret_cast<std::uintptr_t>(player)) != 1)
+            FailChild(69, "the game made no player data");
         standin_set_player_name(player, "Tirana");
         standin_set_net_client(player, standin_net_client(0));
         LoadExtendedDataB(static_cast<UnitAny*>(player));

@@ -262,7 +262,7 @@ TEST(ValueMoves, TheItemLoaderKeepsMovesOrRefusesAnItemWhosePlaceIsTaken)
 
 // An injector's plug-in comes into a game already running: the player and its data record were made
 // before it, without the stash's part. The case is reachable and the game saves the items in its own
-// file; what the stash does then at the end of the game is the save's business, shown here as it is.
+// file (no extended file names it), and the game ends as without the stash.
 TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
 {
     Folder f = MakeFolder("value_moves_late_plugin");
@@ -285,10 +285,11 @@ TEST(ValueMoves, APlugInLoadedIntoARunningGameMeetsThePlayerMadeBeforeIt)
     ASSERT_EQ(back.exitCode, 0) << back.output;
     const std::map<int, std::string> expected = {{801, "1 chain 4 0 0 1"}, {802, "1 chain 0 1 1 1"}, {803, "1 chain 4 1 0 1"}};
     EXPECT_EQ(Listed(f), expected);
-    // Today the stash plug-in, loaded late, faults at the end of that game (its data behind the game's
-    // player record was never made): the exit code shows it until the save takes the case in hand.
-    if (run.exitCode != 0)
-        std::printf("known: the late-loaded stash edition ended the game with exit code %d\n", run.exitCode);
+    // The player's data was made before the stash: it has no stash, and nothing past it is read or written
+    // (the stand-in's guard bytes behind it checked when the game's end releases it).
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const Verdict& v : run.verdicts)
+        EXPECT_TRUE(v.ok || v.check != "fog.guard") << v.detail;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void StashTest::TearDown()
     EXPECT_EQ(world::LiveBlocks(), PoolBaseline);
     EXPECT_EQ(world::LiveFogBlocks(), 0);
     EXPECT_EQ(world::BadFrees(), 0);
+    EXPECT_EQ(world::BadWrites(), 0);
 }
 
 Bytes StashTest::EmptyImage() { return {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 0}; }

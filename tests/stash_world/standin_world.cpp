@@ -10,6 +10,7 @@
 #include "host/modules.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
+#include "stash/stash_game_hooks.h"
 #include "standin.h"
 
 namespace world {
@@ -60,6 +61,8 @@ void __fastcall CountingSaveGame(GameStruct* game)
 
 void* GamePool() { return RecordField<void*>(standin_game(), 0x1C); }
 
+constexpr DWORD GamePlayerDataSize = 0x16C;  // what D2Common asks of Fog for a player's data
+
 }  // namespace
 
 void Bind()
@@ -103,6 +106,14 @@ GameStruct* Game() { return static_cast<GameStruct*>(standin_game()); }
 UnitAny* NewCharacter(const char* name)
 {
     UnitAny* unit = static_cast<UnitAny*>(standin_add_unit(STANDIN_UNIT_PLAYER, 0, NextId++));
+    // Its data record made as the game makes it through the stash's allocation hook (never failed here:
+    // a test's failing allocations are its own steps'), so that it carries the extension.
+    const long failAfter = FailAfter;
+    FailAfter = -1;
+    void* data = AllocPlayerData(GamePool(), GamePlayerDataSize, __FILE__, __LINE__, 0);
+    FailAfter = failAfter;
+    if (data)
+        *reinterpret_cast<void**>(reinterpret_cast<BYTE*>(unit) + unit_record::Data) = data;
     standin_set_player_name(unit, name);
     standin_set_net_client(unit, standin_net_client(0));
     Characters.push_back(unit);
@@ -164,6 +175,8 @@ void FreeCharacter(UnitAny* character)
         ForgetKeptHirelingItems(character);
     }
     KillHireling(character);
+    if (void* data = RecordField<void*>(character, unit_record::Data); data && !standin_player_data_inline(character))
+        FreePlayerData(GamePool(), data, __FILE__, __LINE__, 0);
     standin_free_unit(character);
     for (auto at = Characters.begin(); at != Characters.end(); ++at)
         if (*at == character) {
@@ -204,6 +217,7 @@ std::pair<int, int> Grid(BYTE page)
 long LiveBlocks() { return static_cast<long>(standin_pool_live(GamePool())); }
 long LiveFogBlocks() { return static_cast<long>(standin_pool_live(STANDIN_FOG_MEMORY)); }
 long BadFrees() { return static_cast<long>(standin_pool_bad_frees()); }
+long BadWrites() { return static_cast<long>(standin_pool_bad_writes()); }
 void FailPoolAfter(long n) { FailAfter = n; }
 void LimitGameSaves(long real) { RealSavesLeft = real; }
 long GameSavesAsked() { return SavesAsked; }

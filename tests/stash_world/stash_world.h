@@ -63,6 +63,7 @@ std::pair<int, int> Grid(BYTE page);
 long LiveBlocks();
 long LiveFogBlocks();
 long BadFrees();
+long BadWrites();  // game-pool blocks freed with bytes past their end written
 // The next allocations of the game pool fail after n more succeed (-1: never).
 void FailPoolAfter(long n);
 // D2Game::D2SaveGame (every player of the game saved, its files written) runs for the next `real` calls
