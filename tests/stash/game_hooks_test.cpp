@@ -10,6 +10,7 @@
 #include "heap_in_use.h"
 #include "host/modules.h"
 #include "standin.h"
+#include "stash/extended_records.h"
 #include "stash/stash_game_hooks.h"
 #include "stash_fixture.h"
 
@@ -216,3 +217,43 @@ TEST_F(GameHooksTest, ThePlayerDataComesWith28ZeroBytesAndGoesWithEveryPage)
 }
 
 }  // namespace
+
+// The records the stash made are told from any other however they come and go: many at once (the set
+// regrows), forgotten ones among them (a lookup passes over them), addresses used again after a release.
+// A record it did not make has no stash data, and its release touches nothing past the game's bytes.
+TEST_F(GameHooksTest, OnlyTheRecordsTheStashMadeCarryItsExtension)
+{
+    const std::size_t before = ExtendedRecordCount();
+    std::vector<std::uintptr_t> made;
+    for (std::uintptr_t k = 0; k < 3000; ++k)
+        made.push_back(0x40000000u + k * 0x188);
+    for (std::uintptr_t address : made)
+        ASSERT_TRUE(NoteExtendedRecord(reinterpret_cast<void*>(address)));
+    for (std::size_t i = 0; i < made.size(); i += 2)
+        ForgetExtendedRecord(reinterpret_cast<void*>(made[i]));
+    for (std::size_t i = 0; i < made.size(); i += 4)
+        ASSERT_TRUE(NoteExtendedRecord(reinterpret_cast<void*>(made[i])));  // the same address made again
+    for (std::size_t i = 0; i < made.size(); ++i)
+        ASSERT_EQ(HasExtendedRecord(reinterpret_cast<void*>(made[i])), i % 2 == 1 || i % 4 == 0) << i;
+    EXPECT_FALSE(HasExtendedRecord(reinterpret_cast<void*>(0x40000000u + 0x188 * 3000)));
+    EXPECT_FALSE(HasExtendedRecord(nullptr));
+    EXPECT_EQ(ExtendedRecordCount(), before + made.size() / 2 + made.size() / 4);
+    for (std::uintptr_t address : made)
+        ForgetExtendedRecord(reinterpret_cast<void*>(address));
+    EXPECT_EQ(ExtendedRecordCount(), before);
+
+    // A player whose data record the game made before the stash (0x16C bytes, in the game's pool).
+    UnitAny* hero = world::NewCharacter("Hero");
+    BYTE* own = RecordField<BYTE*>(hero, unit_record::Data);
+    ASSERT_NE(GetStashData(hero), nullptr) << "made through the stash's allocation";
+    BYTE* before16C = static_cast<BYTE*>(Fog::D2AllocMem(CharPool(hero), 0x16C, __FILE__, __LINE__, 0));
+    ASSERT_NE(before16C, nullptr);
+    std::memcpy(before16C, own, 0x16C);
+    *reinterpret_cast<BYTE**>(reinterpret_cast<BYTE*>(hero) + unit_record::Data) = before16C;
+    EXPECT_EQ(GetStashData(hero), nullptr);
+    EXPECT_EQ(FirstStashItem(hero), nullptr);
+    *reinterpret_cast<BYTE**>(reinterpret_cast<BYTE*>(hero) + unit_record::Data) = own;
+    FreePlayerData(CharPool(hero), before16C, __FILE__, __LINE__, 0);
+    EXPECT_EQ(world::BadWrites(), 0) << "nothing written past the game's record";
+    EXPECT_EQ(world::BadFrees(), 0);
+}
