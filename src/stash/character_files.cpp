@@ -5,6 +5,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/character_notice.h"
 #include "stash/page_encoding.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
@@ -24,19 +25,6 @@ const char SharedRowPastBoundNotice[] =
 namespace {
 
 constexpr char Source[] = "m_MultiPages_ExtendedSaveFile";
-constexpr BYTE SystemChat = 4;
-
-void Tell(UnitAny* ptChar, const char* format)
-{
-    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
-    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
-    if (!client || !D2Game::D2SendPacketToClient)
-        return;
-    char text[400];
-    const char* name = CharName(ptChar);
-    std::snprintf(text, sizeof text, format, name ? name : "");
-    D2String::SendClientMessage(client, SystemChat, "", text);
-}
 
 }  // namespace
 
@@ -90,11 +78,11 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
     result = LoadExtendedSaveFile(ptChar, image, size);
     Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
     if (result == StashRowPastBound)
-        Tell(ptChar, OwnRowPastBoundNotice);
+        TellCharacter(ptChar, OwnRowPastBoundNotice);
     if (!result) {
         result = LoadSharedRow(ptChar);
         if (result == StashRowPastBound)
-            Tell(ptChar, SharedRowPastBoundNotice);
+            TellCharacter(ptChar, SharedRowPastBoundNotice);
     }
     if (result)
         CloseSharedRow(ptChar);

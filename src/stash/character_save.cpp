@@ -8,6 +8,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/character_notice.h"
 #include "stash/late_save_guard.h"
 #include "stash/save_file.h"
 #include "stash/save_generations.h"
@@ -24,7 +25,6 @@ const char SaveFailedNotice[] =
 
 namespace {
 
-constexpr BYTE SystemChat = 4;
 constexpr DWORD CharNameLength = 15;
 // Made part of the folder the game writes its file into when the save is refused: no file name may hold
 // it, so the game's own open fails and writes nothing, on its own failure path.
@@ -62,13 +62,7 @@ void TellSaveFailed(UnitAny* ptChar)
     const char* name = CharName(ptChar);
     D2String::LogMsg("Save of %.15s refused: its extended file could not be written; neither the character "
                      "file nor the client's image was written", name ? name : "");
-    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
-    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
-    if (!client || !D2Game::D2SendPacketToClient)
-        return;
-    char text[300];
-    std::snprintf(text, sizeof text, SaveFailedNotice, name ? name : "");
-    D2String::SendClientMessage(client, SystemChat, "", text);
+    TellCharacter(ptChar, SaveFailedNotice);
 }
 
 // Windows does not move a file over a read-only one: the save's last step would fail after the game's file

@@ -6,6 +6,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/character_notice.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/save_paths.h"
@@ -18,8 +19,6 @@ const char LateSaveRefusedNotice[] =
     "velmora-launch.";
 
 namespace {
-
-constexpr BYTE SystemChat = 4;
 
 bool Active = false;
 
@@ -47,12 +46,6 @@ bool LateSaveGuardRefuses(UnitAny* ptChar)
         return false;
     D2String::LogMsg("Save of %.15s refused: the stash was loaded into a running game and the character's items "
                      "are in its extended file; both files are left as they were", name);
-    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
-    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
-    if (client && D2Game::D2SendPacketToClient) {
-        char text[300];
-        std::snprintf(text, sizeof text, LateSaveRefusedNotice, name);
-        D2String::SendClientMessage(client, SystemChat, "", text);
-    }
+    TellCharacter(ptChar, LateSaveRefusedNotice);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/character_notice.h"
 #include "stash/pair_identity.h"
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
@@ -37,23 +38,10 @@ const char PlayedWithoutStashNotice[] =
 
 namespace {
 
-constexpr BYTE SystemChat = 4;
 constexpr int SetAsideNames = 100;
 
 DWORD SetAsideFiles = 0;
 const void* SavedWithoutStash = nullptr;  // the player data of the character settled last, when so
-
-void Tell(UnitAny* ptChar, const char* format)
-{
-    BYTE* playerData = RecordField<BYTE*>(ptChar, unit_record::Data);
-    NetClient* client = playerData ? RecordField<NetClient*>(playerData, player_data::NetClient) : nullptr;
-    if (!client || !D2Game::D2SendPacketToClient)
-        return;
-    char text[400];
-    const char* name = CharName(ptChar);
-    std::snprintf(text, sizeof text, format, name ? name : "");
-    D2String::SendClientMessage(client, SystemChat, "", text);
-}
 
 // The extended file moved to the first free set-aside name; false (logged) when none could take it.
 bool SetAside(const char* name, const char* path)
@@ -188,7 +176,7 @@ bool GameFileSavedWithoutStash(UnitAny* ptChar)
 void EndPairSettle(UnitAny* ptChar, bool loaded)
 {
     if (loaded && GameFileSavedWithoutStash(ptChar))
-        Tell(ptChar, PlayedWithoutStashNotice);
+        TellCharacter(ptChar, PlayedWithoutStashNotice);
     SavedWithoutStash = nullptr;
 }
 
@@ -224,7 +212,7 @@ bool SettlePairBeforeLoad(UnitAny* ptChar)
     // rather than take its items.
     if (!SetAside(name, final))
         return false;
-    Tell(ptChar, verdict == PairVerdict::AnotherCharacter ? SetAsideNotice
+    TellCharacter(ptChar, verdict == PairVerdict::AnotherCharacter ? SetAsideNotice
                  : verdict == PairVerdict::LowerLevel     ? SetAsideLowerLevelNotice
                  : verdict == PairVerdict::RestoredItems  ? SetAsideRestoredNotice
                                                           : SetAsideUnknownNotice);

@@ -228,6 +228,18 @@ void PrintFaults(std::ostream& out, const std::vector<Fault>& faults)
         out << "  offset " << f.offset << ": " << f.text << "\n";
 }
 
+// A salvage's last lines: what it could not keep, and its exit code.
+int ReportDropped(std::ostream& out, const std::vector<Fault>& faults)
+{
+    if (faults.empty()) {
+        out << "Dropped: nothing, the file was whole.\n";
+        return ExitGood;
+    }
+    out << "Dropped (what could not be read as whole items):\n";
+    PrintFaults(out, faults);
+    return ExitDamaged;
+}
+
 std::string StashJson(const std::string& path, const StashFile& f)
 {
     return "{\"file\":" + JsonText(path) + ",\"kind\":\"stash\",\"rows\":{\"personal\":" + PagesJson(f.pages) +
@@ -593,13 +605,7 @@ int SalvageShared(const std::string& from, const std::string& to, const std::vec
         out << ", " << f.found.items.size() << " items found past a fault on new pages \"Salvaged\"";
     out << "\n  To use it: close every game on this folder, move " << from << " out of the save folder, and give "
         << to << " the name \"#shared " << KindWords(kind) << ".d2x\" there.\n";
-    if (f.faults.empty()) {
-        out << "Dropped: nothing, the file was whole.\n";
-        return ExitGood;
-    }
-    out << "Dropped (what could not be read as whole items):\n";
-    PrintFaults(out, f.faults);
-    return ExitDamaged;
+    return ReportDropped(out, f.faults);
 }
 
 int Salvage(const Options& o, std::ostream& out, std::ostream& err)
@@ -677,13 +683,7 @@ int Salvage(const Options& o, std::ostream& out, std::ostream& err)
         out << ", " << onPages << " items found past a fault on new pages \"Salvaged\"";
     out << "\n  inventory " << inventory.items.size() << ", hireling " << f.hireling.items.size() << ", cursor "
         << f.cursor.items.size() << ", shared pages " << f.sharedPages.size() << "\n";
-    if (f.faults.empty()) {
-        out << "Dropped: nothing, the file was whole.\n";
-        return ExitGood;
-    }
-    out << "Dropped (what could not be read as whole items):\n";
-    PrintFaults(out, f.faults);
-    return ExitDamaged;
+    return ReportDropped(out, f.faults);
 }
 
 struct CharacterItems {
