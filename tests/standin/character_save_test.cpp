@@ -212,6 +212,31 @@ TEST(CharacterSave, AStashLoadedIntoARunningGameDoesNotInstall)
     EXPECT_EQ(Count(std::string(log.begin(), log.end()), "Multi-page stash not installed: a game is already running"), 1u);
 }
 
+// A late plug-in's refusal of the game's save: no game file written, the player told once.
+void ExpectTheLateSaveRefused(const GameRun& run)
+{
+    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0})) << "the game's write refused";
+    const std::vector<std::string> notices = Notices(run);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].rfind("El alijo no est\xE1 activo en esta partida", 0), 0u) << notices[0];
+}
+
+// Both files as they were before the session, and the next game with the stash in time finds item 701 once.
+void ExpectTheFilesKeptAndTheItemOnce(const Folder& f, const Bytes& oldD2s, const Bytes& oldD2x)
+{
+    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
+    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
+
+    GameRun next = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
+                                                    "--end-game"});
+    EXPECT_TRUE(next.printed("loaded character Tirana: 0")) << next.output;
+    EXPECT_TRUE(Notices(next).empty()) << "nothing set aside";
+    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
+    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
+}
+
 // The same late plug-in with a character whose items are in its extended file (loaded by the game before the
 // plug-in came, so it plays without them): the game's save of it would leave a game file that file does not
 // name, and the next load would set the file aside. The save is refused, the player told once, both files stay
@@ -226,24 +251,11 @@ TEST(CharacterSave, AStashLoadedTooLateRefusesTheSaveOfACharacterWhoseItemsItHol
                                                    "--save-character", "--end-game"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("into the running game"), std::string::npos) << run.output;
-    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0})) << "the game's write refused";
-    const std::vector<std::string> notices = Notices(run);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("El alijo no est\xE1 activo en esta partida", 0), 0u) << notices[0];
+    ExpectTheLateSaveRefused(run);
     const Bytes logBytes = FileBytes(f.dir + "\\patchload_wr.log");
     const std::string log(logBytes.begin(), logBytes.end());
     EXPECT_EQ(Count(log, "Save of Tirana refused: the stash was loaded into a running game"), 1u) << log;
-    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
-    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
-
-    GameRun next = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
-                                                    "--end-game"});
-    EXPECT_TRUE(next.printed("loaded character Tirana: 0")) << next.output;
-    EXPECT_TRUE(Notices(next).empty()) << "nothing set aside";
-    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
-    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
-    const std::string records(recorded.begin(), recorded.end());
-    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
+    ExpectTheFilesKeptAndTheItemOnce(f, oldD2s, oldD2x);
 }
 
 // Loaded late beside a character of the server alone (no client player), the stash installs; but that
@@ -267,21 +279,8 @@ TEST(CharacterSave, AServerOnlyCharacterMadeBeforeALateStashHasNoStashAndKeepsIt
     EXPECT_EQ(playerDataReleased, 1u) << "the record released at the game's end, its guard bytes checked";
     for (const Verdict& v : run.verdicts)
         EXPECT_TRUE(v.ok || (v.check != "fog.guard" && v.check != "fog.free_mem")) << v.check << ": " << v.detail;
-    EXPECT_EQ(GameFileWrites(run), (std::vector<std::uint32_t>{0})) << "the game's write refused";
-    const std::vector<std::string> notices = Notices(run);
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].rfind("El alijo no est\xE1 activo en esta partida", 0), 0u) << notices[0];
-    EXPECT_EQ(FileBytes(f.d2s()), oldD2s);
-    EXPECT_EQ(FileBytes(f.d2x()), oldD2x);
-
-    GameRun next = RunGame(f.dir, f.plugin() + Args{"--load-character", "Tirana", "--run", "list_items", "player",
-                                                    "--end-game"});
-    EXPECT_TRUE(next.printed("loaded character Tirana: 0")) << next.output;
-    EXPECT_TRUE(Notices(next).empty()) << "nothing set aside";
-    EXPECT_TRUE(FileBytes(f.save + "Tirana.d2x.apartado").empty());
-    const Bytes recorded = FileBytes(f.dir + "\\records.jsonl");
-    const std::string records(recorded.begin(), recorded.end());
-    EXPECT_EQ(Lines(records, "{\"items\":", "\"serial\":701,"), 1u) << "the character's item, once";
+    ExpectTheLateSaveRefused(run);
+    ExpectTheFilesKeptAndTheItemOnce(f, oldD2s, oldD2x);
 }
 
 // A save ended right after its game file took its place: the new game file, the extended file before it, and
