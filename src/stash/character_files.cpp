@@ -17,6 +17,10 @@ const char OwnRowPastBoundNotice[] =
     "El alijo de %.15s tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado o no lo escribi\xF3 "
     "Velmora): el personaje no se ha cargado y el archivo queda como estaba. Rev\xEDsalo con velmora-stash "
     "check o avisa al administrador del servidor.";
+const char KeptHirelingItemsNotice[] =
+    "Los objetos de un mercenario anterior de %.15s siguen guardados en su alijo, sin perderse: el "
+    "mercenario actual lleva los suyos. Para recuperarlos, qu\xEDtale todo lo que lleva y guarda la partida; "
+    "al volver a entrar, los llevar\xE1 \xE9l.";
 const char SharedRowPastBoundNotice[] =
     "El cofre compartido de esta carpeta tiene m\xE1s p\xE1ginas de las que Velmora guarda (est\xE1 da\xF1" "ado "
     "o no lo escribi\xF3 Velmora): %.15s no se ha cargado y el archivo queda como estaba. Avisa al "
@@ -86,6 +90,8 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar)
     }
     if (result)
         CloseSharedRow(ptChar);
+    else if (KeptItemsWaitForTheHireling(ptChar))
+        TellCharacter(ptChar, KeptHirelingItemsNotice);
     if (result)
         D2String::LogMsg("Extended save file %s not loaded (result %lu): the character's load fails", path,
                          static_cast<unsigned long>(result));

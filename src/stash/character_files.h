@@ -16,3 +16,5 @@ DWORD ReadAndLoadExtendedSaveFile(UnitAny* ptChar);
 
 extern const char OwnRowPastBoundNotice[];     // %.15s: the character's name
 extern const char SharedRowPastBoundNotice[];  // %.15s: the character's name
+// After a load that kept another hireling's items beside a living hireling carrying its own.
+extern const char KeptHirelingItemsNotice[];   // %.15s: the character's name

@@ -204,6 +204,11 @@ bool KeepsItemsOfAnAbsentHireling(UnitAny* ptChar)
     return found != Kept().end() && found->second.count != 0;
 }
 
+bool KeptItemsWaitForTheHireling(UnitAny* ptChar)
+{
+    return KeepsItemsOfAnAbsentHireling(ptChar) && Hireling(ptChar);
+}
+
 DWORD KeptHirelingItemCount(UnitAny* ptChar)
 {
     auto found = Kept().find(KeyOf(ptChar));

@@ -66,6 +66,8 @@ void ForgetKeptHirelingItemsOf(const StashPlayerData* data);
 // Whether items of a hireling that was not there at the load are kept: the hireling block's only items then.
 bool KeepsItemsOfAnAbsentHireling(UnitAny* ptChar);
 DWORD KeptHirelingItemCount(UnitAny* ptChar);
+// Kept items beside a living hireling (one the game's file gave items): they wait until it carries none.
+bool KeptItemsWaitForTheHireling(UnitAny* ptChar);
 
 // The write of the temporary file; a test may put a failing write in its place.
 extern BOOL (WINAPI* SaveFileWrite)(HANDLE file, LPCVOID data, DWORD size, LPDWORD written,

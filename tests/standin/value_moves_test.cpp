@@ -63,6 +63,16 @@ void ExpectEachListedOnce(const Folder& f)
     for (std::uint32_t serial : serials) EXPECT_EQ(serials.count(serial), 1u) << serial;
 }
 
+// How many of the game's chat lines to the client hold the text.
+int ChatLinesWith(const GameRun& run, const std::string& text)
+{
+    int n = 0;
+    for (const NetMessage& m : run.messages)
+        n += m.direction == "to_client" && !m.bytes.empty() && m.bytes[0] == 0x26 &&
+             std::string(m.bytes.begin(), m.bytes.end()).find(text) != std::string::npos;
+    return n;
+}
+
 void ExpectChecksPassed(const GameRun& run)
 {
     for (const Verdict& v : run.verdicts) EXPECT_TRUE(v.ok) << v.check << ": " << v.detail;
@@ -198,11 +208,14 @@ TEST(ValueMoves, KeptItemsOfAnOlderHirelingNeverTakeTheNewHirelingsPlaces)
             EXPECT_EQ(run.exitCode, 0) << run.output;
             EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
             ExpectChecksPassed(run);
+            return run;
         };
-        loaded({"--set", "move-item", "706", "player", "0", "5", "0", "--save-character", "--end-game"});
+        const std::string told = "Los objetos de un mercenario anterior de Tirana siguen guardados en su alijo";
+        GameRun waiting = loaded({"--set", "move-item", "706", "player", "0", "5", "0", "--save-character", "--end-game"});
+        EXPECT_EQ(ChatLinesWith(waiting, told), 1) << "the player told where they are and what to do";
         EXPECT_EQ(Listed(f).count(706) ? Listed(f).at(706) : "", "41 chain 0 0 0 1") << "the new hireling's own";
         EXPECT_FALSE(Listed(f).count(704)) << "kept for the hireling that was not there";
-        loaded({"--end-game"});
+        EXPECT_EQ(ChatLinesWith(loaded({"--end-game"}), told), 0);
         ExpectEachListedOnce(f);
         EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "41 chain 0 0 0 1") << "on the new hireling, once";
         EXPECT_EQ(Listed(f).count(706) ? Listed(f).at(706) : "", "1 chain 0 5 0 1") << "where the player put it";
