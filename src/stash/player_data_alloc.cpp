@@ -3,6 +3,7 @@
 
 #include "host/modules.h"
 #include "stash/character_save.h"
+#include "stash/guest_row_copy.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -36,6 +37,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         // NextItemAcrossPages before the record goes; the pages and names are the stash's.
         ReleaseStashPages(ExtensionOf(memory));
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
+        ForgetGuestRowCopyOf(ExtensionOf(memory));
         ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
