@@ -12,12 +12,11 @@
 #include "stash/save_file.h"
 #include "stash/save_pair.h"
 #include "stash/shared_file.h"
-#include "stash/shared_row.h"
 
 const char GuestRowChangedText[] =
-    "El cofre compartido de tu carpeta cambi\xF3 en otra partida despu\xE9s de la \xFAltima vez que este "
-    "personaje se guard\xF3 en este servidor: en esta partida no est\xE1 disponible. Tus objetos est\xE1n a "
-    "salvo: el servidor guarda su copia y tu carpeta no se toca.";
+    "El cofre compartido de tu carpeta cambi\xF3 en otra partida despu\xE9s de que este personaje se guardara "
+    "en una partida abierta sin llegar a recibirlo: no est\xE1 disponible para \xE9l. Tus objetos est\xE1n a "
+    "salvo: su copia se guarda con el personaje y el cofre no se toca.";
 
 namespace {
 
@@ -27,7 +26,7 @@ constexpr DWORD BlockFixedSize = 2 + 4 + 4 + 4;  // tag, digest count, image siz
 
 struct GuestCopy {
     bool carried = false;       // a copy read from the file, not yet judged against an upload
-    bool session = false;       // the row is the client's file in this game
+    bool session = false;       // the file was judged at this load: images sent count from here
     std::vector<DWORD> known;   // what the client's file may hold: the upload, then each image sent
     std::vector<BYTE> image;    // the copy carried
 };
@@ -48,6 +47,24 @@ DWORD WordAt(const BYTE* at)
     DWORD word;
     std::memcpy(&word, at, 4);
     return word;
+}
+
+// FNV-1a of the whole image, its change count included: an image the server sent and one a game made on
+// the client's machine since never have the same bytes, as every change there counts one up from the
+// image it read.
+DWORD ImageDigest(const BYTE* image, DWORD size)
+{
+    DWORD sum = 2166136261u;
+    for (DWORD i = 0; i < size; ++i)
+        sum = (sum ^ image[i]) * 16777619u;
+    return sum;
+}
+
+DWORD ChangesOf(const BYTE* image)
+{
+    DWORD changes = 0;
+    std::memcpy(&changes, image + SharedFileChangesAt, 3);
+    return changes;
 }
 
 }  // namespace
@@ -90,30 +107,37 @@ void ForgetGuestRowCopyOf(const StashPlayerData* data) { Copies().erase(data); }
 bool SettleUploadedRow(UnitAny* ptChar, BYTE*& image, DWORD& size)
 {
     GuestCopy& copy = Copies()[GetStashData(ptChar)];
-    const DWORD uploaded = SharedRowDigest(image, size);
-    if (copy.carried && uploaded != SharedRowDigest(copy.image.data(), static_cast<DWORD>(copy.image.size()))) {
-        if (std::find(copy.known.begin(), copy.known.end(), uploaded) == copy.known.end()) {
-            D2String::LogMsg("Shared stash of %.15s: the client's file changed since the server's last save of "
-                             "it; the row is unavailable, the server's copy kept", NameOf(ptChar));
+    const DWORD found = ImageDigest(image, size);
+    if (copy.carried && found != ImageDigest(copy.image.data(), static_cast<DWORD>(copy.image.size()))) {
+        const bool behind = std::find(copy.known.begin(), copy.known.end(), found) != copy.known.end();
+        // Not the copy nor an image sent before it: a game changed the file since. With a change count above
+        // the copy's, it read the copy's own image (the client wrote it): the file is newer than the copy. At
+        // most the copy's, it read an older image: the copy and the file went two ways.
+        if (!behind && ChangesOf(image) <= ChangesOf(copy.image.data())) {
+            D2String::LogMsg("Shared stash of %.15s: the shared file changed since an older image than the last "
+                             "save of this character; the row is unavailable, the copy kept", NameOf(ptChar));
             return false;
         }
-        // The client ended before it wrote the last image sent: the server's copy is the row.
-        BYTE* kept = static_cast<BYTE*>(Fog::D2FogMemAlloc(static_cast<DWORD>(copy.image.size()), Source, __LINE__, 0));
-        if (!kept) {
-            D2String::LogMsg("Shared stash of %.15s: no memory for the server's copy; the row is unavailable",
-                             NameOf(ptChar));
-            return false;
+        if (behind) {
+            // The client ended before it wrote the last image sent: the server's copy is the row.
+            BYTE* kept =
+                static_cast<BYTE*>(Fog::D2FogMemAlloc(static_cast<DWORD>(copy.image.size()), Source, __LINE__, 0));
+            if (!kept) {
+                D2String::LogMsg("Shared stash of %.15s: no memory for its copy; the row is unavailable",
+                                 NameOf(ptChar));
+                return false;
+            }
+            std::memcpy(kept, copy.image.data(), copy.image.size());
+            Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+            image = kept;
+            size = static_cast<DWORD>(copy.image.size());
+            D2String::LogMsg("Shared stash of %.15s: the shared file is behind the last save of this character; "
+                             "its copy is the row", NameOf(ptChar));
         }
-        std::memcpy(kept, copy.image.data(), copy.image.size());
-        Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
-        image = kept;
-        size = static_cast<DWORD>(copy.image.size());
-        D2String::LogMsg("Shared stash of %.15s: the client's file is one save behind; the server's copy is the row",
-                         NameOf(ptChar));
     }
     copy = {};
     copy.session = true;
-    copy.known.push_back(uploaded);
+    copy.known.push_back(found);
     return true;
 }
 
@@ -122,7 +146,7 @@ void NoteRowImageSent(UnitAny* ptChar, const BYTE* image, DWORD size)
     GuestCopy& copy = Copies()[GetStashData(ptChar)];
     if (!copy.session)
         return;
-    const DWORD digest = SharedRowDigest(image, size);
+    const DWORD digest = ImageDigest(image, size);
     if (copy.known.empty() || copy.known.back() != digest)
         copy.known.push_back(digest);
     if (copy.known.size() > GuestCopyDigestsMost)

@@ -3,11 +3,10 @@
 // folder's shared file on its machine: two writes at two moments (the .d2x at the save, the client's file
 // when the last kind-1 chunk arrives). So the .d2x carries, beside the personal pages, the row image sent
 // with that save and the digests of every image the client's file may hold since the guest joined (the one
-// it uploaded, then each one sent). At the next join the upload is judged against them: the image sent (the
-// client wrote it), an older one of that list (the client ended before its write: the server's copy is the
-// row), anything else (the file changed on that machine since, e.g. another character played there): the
-// row is unavailable, the copy kept, the client's file untouched. docs/save-design.md, "A guest that keeps
-// its files".
+// it uploaded, then each one sent). The character's next load judges the file by them: the image sent or a
+// newer one (the client wrote it), an older one of the list (the client ended before its write: the copy is
+// the row), a change made to an older image: the row unavailable, the copy kept, the file untouched.
+// docs/save-design.md, "A guest that keeps its files".
 #include <windows.h>
 
 #include <vector>
@@ -26,8 +25,8 @@ constexpr DWORD GuestCopyDigestsMost = 32;  // older images beyond these are jud
 DWORD ReadGuestRowCopy(UnitAny* ptChar, const BYTE* data, DWORD size);
 void ForgetGuestRowCopyOf(const StashPlayerData* data);
 
-// The guest's row image as its join should see it: the upload (image) kept, the server's copy put in its
-// place, or false (logged) when the client's file changed since: the row is then not to be used.
+// The shared row's image as the character's load should see it (the guest's upload or the folder's file): kept,
+// the copy put in its place, or false (logged) when the two went two ways: the row is then not to be used.
 bool SettleUploadedRow(UnitAny* ptChar, BYTE*& image, DWORD& size);
 // An image sent to the client: its file may hold it from now on.
 void NoteRowImageSent(UnitAny* ptChar, const BYTE* image, DWORD size);

@@ -111,16 +111,6 @@ DWORD OpenUploadedSharedRow(UnitAny* ptChar, const StashPlayerData* data, BYTE k
 
 }  // namespace
 
-DWORD SharedRowDigest(const BYTE* image, DWORD size)
-{
-    DWORD sum = 2166136261u;
-    for (DWORD i = 0; i < size; ++i) {
-        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
-        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
-    }
-    return sum;
-}
-
 DWORD OpenSharedRow(UnitAny* ptChar)
 {
     StashPlayerData* data = GetStashData(ptChar);
@@ -186,15 +176,14 @@ DWORD LoadSharedRow(UnitAny* ptChar)
         row->place = SharedRowPlace::OwnFile;
         return 0;
     }
-    if (row->place == SharedRowPlace::ClientFile) {
-        if (!SettleUploadedRow(ptChar, row->image, row->size)) {
-            FreeSharedRowImage(*row);
-            row->place = SharedRowPlace::Unavailable;
-            row->why = GuestRowChangedText;
-            return 0;
-        }
-        RememberImage(*row, row->image, row->size);
+    // The character's last save as a guest may have left its extended file a step ahead of this file.
+    if (!SettleUploadedRow(ptChar, row->image, row->size)) {
+        FreeSharedRowImage(*row);
+        row->place = SharedRowPlace::Unavailable;
+        row->why = GuestRowChangedText;
+        return 0;
     }
+    RememberImage(*row, row->image, row->size);
     // The pages the character's own file carried step aside while the folder's row is read, then follow it.
     Stash* own = data->sharedStash;
     data->sharedStash = nullptr;

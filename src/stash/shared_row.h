@@ -27,8 +27,6 @@ DWORD LoadSharedRow(UnitAny* ptChar);
 // back); null (logged) when it cannot be built.
 BYTE* BuildSharedRowImage(UnitAny* ptChar, DWORD& size);
 void FreeSharedRowImageBuild(UnitAny* ptChar, BYTE* image);
-// FNV-1a of a shared file's image, its change count read as 0: two images of the same row are the same.
-DWORD SharedRowDigest(const BYTE* image, DWORD size);
 // A guest whose row is its client's own file: the row goes back to the client with each save image.
 bool SharedRowGoesToClient(UnitAny* ptChar);
 // The extended file carries the shared row ("SR" block) unless the row is the folder's.

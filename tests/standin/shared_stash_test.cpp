@@ -315,15 +315,21 @@ std::map<std::uint32_t, int> Census(const Folder& f)
 
 // A guest's move between its page and its shared row is written at two moments on two machines: its .d2x
 // here at the save, its own shared file when the last kind-1 chunk reaches its client. A client that ends
-// in between finds, at its next join, the row the server sent: every item exactly once.
+// in between finds, at its next join or at home, the row the server sent: every item exactly once. A file
+// another character changed after the client wrote it is newer than the server's copy, and is the row.
 TEST(SharedStash, AGuestWhoseClientEndsBeforeItsSharedWriteLosesNothing)
 {
+    enum class Then { JoinsAgain, PlaysAtHome, TiranaTakesItThenBrujoJoins };
     struct Cut {
         const char* where;
         int frames;  // -1: the extended image's chunks only
+        Then then;
     };
-    const Cut cuts[] = {{"after the client's write", 40}, {"before the download", 0},
-                        {"after the extended image, before the shared one", -1}};
+    const Cut cuts[] = {{"after the client's write", 40, Then::JoinsAgain},
+                        {"before the download", 0, Then::JoinsAgain},
+                        {"after the extended image, before the shared one", -1, Then::JoinsAgain},
+                        {"before the download, then played at home", 0, Then::PlaysAtHome},
+                        {"after the client's write, then changed at home", 40, Then::TiranaTakesItThenBrujoJoins}};
     int extendedChunks = 0;
     for (const Cut& cut : cuts) {
         SCOPED_TRACE(cut.where);
@@ -334,17 +340,26 @@ TEST(SharedStash, AGuestWhoseClientEndsBeforeItsSharedWriteLosesNothing)
         // 701 taken from the row onto Brujo's page, 801 put onto the row
         GuestRun moved = JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"},
                                      cut.frames < 0 ? extendedChunks : cut.frames);
-        if (cut.frames == 40)
+        if (extendedChunks == 0)
             for (const NetMessage& m : moved.run.messages)
                 extendedChunks += m.direction == "to_client" && m.bytes.size() > 8 && m.bytes[0] == 0xB3 && m.bytes[7] == 0;
         ASSERT_GT(extendedChunks, 0);
 
-        GuestRun again = JoinAsGuest(f, "Brujo", {});
-        EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
-        EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), std::set<std::uint32_t>{801});
+        std::set<std::uint32_t> page = {701}, shared = {801};
+        if (cut.then == Then::JoinsAgain) {
+            JoinAsGuest(f, "Brujo", {});
+        } else if (cut.then == Then::PlaysAtHome) {
+            Play(f, "Brujo", {});
+        } else {
+            Play(f, "Tirana", {"--run", "send_command", "51"});
+            EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+            JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"});  // the row is there: 701 goes onto it
+            page = {};
+            shared = {701};
+        }
+        EXPECT_EQ(OnStashPage(f), page);
+        EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), shared);
         EXPECT_EQ(Census(f), (std::map<std::uint32_t, int>{{701, 1}, {801, 1}}));
-        Play(f, "Tirana", {"--run", "send_command", "51"});
-        EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801}) << "Tirana finds what Brujo left";
     }
 }
 
