@@ -5,6 +5,7 @@
 
 #include "host/game_records.h"
 #include "host/modules.h"
+#include "stash/save_file.h"
 #include "stash/stash_types.h"
 
 namespace {
@@ -37,8 +38,10 @@ bool StripsItemList(Inventory* inventory)
     if (!player || RecordField<DWORD>(player, unit_record::Type) != unit_type::Player || !Loaded(player))
         return false;
     // A dead hireling keeps its items, and the game keeps them in this list for its revival: the
-    // extended file holds only a living hireling's (D2GetPlayerPet answers none for a dead one).
-    return D2Game::D2GetPlayerPet && D2Game::D2GetPlayerPet(player, HirelingPet, 1, game) == owner;
+    // extended file holds only a living hireling's (D2GetPlayerPet answers none for a dead one), and not
+    // even those while it keeps another hireling's items (two lists would share one hireling's places).
+    return D2Game::D2GetPlayerPet && D2Game::D2GetPlayerPet(player, HirelingPet, 1, game) == owner &&
+           !KeepsItemsOfAnAbsentHireling(player);
 }
 
 extern "C" int __fastcall SaveItemListCursorOnly(BYTE* buffer, Inventory* inventory, DWORD unit, DWORD game,

@@ -43,7 +43,10 @@ struct Trailer {
 };
 
 // A hireling's items between saves, per player data. Those of a hireling that was not there at the load
-// never became units in this game: kept as the file held them and written back at every save. Those of
+// never became units in this game: kept as the file held them and written back at every save. The game's
+// file holds one hireling's list, so while they are kept they are the block's only items: a hireling hired
+// since keeps its own in the game's file (its list written whole), and takes the kept ones at a load that
+// finds it carrying nothing. Two lists on one hireling would put two items on one place. Those of
 // the hireling seen at the load or the last save are remembered item by item (the game's id, the bytes
 // then): at a save without it (it died) each is taken from where the game holds it now, written again only
 // when it is still with that hireling and dropped when it
@@ -196,6 +199,12 @@ void ForgetKeptHirelingItemsOf(const StashPlayerData* data)
     Kept().erase(data);
 }
 
+bool KeepsItemsOfAnAbsentHireling(UnitAny* ptChar)
+{
+    auto found = Kept().find(KeyOf(ptChar));
+    return found != Kept().end() && found->second.count != 0;
+}
+
 DWORD KeptHirelingItemCount(UnitAny* ptChar)
 {
     auto found = Kept().find(KeyOf(ptChar));
@@ -247,6 +256,18 @@ DWORD EncodeScratch(UnitAny* item, std::vector<BYTE>& bytes)
     return n > 0 ? static_cast<DWORD>(n) : 0;
 }
 
+bool CarriesItems(UnitAny* hireling)
+{
+    return !EachHirelingItem(hireling, [](UnitAny*) { return false; });
+}
+
+// The living hireling that takes the file's hireling block at a load: one the game's own file gave no items.
+UnitAny* HirelingTakingTheBlock(UnitAny* ptChar)
+{
+    UnitAny* hireling = Hireling(ptChar);
+    return hireling && !CarriesItems(hireling) ? hireling : nullptr;
+}
+
 // What the hireling carries now, item by item, for a save after its death.
 void RememberHirelingItems(UnitAny* ptChar, UnitAny* hireling)
 {
@@ -275,13 +296,15 @@ bool SaveHirelingBlock(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DWORD*
             count += kept.count;
         }
         UnitAny* hireling = Hireling(ptChar);
+        // With items kept, a living hireling's own are in the game's file (its list written whole).
+        const bool ownInGameFile = kept.count != 0;
         // What a hireling carried when last seen, each item from where the game has it now: with the hireling
         // there now, its walk below writes it; still with a hireling that died, the game's own file keeps it
         // with that hireling; left (taken, sold, dropped, destroyed): saved where it went or nowhere. Nothing
         // is written from the bytes last seen: an item the game holds no more is gone, and writing it back
         // would bring a destroyed or sold item back.
         if (hireling) {
-            if (!EachHirelingItem(hireling, put))
+            if (!ownInGameFile && !EachHirelingItem(hireling, put))
                 return false;
             RememberHirelingItems(ptChar, hireling);
         } else {
@@ -313,13 +336,15 @@ DWORD LoadCursorBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* posi
 // size is where the block ends at the latest: with a trailer, the cursor block's start.
 DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* position)
 {
-    UnitAny* hireling = Hireling(ptChar);
+    UnitAny* hireling = HirelingTakingTheBlock(ptChar);
     if (hireling) {
         const DWORD result = LoadItemBlock(ptChar, hireling, HirelingTag, data, size, position);
         if (!result)
             RememberHirelingItems(ptChar, hireling);
         return result;
     }
+    if (UnitAny* loaded = Hireling(ptChar))
+        RememberHirelingItems(ptChar, loaded);  // its items came from the game's file
     WORD value = 0;
     if (!ReadWord(data, size, *position, value))
         return StashReadPastEnd;
@@ -337,8 +362,8 @@ DWORD LoadHirelingBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* po
         *position = start + 4;
         return 0;
     }
-    // No hireling to take them (a dead one): its items are kept as they are and written back at the next
-    // save, so that they come back with it.
+    // No hireling to take them (a dead one, or one the game's file gave items of its own): they are kept
+    // as they are and written back at the next save.
     KeptItems& kept = Kept()[KeyOf(ptChar)];
     kept.count = count;
     kept.bytes.assign(data + start + 4, data + size);
@@ -472,7 +497,7 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
         DWORD hirelingEnd = size;
         if (hasTrailer)
             hirelingEnd = trailer.cursor;
-        else if (!Hireling(ptChar) && !LegacyHirelingEnd(data, size, position, hirelingEnd))
+        else if (!HirelingTakingTheBlock(ptChar) && !LegacyHirelingEnd(data, size, position, hirelingEnd))
             hirelingEnd = size;
         const DWORD at = position;
         result = LoadHirelingBlock(ptChar, data, hirelingEnd, &position);

@@ -63,6 +63,8 @@ DWORD LoadCursorBlock(UnitAny* ptChar, const BYTE* data, DWORD size, DWORD* posi
 // release sees only the record: the extension inside it names the character).
 void ForgetKeptHirelingItems(UnitAny* ptChar);
 void ForgetKeptHirelingItemsOf(const StashPlayerData* data);
+// Whether items of a hireling that was not there at the load are kept: the hireling block's only items then.
+bool KeepsItemsOfAnAbsentHireling(UnitAny* ptChar);
 DWORD KeptHirelingItemCount(UnitAny* ptChar);
 
 // The write of the temporary file; a test may put a failing write in its place.

@@ -98,6 +98,11 @@ typedef struct sd_unit {
     struct sd_unit* next_by_address;
     struct sd_unit* next_by_id;
     struct sd_unit* next_by_serial;
+    /* the link that points at the unit in each index (its bucket's head or the previous unit's link), so
+     * that a unit leaves its chain in one step however many units share its key */
+    struct sd_unit** at_by_address;
+    struct sd_unit** at_by_id;
+    struct sd_unit** at_by_serial;
 } sd_unit;
 
 sd_unit* sd_unit_of(void* p);                 /* NULL unless p is one of the world's units */

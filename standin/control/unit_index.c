@@ -14,6 +14,7 @@ typedef struct sd_index {
     size_t size;   /* a power of two, 0 before the first unit */
     size_t count;
     size_t link;   /* offset of the unit's link for this index */
+    size_t at;     /* offset of the unit's pointer to the link that points at it */
     uint32_t (*hash)(const sd_unit* u);
 } sd_index;
 
@@ -34,32 +35,50 @@ static uint32_t hash_address(const sd_unit* u) { return key_of_address((uintptr_
 static uint32_t hash_id(const sd_unit* u) { return key_of_id(u->side, u->index_type, u->index_id); }
 static uint32_t hash_serial(const sd_unit* u) { return key_of_serial(u->side, u->serial); }
 
-static sd_index g_by_address = {NULL, 0, 0, offsetof(sd_unit, next_by_address), hash_address};
-static sd_index g_by_id = {NULL, 0, 0, offsetof(sd_unit, next_by_id), hash_id};
-static sd_index g_by_serial = {NULL, 0, 0, offsetof(sd_unit, next_by_serial), hash_serial};
+static sd_index g_by_address = {NULL, 0, 0, offsetof(sd_unit, next_by_address), offsetof(sd_unit, at_by_address),
+                                 hash_address};
+static sd_index g_by_id = {NULL, 0, 0, offsetof(sd_unit, next_by_id), offsetof(sd_unit, at_by_id), hash_id};
+static sd_index g_by_serial = {NULL, 0, 0, offsetof(sd_unit, next_by_serial), offsetof(sd_unit, at_by_serial),
+                                hash_serial};
 
 static sd_unit** link_of(const sd_index* x, sd_unit* u) { return (sd_unit**)((uint8_t*)u + x->link); }
+static sd_unit*** at_of(const sd_index* x, sd_unit* u) { return (sd_unit***)((uint8_t*)u + x->at); }
+
+/* Puts u where `at` points (a bucket's head or a unit's link), before what was there. */
+static void link_at(const sd_index* x, sd_unit** at, sd_unit* u)
+{
+    sd_unit* next = *at;
+    *link_of(x, u) = next;
+    if (next) *at_of(x, next) = link_of(x, u);
+    *at = u;
+    *at_of(x, u) = at;
+}
 
 /* Appends at the end of the unit's chain, so units of one key keep the order they were indexed in. */
 static void append(sd_index* x, sd_unit** buckets, size_t size, sd_unit* u)
 {
     sd_unit** at = &buckets[x->hash(u) & (size - 1)];
     while (*at) at = link_of(x, *at);
-    *at = u;
-    *link_of(x, u) = NULL;
+    link_at(x, at, u);
 }
 
+/* A doubled table splits each chain in two, in order, through the two chains' ends: units of one key
+ * (items of one serial) are never walked again, whatever their number. */
 static int grow(sd_index* x)
 {
     size_t size = x->size ? x->size * 2 : 1024;
     sd_unit** buckets = (sd_unit**)calloc(size, sizeof *buckets);
     if (!buckets) return 0;
-    for (size_t b = 0; b < x->size; ++b)
+    for (size_t b = 0; b < x->size; ++b) {
+        sd_unit** ends[2] = {&buckets[b], &buckets[b + x->size]};
         for (sd_unit* u = x->buckets[b]; u;) {
             sd_unit* next = *link_of(x, u);
-            append(x, buckets, size, u);
+            sd_unit*** end = &ends[(x->hash(u) & (size - 1)) != b];
+            link_at(x, *end, u);
+            *end = link_of(x, u);
             u = next;
         }
+    }
     free(x->buckets);
     x->buckets = buckets;
     x->size = size;
@@ -70,9 +89,7 @@ static int insert(sd_index* x, sd_unit* u, int at_front)
 {
     if (x->count >= x->size && !grow(x)) return 0;
     if (at_front) {
-        sd_unit** head = &x->buckets[x->hash(u) & (x->size - 1)];
-        *link_of(x, u) = *head;
-        *head = u;
+        link_at(x, &x->buckets[x->hash(u) & (x->size - 1)], u);
     } else {
         append(x, x->buckets, x->size, u);
     }
@@ -80,16 +97,17 @@ static int insert(sd_index* x, sd_unit* u, int at_front)
     return 1;
 }
 
+/* A unit not in the index (its link's pointer empty) is left alone. */
 static void erase(sd_index* x, sd_unit* u)
 {
-    if (!x->size) return;
-    for (sd_unit** at = &x->buckets[x->hash(u) & (x->size - 1)]; *at; at = link_of(x, *at))
-        if (*at == u) {
-            *at = *link_of(x, u);
-            *link_of(x, u) = NULL;
-            --x->count;
-            return;
-        }
+    sd_unit** at = *at_of(x, u);
+    if (!at) return;
+    sd_unit* next = *link_of(x, u);
+    *at = next;
+    if (next) *at_of(x, next) = at;
+    *link_of(x, u) = NULL;
+    *at_of(x, u) = NULL;
+    --x->count;
 }
 
 int sd_index_add(sd_unit* u)

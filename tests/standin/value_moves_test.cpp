@@ -176,6 +176,39 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
         std::printf("known: the stash edition lost the item of a hireling that died before its first save\n");
 }
 
+// The game's file holds one hireling's list. The items of a hireling that was not there at the load (704,
+// saved with it alive; it died in a game without the stash) are kept; a new hireling (41) is hired and
+// given 706 on the place 704 had. Under each of the item loader's rules for a taken place the character
+// loads the same, every item once: 704 comes to the new hireling when it has nothing on it at a save.
+TEST(ValueMoves, KeptItemsOfAnOlderHirelingNeverTakeTheNewHirelingsPlaces)
+{
+    const Args listing = {"--run", "list_items", "player", "--run", "list_items", "unit:41"};
+    for (const char* rule : {"keep", "elsewhere", "refuse"}) {
+        SCOPED_TRACE(rule);
+        Folder f = MakeFolder("value_moves_new_hireling");
+        ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
+        Loaded(f, {"--save-character", "--end-game"});  // 704 in the extended file, on the living hireling
+        const Args bare = {"--no-plugin", "--set", "save-folder", f.save};
+        ASSERT_EQ(RunGame(f.dir, bare + Args{"--load-character", "Tirana", "--run", "hireling_dies", "--save-character"}).exitCode, 0);
+        Loaded(f, Args{"--set", "hireling", "338", "41"} + InvItem("hireling", 11, 706, 0, 0, 0) +
+                      Args{"--save-character", "--end-game"});
+        auto loaded = [&](const Args& commands) {
+            GameRun run = RunGame(f.dir, f.plugin() + Args{"--set", "load-place", rule, "--load-character", "Tirana"} +
+                                             listing + commands);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(run.printed("loaded character Tirana: 0")) << run.output;
+            ExpectChecksPassed(run);
+        };
+        loaded({"--set", "move-item", "706", "player", "0", "5", "0", "--save-character", "--end-game"});
+        EXPECT_EQ(Listed(f).count(706) ? Listed(f).at(706) : "", "41 chain 0 0 0 1") << "the new hireling's own";
+        EXPECT_FALSE(Listed(f).count(704)) << "kept for the hireling that was not there";
+        loaded({"--end-game"});
+        ExpectEachListedOnce(f);
+        EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "41 chain 0 0 0 1") << "on the new hireling, once";
+        EXPECT_EQ(Listed(f).count(706) ? Listed(f).at(706) : "", "1 chain 0 5 0 1") << "where the player put it";
+    }
+}
+
 TEST(ValueMoves, TheClientsSaveCommandSavesEveryPlayerOfTheGame)
 {
     Folder f = MakeFolder("value_moves_save_game");

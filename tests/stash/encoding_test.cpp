@@ -369,16 +369,24 @@ TEST_F(EncodingTest, HirelingItemsWithoutAHirelingAreKeptAndWrittenBack)
     EXPECT_EQ(items.at(61).holder, Holder::Hireling);
 
     EXPECT_NE(newHireling, nullptr);
-    // A hireling at the save of kept items: its own follow them, counts added.
+    // A hireling hired since, at a save of kept items, with one on the place 60 had: the block holds the
+    // kept ones alone (its own are in the game's file), never two lists on one hireling's places.
     UnitAny* deadAgain = Reloaded(kept, "Dead2");
     UnitAny* hired = world::NewHireling(deadAgain);
-    world::Put(hired, world::NewItem(63), {0, 6, 0});
+    world::Put(hired, world::NewItem(63), {0, 0, 0});
     const Bytes both = Built(deadAgain);
     UnitAny* last = world::NewCharacter("Last");
     world::NewHireling(last);
     ASSERT_EQ(LoadExtendedSaveFile(last, both.data(), static_cast<DWORD>(both.size())), 0u);
     items = Items(last);
-    EXPECT_EQ(items.count(60) + items.count(61) + items.count(63), 3u);
+    EXPECT_EQ(items.count(60) + items.count(61), 2u);
+    EXPECT_FALSE(items.count(63));
+    // A hireling the game's file gave items of its own takes none of the block's: they stay kept.
+    UnitAny* equipped = world::NewCharacter("Equipped");
+    world::Put(world::NewHireling(equipped), world::NewItem(65), {0, 0, 0});
+    ASSERT_EQ(LoadExtendedSaveFile(equipped, kept.data(), static_cast<DWORD>(kept.size())), 0u);
+    EXPECT_EQ(KeptHirelingItemCount(equipped), 2u);
+    EXPECT_EQ(Items(equipped).size(), 1u);
 
     // A file of the older writer (no trailer) whose hireling block holds items: kept up to its empty
     // cursor block.

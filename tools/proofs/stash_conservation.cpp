@@ -48,7 +48,8 @@ const char* const OpNames[OpCount] = {
 std::uint64_t OpsDone[OpCount];
 std::uint64_t FailedSessions = 0, GoldChecked = 0, Lost = 0, Duplicated = 0, Sold = 0, GoldFromSales = 0, MovesPlaced = 0,
               MovesRefused = 0, DeadHirelingLoads = 0;
-std::uint64_t DeletesRefused = 0, ItemsChecked = 0, Steps = 0, KeptLoads = 0, SharedTrailers = 0, LoadsRefusedByTheGame = 0;
+std::uint64_t DeletesRefused = 0, ItemsChecked = 0, Steps = 0, KeptLoads = 0, SharedTrailers = 0, LoadsRefusedByTheGame = 0,
+              OwnInGameFileLoads = 0;
 
 struct World {
     UnitAny* hero = nullptr;
@@ -198,9 +199,10 @@ void Move(World& w, Rng& rng)
     }
 }
 
-// A dead hireling comes back with the character as the game's own file brings it: the same unit, dead,
-// its items on it as they lay (a held one too).
-void CarryDeadHireling(UnitAny* from, UnitAny* to)
+// A hireling the game's own file brings back with the character: the same unit, its items on it as they
+// lay (a held one too). A dead one; or a living one whose items the game's file keeps, while the stash
+// keeps another hireling's.
+void CarryHireling(UnitAny* from, UnitAny* to)
 {
     void* dead = standin_hireling(from);
     standin_set_hireling(from, nullptr);
@@ -221,26 +223,37 @@ void RoundTrip(World& w, Rng& rng)
     if (position >= 20 && std::memcmp(buffer + position - 4, "CSTE", 4) == 0)
         ++SharedTrailers;
     UnitAny* fresh = world::NewCharacter("Hero");
+    // While items of a hireling not there at the load are kept, they are the block's only items: a living
+    // hireling's own are in the game's file, which brings it back with them.
+    bool carriesOwn = false;
+    for (const auto& item : w.expected)
+        carriesOwn = carriesOwn || item.second.holder == Holder::Hireling;
+    const bool ownInGameFile = !w.kept.empty() && w.hireling && !w.hirelingDead && carriesOwn;
+    if (ownInGameFile) {
+        CarryHireling(w.hero, fresh);
+        ++OwnInGameFileLoads;
+    }
     // A dead hireling is the character's still: the game's own file brings it back, dead.
-    const bool hireling = w.hirelingDead || rng.Chance(70);
-    if (hireling && !w.hirelingDead)
+    const bool hireling = w.hirelingDead || ownInGameFile || rng.Chance(70);
+    if (hireling && !w.hirelingDead && !ownInGameFile)
         world::NewHireling(fresh);
     if (w.hirelingDead)
         ++DeadHirelingLoads;
     const DWORD result = LoadExtendedSaveFile(fresh, buffer, position);
     Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
-    if (result && standin_load_place() == STANDIN_LOAD_PLACE_REFUSE) {
-        // A game whose loader refuses a taken place refuses the whole character: the stash wrote items
-        // (a hireling's kept ones beside those of one hired since) onto places already taken. Counted and
-        // shown; the character stays as it was, as its files do.
-        ++LoadsRefusedByTheGame;
+    if (result) {
+        // A loader that refuses a taken place refuses the whole character: the save wrote two items onto
+        // one place, and the character cannot be played until its file is mended by hand.
+        if (standin_load_place() == STANDIN_LOAD_PLACE_REFUSE)
+            ++LoadsRefusedByTheGame;
+        Fail("a built image did not load: result " + std::to_string(result));
+        if (ownInGameFile)
+            CarryHireling(fresh, w.hero);
         world::FreeCharacter(fresh);
         return;
     }
-    if (result)
-        Fail("a built image did not load: result " + std::to_string(result));
     if (w.hirelingDead)
-        CarryDeadHireling(w.hero, fresh);
+        CarryHireling(w.hero, fresh);
     // The gold, as the game's own file of the character keeps it.
     standin_set_stat(fresh, GoldStat, 0, static_cast<std::int32_t>(Gold(w.hero)));
     world::FreeCharacter(w.hero);
@@ -255,10 +268,9 @@ void RoundTrip(World& w, Rng& rng)
             ++item;
         }
     }
-    if (hireling && !w.hirelingDead && !w.kept.empty()) {
-        // They come back into the new hireling. Beside the items of a hireling hired meanwhile, a taken
-        // place sends one to the first free place, as the game's loader does: the serials must all be
-        // there, the places are the loader's.
+    if (hireling && !w.hirelingDead && !ownInGameFile && !w.kept.empty()) {
+        // They come back into the new hireling, which carries nothing else: the serials must all be there,
+        // the places are the loader's.
         const auto census = world::Census(w.hero);
         for (std::uint32_t serial : w.kept)
             w.expected[serial] = Where{Holder::Hireling, 0, 0, 0, 0, 0};
@@ -580,6 +592,8 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(sequencesByRule[2]));
     std::printf("  round trips whose image a refusing loader refused (an item written onto a taken place): %llu\n",
                 static_cast<unsigned long long>(LoadsRefusedByTheGame));
+    std::printf("  round trips with another hireling's items kept, a living hireling's own in the game's file: %llu\n",
+                static_cast<unsigned long long>(OwnInGameFileLoads));
     std::printf("failures: %llu in %llu sessions\n", static_cast<unsigned long long>(stashproof::Failures),
                 static_cast<unsigned long long>(FailedSessions));
     return stashproof::Failures ? 1 : 0;

@@ -368,6 +368,107 @@ void ManyPagesTimed(bool shortRun)
     }
 }
 
+
+// One item record as the stand-in's saver writes it: one item built on a stash page at (0,0), taken from
+// the image. Its serial is the 32 bits from bit 111 of the record (the 1.13c item id).
+Bytes OneItemRecord()
+{
+    UnitAny* hero = world::NewCharacter("Source");
+    LoadExtendedSaveFile(hero, reinterpret_cast<const BYTE*>("CSTM01\0\0\0\0\0\0\0\0"), 14);
+    world::Put(hero, world::NewItem(1), {world::StashPage, 0, 0});
+    void* pool = CharPool(hero);
+    DWORD size = 0x10000, position = 0;
+    BYTE* buffer = static_cast<BYTE*>(Fog::D2AllocMem(pool, size, __FILE__, __LINE__, 0));
+    if (!BuildExtendedSaveFile(hero, &buffer, &size, &position))
+        Fail("an image of one item could not be built");
+    Bytes image(buffer, buffer + position);
+    Fog::D2FreeMem(pool, buffer, __FILE__, __LINE__, 0);
+    world::FreeCharacter(hero);
+    static const BYTE list[4] = {'J', 'M', 1, 0};
+    const auto at = std::search(image.begin(), image.end(), list, list + 4);
+    const DWORD left = static_cast<DWORD>(image.end() - at);
+    const DWORD listSize = at == image.end() ? 0 : standin_item_list_size(&*at, left);
+    if (listSize <= 4)
+        Fail("no item record in the image of one item");
+    return Bytes(at + 4, at + std::max<DWORD>(listSize, 4));
+}
+
+void SetSerial(Bytes& record, std::uint32_t serial)
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        const int at = 111 + bit;
+        const BYTE mask = static_cast<BYTE>(1u << (at % 8));
+        record[at / 8] = static_cast<BYTE>((serial >> bit) & 1 ? record[at / 8] | mask : record[at / 8] & ~mask);
+    }
+}
+
+// A personal row of pages each holding `perPage` copies of one record: all of one serial, or each its own.
+Bytes ManyItems(DWORD pages, DWORD perPage, bool sameSerial)
+{
+    Bytes record = OneItemRecord();
+    Bytes image = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0};
+    for (int k = 0; k < 4; ++k)
+        image.push_back(static_cast<BYTE>(pages >> (8 * k)));
+    image.reserve(image.size() + (7ull + perPage * record.size()) * pages + 30);
+    std::uint32_t serial = 1;
+    for (DWORD page = 0; page < pages; ++page) {
+        const BYTE head[7] = {'S', 'T', 0, 'J', 'M', static_cast<BYTE>(perPage), static_cast<BYTE>(perPage >> 8)};
+        image.insert(image.end(), head, head + 7);
+        for (DWORD n = 0; n < perPage; ++n) {
+            if (!sameSerial)
+                SetSerial(record, ++serial);
+            image.insert(image.end(), record.begin(), record.end());
+        }
+    }
+    for (char tag : {'N', 'M', 'J'}) {
+        const BYTE block[10] = {static_cast<BYTE>(tag), static_cast<BYTE>(tag), 0, 0, 0, 0, 'J', 'M', 0, 0};
+        image.insert(image.end(), block, block + 10);
+    }
+    return image;
+}
+
+// Pages full of items load in time proportional to the items, whether the items share one serial (one
+// record copied) or each has its own: the least of a few loads a size, the time an item compared.
+void ManyItemsTimed(bool shortRun)
+{
+    constexpr DWORD PerPage = 1000;
+    const std::vector<DWORD> sizes = shortRun ? std::vector<DWORD>{2, 40} : std::vector<DWORD>{5, 50, 300};
+    for (bool sameSerial : {true, false}) {
+        std::printf("  personal rows of %lu items a page, %s, loaded and released (the least of %d):\n",
+                    static_cast<unsigned long>(PerPage), sameSerial ? "all of one serial" : "each its own serial",
+                    LoadsASize);
+        double perItemFirst = 0, perItemLast = 0;
+        for (DWORD pages : sizes) {
+            const Bytes image = ManyItems(pages, PerPage, sameSerial);
+            double took = 0;
+            for (int n = 0; n < LoadsASize; ++n) {
+                // The character's release is timed with its load: a walk per freed item shows there.
+                UnitAny* hero = world::NewCharacter("Hero");
+                const double start = Seconds();
+                const DWORD result = LoadExtendedSaveFile(hero, image.data(), static_cast<DWORD>(image.size()));
+                const DWORD made = RowPageCount(GetStashData(hero)->selfStash);
+                world::FreeCharacter(hero);
+                const double seconds = Seconds() - start;
+                if (result || made != pages)
+                    Fail("a row of " + std::to_string(pages) + " pages of items: result " + std::to_string(result) +
+                         ", " + std::to_string(made) + " pages");
+                took = n == 0 ? seconds : std::min(took, seconds);
+            }
+            const double perItem = took / (pages * PerPage) * 1e9;
+            if (perItemFirst == 0)
+                perItemFirst = perItem;
+            perItemLast = perItem;
+            std::printf("    %8lu items (%9zu bytes): %.3f s, %.0f ns an item\n",
+                        static_cast<unsigned long>(pages * PerPage), image.size(), took, perItem);
+        }
+        const double growth = perItemLast / perItemFirst;
+        std::printf("    time an item, largest against smallest file: %.2f (1 for a load in linear time, at most %.0f)\n",
+                    growth, MostTimeAPageGrowth);
+        if (growth > MostTimeAPageGrowth)
+            Fail("an item of the largest file took " + std::to_string(growth) + " times as long as one of the smallest");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -483,6 +584,7 @@ int main(int argc, char** argv)
                 static_cast<unsigned long long>(PagesWithoutGrid));
     std::printf("  live game-pool blocks after the last load: %ld (as before the first)\n", world::LiveBlocks() - baseline);
     ManyPagesTimed(shortRun);
+    ManyItemsTimed(shortRun);
     std::printf("failures: %llu\n", static_cast<unsigned long long>(stashproof::Failures));
     return stashproof::Failures ? 1 : 0;
 }

@@ -46,7 +46,9 @@ Usage: velmora-stash [--folder SAVEFOLDER] [--json] COMMAND ...
                           go back into the game's own lists in the .d2s; the stash pages stay in the .d2x
                           and the shared stash's items in the shared stash (put those you want along in
                           the character's inventory in the game first); the old files are kept as
-                          generation 1; refused while a game uses the shared stash of its kind
+                          generation 1; refused while a game uses the shared stash of its kind. The
+                          two files change as one save: if unpack is cut off, every item is still there
+                          once; run it again to finish (NAME.d2~ is then the new .d2x waiting)
 A NAME is a character's name, its files in SAVEFOLDER (default: the folder "Save" of the current folder
 when there is one, else the current folder); a FILE is a path to one file; a SHARED is the name of one of
 the folder's shared stashes: "#shared softcore expansion", "#shared hardcore expansion", "#shared softcore
@@ -925,9 +927,12 @@ int History(const Options& o, std::ostream& out, std::ostream& err)
 }
 
 // Refuses (said to err) while the game uses the character's files or writes one.
-bool FilesFree(const CharacterPaths& paths, std::ostream& err)
+// A .d2~ there may be a save in progress; once settled (FinishCutOffSave), one that is not held is a save
+// that never happened, which the next save writes over.
+bool FilesFree(const CharacterPaths& paths, std::ostream& err, bool temporarySettled = false)
 {
-    if (FileInUse(paths.character()) || FileInUse(paths.extended()) || FileExists(paths.temporary())) {
+    if (FileInUse(paths.character()) || FileInUse(paths.extended()) || FileInUse(paths.temporary()) ||
+        (!temporarySettled && FileExists(paths.temporary()))) {
         err << "The game is using " << paths.name << "'s files (or a save of it was cut off: " << paths.temporary()
             << " is there). Leave the game with this character, close it, and try again.\n";
         return false;
@@ -1015,11 +1020,58 @@ int Restore(const Options& o, std::ostream& out, std::ostream& err)
     return ExitGood;
 }
 
+// A save of the character cut off with its stash's image whole in "<name>.d2~" (the plug-in's, or an unpack's):
+// when the .d2s is no longer the one that save replaced, the .d2s was written by it, and the image becomes
+// the .d2x as the plug-in's load would make it; otherwise the .d2~ is left for the next save to write over.
+// Answers false (with the reason) when it should be finished and cannot.
+bool FinishCutOffSave(const CharacterPaths& paths, bool& finished, std::string& reason)
+{
+    finished = false;
+    std::vector<std::uint8_t> waiting, character;
+    if (ReadWholeFile(paths.temporary(), StashFileMaxSize, waiting) != ReadResult::Read)
+        return true;
+    CharacterFileDigest own, replaces;
+    if (!ReadPairOfFiles(waiting, own, replaces) || ReadStashFile(waiting).faults.size() ||
+        ReadWholeFile(paths.character(), CharacterFileMaxSize, character) != ReadResult::Read)
+        return true;  // not whole: passed over, as the plug-in does
+    const CharacterFileDigest now = DigestCharacterBytes(character);
+    if (replaces.size && now == replaces)
+        return true;
+    // another .d2s, but that save's own still waits in the pending folder: a game without the stash wrote
+    // this one since, from the pair before
+    if (!(own.size && now == own) && FileExists(paths.pendingCharacter()))
+        return true;
+    // the record's first half names the character file it now belongs to
+    const std::size_t at = waiting.size() - 20 - 18 + 2;
+    for (int k = 0; k < 4; ++k) {
+        waiting[at + k] = static_cast<std::uint8_t>(now.size >> (8 * k));
+        waiting[at + 4 + k] = static_cast<std::uint8_t>(now.sum >> (8 * k));
+    }
+    if (!WriteFileFlushed(paths.temporary(), waiting, reason) ||
+        !MoveFileReplacing(paths.temporary(), paths.extended(), reason))
+        return false;
+    finished = true;
+    return true;
+}
+
 int Unpack(const Options& o, std::ostream& out, std::ostream& err)
 {
     if (!NeedsName(o, 2, "unpack needs a character's NAME", err))
         return ExitUnreadable;
     const CharacterPaths paths{o.folder, o.words[1]};
+    if (!FileInUse(paths.temporary()) && !FileInUse(paths.character()) && !FileInUse(paths.extended())) {
+        // an unpack (or a save) cut off after its .d2s was written is finished first, never done twice
+        bool finished = false;
+        std::string reason;
+        if (!FinishCutOffSave(paths, finished, reason)) {
+            err << "The last save of " << paths.name << " was cut off and cannot be finished now (" << reason
+                << "); nothing unpacked. Close the game and any program that holds its files, and unpack again.\n";
+            return ExitUnreadable;
+        }
+        if (finished)
+            out << "The last save of " << paths.name << " (or unpack) was cut off after its .d2s was written: it is"
+                << " finished now, its .d2x follows it.\n";
+    }
     ReadFile c = Read({paths.character(), FileKind::Character});
     if (!c.failure.empty()) {
         err << c.failure << "\n";
@@ -1039,7 +1091,7 @@ int Unpack(const Options& o, std::ostream& out, std::ostream& err)
             << "); nothing unpacked. Restore a good generation or salvage the .d2x first.\n";
         return ExitDamaged;
     }
-    if (!FilesFree(paths, err))
+    if (!FilesFree(paths, err, true))
         return ExitUnreadable;
     // The shared row stays where it is; but a game of the character's kind may be this character's, and a
     // cut-off save is settled by the character's files, which unpack is about to change.
@@ -1066,22 +1118,62 @@ int Unpack(const Options& o, std::ostream& out, std::ostream& err)
         unpacked.hireling.append(f.hireling);
     else
         keptHireling = f.hireling;  // no hireling to carry them: they stay in the .d2x
+    if (f.inventory.items.empty() && (cursorInCharacter || f.cursor.items.empty()) &&
+        (!unpacked.hasHireling || f.hireling.items.empty())) {
+        out << paths.name << "'s .d2x holds no inventory, cursor or hireling item: they are all in its .d2s"
+            << " already; nothing to do.\n";
+        return ExitGood;
+    }
     if (unpacked.character.items.size() > MaxListCount || unpacked.hireling.items.size() > MaxListCount) {
         err << "Too many items for the game's lists; nothing unpacked.\n";
         return ExitUnreadable;
     }
     const std::vector<std::uint8_t> characterImage = BuildCharacterFile(unpacked);
-    const std::vector<std::uint8_t> extendedImage = BuildStashFile(f.pages, {}, keptHireling, {}, f.sharedPages);
+    std::vector<std::uint8_t> characterNow;
+    if (ReadWholeFile(paths.character(), CharacterFileMaxSize, characterNow) != ReadResult::Read) {
+        err << ReadFailureText(ReadResult::Unreadable, paths.character(), CharacterFileMaxSize) << " Nothing unpacked.\n";
+        return ExitUnreadable;
+    }
+    // The .d2x names the .d2s it goes with and the one it replaces, so that the plug-in's load (and unpack
+    // run again) tells which side of the .d2s's move a cut fell on.
+    PairOfFiles pair;
+    pair.name = c.character.name;
+    pair.characterClass = static_cast<std::uint8_t>(c.character.characterClass);
+    pair.level = static_cast<std::uint8_t>(c.character.level);
+    pair.own = DigestCharacterBytes(characterImage);
+    pair.replaces = DigestCharacterBytes(characterNow);
+    const std::vector<std::uint8_t> extendedImage =
+        BuildStashFile(f.pages, {}, keptHireling, {}, f.sharedPages, pair);
     std::string reason;
     if (!KeepCurrentAsGeneration(paths, reason)) {
         err << "The files now could not be kept as a generation (" << reason << "): nothing unpacked.\n";
         return ExitUnreadable;
     }
-    // The .d2s first: cut off between the two writes, an item is in both files rather than in neither.
-    if (!WriteFileReplacing(paths.character(), characterImage, reason) ||
-        !WriteFileReplacing(paths.extended(), extendedImage, reason)) {
-        err << "Unpacking failed (" << reason << "); the files before it are generation 1 (velmora-stash restore "
-            << paths.name << " 1).\n";
+    // As the plug-in saves: both new files whole on disk, then the .d2s moved into place (the moment the
+    // unpack happens), then the .d2x. Cut before that move, the old pair stands; after it, the .d2~ is the
+    // .d2x that goes with the .d2s on disk, and the next load (or unpack) moves it into place. The .d2s's
+    // image goes first, into the plug-in's pending folder: while it waits there, no later .d2s (a game
+    // without the stash) makes a load roll the .d2~ forward.
+    const std::string characterTemporary = paths.pendingCharacter();
+    std::error_code made;
+    std::filesystem::create_directories(std::filesystem::path(characterTemporary).parent_path(), made);
+    if (!WriteFileFlushed(characterTemporary, characterImage, reason) ||
+        !WriteFileFlushed(paths.temporary(), extendedImage, reason)) {
+        std::remove(characterTemporary.c_str());
+        std::remove(paths.temporary().c_str());
+        err << "Unpacking failed (" << reason << "); nothing unpacked, the files are as they were.\n";
+        return ExitUnreadable;
+    }
+    if (!MoveFileReplacing(characterTemporary, paths.character(), reason)) {
+        std::remove(characterTemporary.c_str());
+        std::remove(paths.temporary().c_str());
+        err << "Unpacking failed (" << reason << "); nothing unpacked, the files are as they were.\n";
+        return ExitUnreadable;
+    }
+    if (!MoveFileReplacing(paths.temporary(), paths.extended(), reason)) {
+        err << "Unpacked " << paths.name << "'s .d2s, but its .d2x could not be written yet (" << reason
+            << "): run velmora-stash unpack " << paths.name << " again (or load the character with the plug-in)"
+            << " to finish; no item is lost or doubled meanwhile.\n";
         return ExitUnreadable;
     }
     out << "Unpacked " << paths.name << ": " << f.inventory.items.size() << " inventory, "

@@ -1,6 +1,7 @@
 #include "file_access.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -53,34 +54,80 @@ std::string ReadFailureText(ReadResult result, const std::string& path, std::siz
 
 namespace {
 
-bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
+// True when this step is the one VELMORA_STASH_STOP_AT_STEP names.
+bool StopsHere()
+{
+    static int steps = 0;
+    static const char* const stopAt = std::getenv("VELMORA_STASH_STOP_AT_STEP");
+    return stopAt && ++steps == std::atoi(stopAt);
+}
+
+[[noreturn]] void StopAsACrash() { std::_Exit(StoppedAtStepExit); }
+
+bool WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes, bool durable = false)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;
+    if (durable && StopsHere()) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 2));
+        out.flush();
+        StopAsACrash();
+    }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.flush();
+    if (!out)
+        return false;
+    out.close();
+    if (durable) {
+        if (StopsHere())
+            StopAsACrash();
+#ifdef _WIN32
+        // the bytes on disk before any move names them
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const bool flushed = FlushFileBuffers(file);
+        CloseHandle(file);
+        return flushed;
+#endif
+    }
     return static_cast<bool>(out);
 }
 
 }  // namespace
 
+bool WriteFileFlushed(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason)
+{
+    if (!WriteAll(path, bytes, true)) {
+        std::remove(path.c_str());
+        reason = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string& reason)
+{
+    if (StopsHere())
+        StopAsACrash();
+#ifdef _WIN32
+    const bool moved = MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    const bool moved = std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+    if (!moved)
+        reason = "cannot replace " + to;
+    return moved;
+}
+
 bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason)
 {
     const std::string temporary = path + ".tmp";
-    if (!WriteAll(temporary, bytes)) {
-        std::remove(temporary.c_str());
-        reason = "cannot write " + temporary;
+    if (!WriteFileFlushed(temporary, bytes, reason))
         return false;
-    }
-#ifdef _WIN32
-    const bool moved = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    const bool moved = std::rename(temporary.c_str(), path.c_str()) == 0;
-#endif
-    if (!moved) {
+    if (!MoveFileReplacing(temporary, path, reason)) {
         std::remove(temporary.c_str());
-        reason = "cannot replace " + path;
         return false;
     }
     return true;

@@ -16,6 +16,16 @@ std::string ReadFailureText(ReadResult result, const std::string& path, std::siz
 
 // Writes path + ".tmp", then moves it over path in one step; false (with the reason) when it could not.
 bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason);
+// The two halves of that, for a save of several files that must happen in one order: the bytes written
+// whole to path and flushed; then from moved over to in one step.
+bool WriteFileFlushed(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason);
+bool MoveFileReplacing(const std::string& from, const std::string& to, std::string& reason);
+
+// Every write, flush and move of a save is one file step. VELMORA_STASH_STOP_AT_STEP=N in the environment
+// stops the tool at its Nth step as a crash would (a write half done, a flush or move not done), with exit
+// code StoppedAtStepExit: the tests cut a save at each of its steps.
+constexpr int StoppedAtStepExit = 97;
+
 // Writes a new file; false when it exists already or cannot be written.
 bool WriteNewFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& reason);
 

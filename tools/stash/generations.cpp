@@ -17,6 +17,11 @@ std::string CharacterPaths::file(const char* extension) const
     return (fs::path(folder) / (name + extension)).string();
 }
 
+std::string CharacterPaths::pendingCharacter() const
+{
+    return (fs::path(folder) / "velmora-guardando" / (name + ".d2s")).string();
+}
+
 std::string CharacterPaths::characterGeneration(int n) const { return character() + ".backup" + std::to_string(n); }
 std::string CharacterPaths::extendedGeneration(int n) const { return extended() + ".backup" + std::to_string(n); }
 

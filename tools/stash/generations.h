@@ -17,6 +17,9 @@ struct CharacterPaths {
     std::string character() const { return file(".d2s"); }
     std::string extended() const { return file(".d2x"); }
     std::string temporary() const { return file(".d2~"); }  // the plug-in's write in progress
+    // A save's new .d2s before it takes its place, in the folder where the plug-in's saves put it: while it
+    // is there, a load knows that save's .d2s has not taken its place (src/stash/save_paths.h).
+    std::string pendingCharacter() const;
     std::string characterGeneration(int n) const;
     std::string extendedGeneration(int n) const;
     // The mark of the kind's shared file at generation n's save (src/stash/shared_row_marks.h): its first

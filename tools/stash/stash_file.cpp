@@ -543,9 +543,11 @@ void PutBlock(std::vector<std::uint8_t>& out, char a, char b, const ItemList& li
 
 void AppendPageBlock(std::vector<std::uint8_t>& out, const StashPage& page) { PutPage(out, page); }
 
-std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
-                                         const ItemList& hireling, const ItemList& cursor,
-                                         const std::vector<StashPage>& sharedPages)
+namespace {
+
+std::vector<std::uint8_t> BuildImage(const std::vector<StashPage>& pages, const ItemList& inventory,
+                                     const ItemList& hireling, const ItemList& cursor,
+                                     const std::vector<StashPage>& sharedPages, const PairOfFiles* pair)
 {
     std::vector<std::uint8_t> out = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0};
     const std::vector<StashPage> oneEmpty(1);
@@ -559,7 +561,7 @@ std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, co
     PutBlock(out, 'M', 'M', hireling);
     const std::size_t cursorAt = out.size();
     PutBlock(out, 'J', 'J', cursor);
-    if (sharedPages.empty() && hireling.items.empty())
+    if (!pair && sharedPages.empty() && hireling.items.empty())
         return out;  // the older layout, exactly as the plug-in writes it then
     std::size_t sharedAt = 0;
     if (!sharedPages.empty()) {
@@ -570,6 +572,22 @@ std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, co
         for (const StashPage& page : sharedPages)
             PutPage(out, page);
     }
+    if (pair) {
+        out[6] |= PairIdentityFlag;
+        out.push_back('P');
+        out.push_back('I');
+        char name[16] = {};
+        std::memcpy(name, pair->name.data(), std::min<std::size_t>(pair->name.size(), sizeof name - 1));
+        out.insert(out.end(), name, name + sizeof name);
+        out.push_back(pair->characterClass);
+        out.push_back(pair->level);
+        out.push_back('P');
+        out.push_back('R');
+        Put32(out, pair->own.size);
+        Put32(out, pair->own.sum);
+        Put32(out, pair->replaces.size);
+        Put32(out, pair->replaces.sum);
+    }
     const std::size_t trailerAt = out.size();
     out.resize(trailerAt + TrailerSize);
     Set32(out, trailerAt, static_cast<std::uint32_t>(inventoryAt));
@@ -578,6 +596,43 @@ std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, co
     Set32(out, trailerAt + 12, static_cast<std::uint32_t>(sharedAt));
     std::memcpy(out.data() + trailerAt + 16, "CSTE", 4);
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
+                                         const ItemList& hireling, const ItemList& cursor,
+                                         const std::vector<StashPage>& sharedPages)
+{
+    return BuildImage(pages, inventory, hireling, cursor, sharedPages, nullptr);
+}
+
+std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
+                                         const ItemList& hireling, const ItemList& cursor,
+                                         const std::vector<StashPage>& sharedPages, const PairOfFiles& pair)
+{
+    return BuildImage(pages, inventory, hireling, cursor, sharedPages, &pair);
+}
+
+CharacterFileDigest DigestCharacterBytes(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (std::uint8_t b : bytes)
+        hash = (hash ^ b) * 16777619u;
+    return {static_cast<std::uint32_t>(bytes.size()), bytes.empty() ? 0u : hash};
+}
+
+bool ReadPairOfFiles(const std::vector<std::uint8_t>& image, CharacterFileDigest& own, CharacterFileDigest& replaces)
+{
+    if (image.size() < 14 + TrailerSize + PairRecordBytes || std::memcmp(image.data(), "CSTM01", 6) != 0 ||
+        std::memcmp(image.data() + image.size() - 4, "CSTE", 4) != 0)
+        return false;
+    const std::uint8_t* at = image.data() + image.size() - TrailerSize - PairRecordBytes;
+    if (std::memcmp(at, "PR", 2) != 0)
+        return false;
+    own = {Get32(at + 2), Get32(at + 6)};
+    replaces = {Get32(at + 10), Get32(at + 14)};
+    return true;
 }
 
 }  // namespace stash_tool

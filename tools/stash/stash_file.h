@@ -79,4 +79,28 @@ std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, co
                                          const ItemList& hireling, const ItemList& cursor,
                                          const std::vector<StashPage>& sharedPages);
 
+// A character file as the plug-in's pair record names it: its size and FNV-1a digest (src/stash/save_pair.cpp).
+struct CharacterFileDigest {
+    std::uint32_t size = 0;
+    std::uint32_t sum = 0;
+    bool operator==(const CharacterFileDigest& o) const { return size == o.size && sum == o.sum; }
+};
+CharacterFileDigest DigestCharacterBytes(const std::vector<std::uint8_t>& bytes);
+
+// Who the file was saved for and which character files it belongs to and replaces: the plug-in's "PI"
+// and "PR" records before the trailer, by which its load tells a save cut off before the character file
+// was written (passed over) from one cut off after (rolled forward).
+struct PairOfFiles {
+    std::string name;
+    std::uint8_t characterClass = 0;
+    std::uint8_t level = 0;
+    CharacterFileDigest own;
+    CharacterFileDigest replaces;
+};
+std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, const ItemList& inventory,
+                                         const ItemList& hireling, const ItemList& cursor,
+                                         const std::vector<StashPage>& sharedPages, const PairOfFiles& pair);
+// The pair record of an image as the plug-in reads it (just before a whole trailer); false when it has none.
+bool ReadPairOfFiles(const std::vector<std::uint8_t>& image, CharacterFileDigest& own, CharacterFileDigest& replaces);
+
 }  // namespace stash_tool

@@ -277,4 +277,82 @@ TEST(StashToolOnGameFiles, AnUnpackedCharacterPlaysWithoutThePluginWithEveryCarr
     EXPECT_EQ(LoadedSerials(g, g.plugin()), AllItems);
 }
 
+// The save folder's files, to start each cut from the same pair.
+using FolderFiles = std::vector<std::pair<std::string, std::string>>;
+
+FolderFiles SaveFolderFiles(const Game& g)
+{
+    FolderFiles files;
+    for (const auto& entry : std::filesystem::directory_iterator(g.save))
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path().filename().string(), ReadFileText(entry.path().string()));
+    return files;
+}
+
+void PutBackSaveFolder(const Game& g, const FolderFiles& files)
+{
+    std::vector<std::filesystem::path> present;
+    for (const auto& entry : std::filesystem::directory_iterator(g.save))
+        if (entry.is_regular_file())
+            present.push_back(entry.path());
+    for (const auto& path : present)
+        std::filesystem::remove(path);
+    std::filesystem::remove(g.save + "velmora-guardando\\" + Name + ".d2s");  // a cut unpack's waiting .d2s
+    for (const auto& [name, bytes] : files)
+        WriteBytes(g.save + name, bytes);
+}
+
+// Unpack stopped as a crash would at each of its file steps (each write half done, each flush and move
+// not done), then the character loaded: without the plug-in its .d2s is the one before or the one after;
+// with it every item is there once, whether the load or unpack run again finishes what was cut off, and
+// also after a game without the plug-in saved the character in between (with one item more, 708).
+TEST(StashToolOnGameFiles, UnpackCutAtEveryFileStepLeavesEveryItemOnce)
+{
+    const Game g = NewGame("stash_tool_unpack_cut");
+    MakeCharacter(g);
+    const FolderFiles before = SaveFolderFiles(g);
+    const Args alone = {"--no-plugin", "--set", "save-folder", g.save};
+    enum class Then { Loads, UnpackAgain, PlayedWithoutPlugin };
+    int cuts = 0;
+    for (int step = 1; step < 20; ++step) {
+        for (Then then : {Then::Loads, Then::UnpackAgain, Then::PlayedWithoutPlugin}) {
+            SCOPED_TRACE("unpack cut at file step " + std::to_string(step) + ", then " +
+                         (then == Then::Loads ? "loads" : then == Then::UnpackAgain ? "unpack again" : "a game without the plug-in"));
+            PutBackSaveFolder(g, before);
+            SetEnvironmentVariableA("VELMORA_STASH_STOP_AT_STEP", std::to_string(step).c_str());
+            ProcessResult r = Tool(g, std::string("unpack ") + Name);
+            SetEnvironmentVariableA("VELMORA_STASH_STOP_AT_STEP", nullptr);
+            if (r.exitCode != 97) {
+                EXPECT_EQ(r.exitCode, 0) << r.output;
+                step = 20;
+                break;
+            }
+            cuts += then == Then::Loads;
+            std::multiset<std::uint32_t> carried = {703, 704, 705};
+            std::multiset<std::uint32_t> all = AllItems;
+            if (then == Then::Loads) {
+                const std::multiset<std::uint32_t> seen = LoadedSerials(g, alone);
+                EXPECT_TRUE(seen.empty() || seen == carried) << seen.size();
+                EXPECT_EQ(LoadedSerials(g, g.plugin()), all);
+            }
+            if (then == Then::PlayedWithoutPlugin) {
+                const GameRun played = RunGame(g.dir, alone + Args{"--load-character", Name} +
+                                                          InvItem("player", 0, 708, 0, 0, 0) +
+                                                          Args{"--save-character", "--end-game"});
+                ASSERT_TRUE(played.printed("inv-item 708: placed")) << played.output;
+                carried.insert(708);
+                all.insert(708);
+                EXPECT_EQ(LoadedSerials(g, g.plugin()), all);
+            }
+            r = Tool(g, std::string("unpack ") + Name);
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+            EXPECT_EQ(LoadedSerials(g, alone), carried);
+            EXPECT_EQ(LoadedSerials(g, g.plugin()), all);
+        }
+    }
+    // the .d2s's image written and flushed, the .d2x's the same, the two moves
+    EXPECT_EQ(cuts, 6);
+}
+
 }  // namespace
+
