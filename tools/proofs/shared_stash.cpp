@@ -352,7 +352,7 @@ int main(int argc, char** argv)
     bool shortRun = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--short") == 0) shortRun = true;
-    Turns(shortRun ? 8 : 60);
+    Turns(shortRun ? 12 : 60);
     CrashEverywhere();
     Race(shortRun ? 2 : 6);
     std::printf("Game.exe processes: %llu; censuses: %llu; items counted: %llu\n", static_cast<unsigned long long>(Processes),
