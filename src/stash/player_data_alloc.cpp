@@ -4,6 +4,7 @@
 #include "host/modules.h"
 #include "stash/character_save.h"
 #include "stash/extended_records.h"
+#include "stash/guest_row_copy.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
 #include "stash/save_transfer.h"
@@ -44,6 +45,7 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
             ReleaseStashPages(ExtensionOf(memory));
         }
         ForgetKeptHirelingItemsOf(ExtensionOf(memory));
+        ForgetGuestRowCopyOf(ExtensionOf(memory));
         ForgetHalfSentCommandOfPlayerData(memory);
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game

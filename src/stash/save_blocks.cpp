@@ -8,6 +8,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/guest_row_copy.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
 #include "stash/save_file.h"
@@ -402,13 +403,26 @@ bool BuildExtendedSaveFile(UnitAny* ptChar, BYTE** buffer, DWORD* bufferSize, DW
     // row that is the folder's goes to the folder's file.
     const bool sharedContent =
         SharedRowInExtendedFile(ptChar) && data->sharedStash && !IsEmptyFrom(ptChar, data->sharedStash);
-    if (!sharedContent && HirelingBlockCount(*buffer, trailer.hireling) == 0 && *position == EmptyLayoutSize)
+    // A guest keeping its files: the row sent to its client with this save, or the copy carried.
+    const bool rowIsClients = SharedRowGoesToClient(ptChar);
+    const bool guestCopy = HasGuestRowCopyBlock(ptChar, rowIsClients);
+    if (!sharedContent && !guestCopy && HirelingBlockCount(*buffer, trailer.hireling) == 0 &&
+        *position == EmptyLayoutSize)
         return true;
     if (sharedContent) {
         trailer.shared = *position;
         const BYTE tag[2] = {static_cast<BYTE>(SharedRowTag), static_cast<BYTE>(SharedRowTag >> 8)};
         if (!PutBytes(ptChar, *buffer, *bufferSize, *position, tag, 2) ||
             saveStashList(ptChar, data->sharedStash, *buffer, *bufferSize, *position) == StashEncodeFailed)
+            return false;
+    }
+    if (guestCopy) {
+        DWORD rowSize = 0;
+        BYTE* row = rowIsClients ? BuildSharedRowImage(ptChar, rowSize) : nullptr;
+        const bool put = (!rowIsClients || row) && PutGuestRowCopyBlock(ptChar, row, rowSize, *buffer, *bufferSize,
+                                                                         *position);
+        FreeSharedRowImageBuild(ptChar, row);
+        if (!put)
             return false;
     }
     // Who the file is saved for, then the pair record, its game files unknown until the save fills them in.
@@ -511,8 +525,11 @@ DWORD LoadExtendedSaveFile(UnitAny* ptChar, const BYTE* data, DWORD size)
         if (personal && stash->currentStash != personal)
             SelectStash(ptChar, personal, PageChange::MakeCurrent, StashSide::Server);
     }
+    if (!result && hasTrailer)
+        result = ReadGuestRowCopy(ptChar, data, size);
     if (result) {
         ForgetKeptHirelingItems(ptChar);
+        ForgetGuestRowCopyOf(stash);
         return result;
     }
     stash->extFlags |= ExtLoaded;

@@ -8,6 +8,7 @@
 #include "messages/d2string.h"
 #include "stash/client_records.h"
 #include "stash/client_shared_file.h"
+#include "stash/guest_row_copy.h"
 #include "stash/peer_log_budget.h"
 #include "stash/save_file.h"
 #include "stash/shared_row.h"
@@ -69,6 +70,7 @@ void AddSharedImage(UnitAny* ptChar, SaveTransfer& record)
         std::memcpy(image, built, size);
         record.sharedData = image;
         record.sharedSize = size;
+        NoteRowImageSent(ptChar, image, size);
     } else {
         D2String::LogMsg("Error : Memory allocation Shared SaveFile");
     }

@@ -408,3 +408,13 @@ bool ReplaceSharedFile(BYTE kind, const BYTE* image, DWORD size)
     }
     return true;
 }
+
+DWORD SharedRowDigest(const BYTE* image, DWORD size)
+{
+    DWORD sum = 2166136261u;
+    for (DWORD i = 0; i < size; ++i) {
+        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
+        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
+    }
+    return sum;
+}

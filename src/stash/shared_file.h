@@ -45,6 +45,8 @@ BYTE* ReadSharedFile(BYTE kind, DWORD& size);
 // Whether an image is a shared file of this kind that a load could read: within the bound, its tag, version
 // and kind, and a page count its bytes can hold (SharedFileSmallestPage each).
 bool IsSharedFileImage(BYTE kind, const BYTE* image, DWORD size);
+// FNV-1a of a shared file's image, its change count read as 0: two images of the same row are the same.
+DWORD SharedRowDigest(const BYTE* image, DWORD size);
 // A client's copy of its shared row, sent back by the server it plays on: written whole to the temporary
 // file, flushed, then moved over the file in one step; false (logged, the temporary gone, the file as it
 // was) when either fails. Only the lock's holder calls it.

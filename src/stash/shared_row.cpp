@@ -8,6 +8,7 @@
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
 #include "stash/client_shared_file.h"
+#include "stash/guest_row_copy.h"
 #include "stash/page_encoding.h"
 #include "stash/pages.h"
 #include "stash/save_paths.h"
@@ -50,17 +51,6 @@ UnitAny* Reversed(UnitAny* list)
     return reversed;
 }
 
-// FNV-1a of a shared file's image, its change count read as 0: two images of the same row are the same.
-DWORD RowDigest(const BYTE* image, DWORD size)
-{
-    DWORD sum = 2166136261u;
-    for (DWORD i = 0; i < size; ++i) {
-        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
-        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
-    }
-    return sum;
-}
-
 DWORD ChangesOf(const BYTE* image)
 {
     DWORD changes = 0;
@@ -73,7 +63,7 @@ DWORD ChangesOf(const BYTE* image)
 void RememberImage(SharedRowRecord& row, const BYTE* image, DWORD size)
 {
     row.changes = ChangesOf(image);
-    row.rowDigest = RowDigest(image, size);
+    row.rowDigest = SharedRowDigest(image, size);
 }
 
 void Renumber(StashPlayerData* data)
@@ -186,6 +176,14 @@ DWORD LoadSharedRow(UnitAny* ptChar)
         row->place = SharedRowPlace::OwnFile;
         return 0;
     }
+    // The character's last save as a guest may have left its extended file a step ahead of this file.
+    if (!SettleUploadedRow(ptChar, row->image, row->size)) {
+        FreeSharedRowImage(*row);
+        row->place = SharedRowPlace::Unavailable;
+        row->why = GuestRowChangedText;
+        return 0;
+    }
+    RememberImage(*row, row->image, row->size);
     // The pages the character's own file carried step aside while the folder's row is read, then follow it.
     Stash* own = data->sharedStash;
     data->sharedStash = nullptr;
@@ -265,7 +263,7 @@ BYTE* BuildSharedRowImage(UnitAny* ptChar, DWORD& size)
         return nullptr;
     }
     size = position;
-    const DWORD digest = RowDigest(buffer, size);
+    const DWORD digest = SharedRowDigest(buffer, size);
     const DWORD changes = digest == row->rowDigest ? row->changes : (row->changes + 1) & SharedFileChangesMask;
     std::memcpy(buffer + SharedFileChangesAt, &changes, 3);
     row->changes = changes;

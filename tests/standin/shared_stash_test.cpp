@@ -238,11 +238,12 @@ struct GuestRun {
     std::vector<Bytes> sharedChunks;  // the kind-1 downloads' file bytes, in order
 };
 
-GuestRun JoinAsGuest(const Folder& f, const std::string& name, const Args& commands)
+GuestRun JoinAsGuest(const Folder& f, const std::string& name, const Args& commands, int frames = 40)
 {
     // Service calls, each followed by the client's frame: one download chunk at a time, a few calls to spare.
+    // Fewer frames: the client ends (crash, lost link) before the rest of the download reaches it.
     std::string deliver;
-    for (int k = 0; k < 40; ++k) deliver += "--run service_clients\n--run receive_messages\n";
+    for (int k = 0; k < frames; ++k) deliver += "--run service_clients\n--run receive_messages\n";
     const std::string file = f.dir + "\\deliver.txt";
     WriteBytes(file, Bytes(deliver.begin(), deliver.end()));
     GuestRun guest;
@@ -292,6 +293,104 @@ TEST(SharedStash, AGuestKeepingItsFilesReachesItsOwnFoldersRowThroughTheServer)
     EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{});
     EXPECT_EQ(ReadBytes(f.shared("softcore classic")), shared);
     EXPECT_EQ(SerialsOf(ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x")).shared), std::set<std::uint32_t>{701});
+}
+
+// Every item of the two characters and the folder's shared row, counted where a load finds it.
+std::map<std::uint32_t, int> Census(const Folder& f)
+{
+    std::map<std::uint32_t, int> count;
+    auto add = [&](const std::vector<SavedPage>& pages) {
+        for (const SavedPage& p : pages)
+            for (const SavedItem& i : p.items) ++count[i.serial];
+    };
+    for (const char* name : {"Brujo", "Tirana"}) {
+        const ExtendedFile file = ParseExtendedFile(ReadBytes(f.save + name + ".d2x"));
+        EXPECT_TRUE(file.ok) << name << ": " << file.why;
+        add(file.personal);
+        add(file.shared);
+    }
+    add(SharedOf(f, "softcore classic").pages);
+    return count;
+}
+
+// A guest's move between its page and its shared row is written at two moments on two machines: its .d2x
+// here at the save, its own shared file when the last kind-1 chunk reaches its client. A client that ends
+// in between finds, at its next join or at home, the row the server sent: every item exactly once. A file
+// another character changed after the client wrote it is newer than the server's copy, and is the row.
+TEST(SharedStash, AGuestWhoseClientEndsBeforeItsSharedWriteLosesNothing)
+{
+    enum class Then { JoinsAgain, PlaysAtHome, TiranaTakesItThenBrujoJoins };
+    struct Cut {
+        const char* where;
+        int frames;  // -1: the extended image's chunks only
+        Then then;
+    };
+    const Cut cuts[] = {{"after the client's write", 40, Then::JoinsAgain},
+                        {"before the download", 0, Then::JoinsAgain},
+                        {"after the extended image, before the shared one", -1, Then::JoinsAgain},
+                        {"before the download, then played at home", 0, Then::PlaysAtHome},
+                        {"after the client's write, then changed at home", 40, Then::TiranaTakesItThenBrujoJoins}};
+    int extendedChunks = 0;
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.where);
+        Folder f = MakeFolder("shared_stash_guest_cut");
+        MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+        Play(f, "Tirana", {"--run", "send_command", "51"});  // 701 onto the folder's row
+        MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+        // 701 taken from the row onto Brujo's page, 801 put onto the row
+        GuestRun moved = JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"},
+                                     cut.frames < 0 ? extendedChunks : cut.frames);
+        if (extendedChunks == 0)
+            for (const NetMessage& m : moved.run.messages)
+                extendedChunks += m.direction == "to_client" && m.bytes.size() > 8 && m.bytes[0] == 0xB3 && m.bytes[7] == 0;
+        ASSERT_GT(extendedChunks, 0);
+
+        std::set<std::uint32_t> page = {701}, shared = {801};
+        if (cut.then == Then::JoinsAgain) {
+            JoinAsGuest(f, "Brujo", {});
+        } else if (cut.then == Then::PlaysAtHome) {
+            Play(f, "Brujo", {});
+        } else {
+            Play(f, "Tirana", {"--run", "send_command", "51"});
+            EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+            JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"});  // the row is there: 701 goes onto it
+            page = {};
+            shared = {701};
+        }
+        EXPECT_EQ(OnStashPage(f), page);
+        EXPECT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), shared);
+        EXPECT_EQ(Census(f), (std::map<std::uint32_t, int>{{701, 1}, {801, 1}}));
+    }
+}
+
+// The client's file changed on its machine after such a cut (another character of that folder played there):
+// its row and the server's copy are never merged blindly. The guest's row is unavailable and the guest is
+// told, the copy stays in its .d2x, the client's file is left as it is.
+TEST(SharedStash, AGuestsSharedFileChangedSinceTheCutIsNeitherUsedNorWritten)
+{
+    Folder f = MakeFolder("shared_stash_guest_changed");
+    MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"}, 0);
+    Play(f, "Tirana", Args{"--run", "send_command", "28"} + InvItem("player", 0, 702, 4, 2, 0));
+    const Bytes changed = ReadBytes(f.shared("softcore classic"));
+    ASSERT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), (std::set<std::uint32_t>{701, 702}));
+
+    GuestRun guest = JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"});
+    EXPECT_TRUE(guest.sharedChunks.empty());
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), changed);
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701}) << "the row refused, the page stays";
+    bool told = false;
+    for (const NetMessage& m : guest.run.messages)
+        told = told || (m.direction == "to_client" && !m.bytes.empty() && m.bytes[0] == 0x26);
+    EXPECT_TRUE(told);
+    const ExtendedFile own = ParseExtendedFile(ReadBytes(f.save + "Brujo.d2x"));
+    ASSERT_TRUE(own.ok) << own.why;
+    const SharedFile copy = ParseSharedFile(own.guestCopy);
+    EXPECT_TRUE(copy.ok) << copy.why;
+    EXPECT_EQ(SerialsOf(copy.pages), std::set<std::uint32_t>{801}) << "the server's copy is kept";
+    EXPECT_EQ(SerialsOf(own.personal), std::set<std::uint32_t>{701});
 }
 
 // The stash window reaches the shared row (Ctrl and a click on a page button sends command 28, from a shared

@@ -4,7 +4,8 @@
 // and the shared file, read as docs/stash-file.md lays them out): each of the 10 items exactly once.
 //   turns   the two take turns, each moving pages of its own to and from the shared row (command 51), and
 //           one turn in four ends the process at a random step of its save; of the others, one in three
-//           plays the character as a guest that brings its own shared file (file kind 1 up and back);
+//           plays the character as a guest that brings its own shared file (file kind 1 up and back), and
+//           one guest turn in two its client ends before the download is through;
 //   crash   one move onto the shared row, the process ended at every step of its save's file calls; the
 //           next load finds the old files or the new ones, never a mix;
 //   race    while one game holds the shared file, a second game on the folder loads the other character,
@@ -31,7 +32,7 @@ const char* const Names[2] = {"Tirana", "Brujo"};
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, Censuses = 0, ItemsCounted = 0, Moves = 0, TurnCrashes = 0, CrashSteps = 0, CrashOld = 0,
-              CrashNew = 0, Refused = 0, RaceWinners = 0, GuestTurns = 0, GuestMoves = 0;
+              CrashNew = 0, Refused = 0, RaceWinners = 0, GuestTurns = 0, GuestMoves = 0, GuestCuts = 0, CutMoves = 0;
 
 struct Folder : StashGame {
     std::string shared() const { return save + "#shared softcore expansion.d2x"; }
@@ -153,40 +154,59 @@ void Turns(int turns)
     for (int k = 0; k < 40; ++k) calls += "--run service_clients\n--run receive_messages\n";
     const std::string deliver = f.dir + "\\deliver.txt";
     WriteBytes(deliver, Bytes(calls.begin(), calls.end()));
+    // A client that ends after k chunks: before the download, between the extended image and the shared
+    // row, or inside either.
+    std::vector<std::string> cutAfter;
+    for (int k = 0; k < 3; ++k) {
+        std::string some;
+        for (int c = 0; c < k; ++c) some += "--run service_clients\n--run receive_messages\n";
+        cutAfter.push_back(f.dir + "\\deliver" + std::to_string(k) + ".txt");
+        WriteBytes(cutAfter.back(), Bytes(some.begin(), some.end()));
+    }
     for (int turn = 0; turn < turns; ++turn) {
         const std::string name = Names[turn % 2];
         const std::string at = "turn " + std::to_string(turn) + " (" + name + ")";
         const bool crash = rng.Chance(25);
         // A guest whose client keeps its files: the client's own shared file goes up and comes back (file
-        // kind 1). Never ended mid-save: the guest's two rows are on two machines, not one save.
+        // kind 1); one guest turn in two the client ends before the download is through (its .d2x here
+        // written, its shared file not yet), and its next join finds the server's copy.
         const bool guest = !crash && rng.Chance(33);
+        const bool cut = guest && rng.Chance(50);
         Args args = f.plugin() + (guest ? Args{"--set", "clients", "2", "--join-character", name}
                                         : Args{"--load-character", name});
         const int moves = 1 + static_cast<int>(rng.Below(3));
         for (int m = 0; m < moves; ++m) args = args + MoveArgs(static_cast<int>(rng.Below(2)), static_cast<int>(rng.Below(4)));
         if (crash) args = args + Args{"--set", "file-steps", "crash", std::to_string(1 + rng.Below(40))};
         args = args + Args{"--save-character"};
-        if (guest) args = args + Args{"--commands", deliver};
+        if (guest) args = args + Args{"--commands", cut ? cutAfter[rng.Below(3)] : deliver};
         GameRun run = Run(f, args + Args{"--end-game"});
         if (!Loaded(run, name, at)) return;
         if (crash && run.exitCode == CrashExit) ++TurnCrashes;
         if (guest) ++GuestTurns;
-        // a load finishes what a crash left committed; the census then reads both moments' files
-        Loaded(Run(f, f.plugin() + Args{"--load-character", name, "--end-game"}), name, at + " reload");
+        if (cut) ++GuestCuts;
+        // a load finishes what a crash left committed; the census then reads both moments' files; a guest
+        // joins again, is saved and takes its whole download
+        const Args reload = guest ? Args{"--set", "clients", "2", "--join-character", name, "--save-character",
+                                         "--commands", deliver}
+                                  : Args{"--load-character", name};
+        Loaded(Run(f, f.plugin() + reload + Args{"--end-game"}), name, at + " reload");
         const std::map<std::uint32_t, std::string> now = Census(f, at);
         for (const auto& [serial, place] : now)
             if (where.count(serial) && (where[serial][0] == 'S') != (place[0] == 'S')) {
                 ++Moves;
                 if (guest) ++GuestMoves;
+                if (cut) ++CutMoves;
             }
         where = now;
     }
     std::printf("turns: %d turns of two characters in new processes, %llu of them ended during their save; %llu items "
                 "crossed between a character and the shared row\n",
                 turns, static_cast<unsigned long long>(TurnCrashes), static_cast<unsigned long long>(Moves));
-    std::printf("guests: %llu turns as a guest bringing its own shared file (file kind 1 up and back); %llu of the "
-                "items crossed then\n",
-                static_cast<unsigned long long>(GuestTurns), static_cast<unsigned long long>(GuestMoves));
+    std::printf("guests: %llu turns as a guest bringing its own shared file (file kind 1 up and back), %llu of them "
+                "with the client ended before its download was through; %llu of the items crossed then, %llu in "
+                "those cut short\n",
+                static_cast<unsigned long long>(GuestTurns), static_cast<unsigned long long>(GuestCuts),
+                static_cast<unsigned long long>(GuestMoves), static_cast<unsigned long long>(CutMoves));
 }
 
 void CrashEverywhere()
@@ -332,7 +352,7 @@ int main(int argc, char** argv)
     bool shortRun = false;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--short") == 0) shortRun = true;
-    Turns(shortRun ? 8 : 60);
+    Turns(shortRun ? 12 : 60);
     CrashEverywhere();
     Race(shortRun ? 2 : 6);
     std::printf("Game.exe processes: %llu; censuses: %llu; items counted: %llu\n", static_cast<unsigned long long>(Processes),

@@ -35,6 +35,10 @@ struct ExtendedFile {
     std::vector<SavedPage> personal, shared;
     std::vector<SavedItem> inventory, hireling, cursor;
     std::uint32_t pair[4] = {};  // the pair record: own game file's size and digest, the replaced one's (0: none)
+    // A guest's row as the server last sent it to the guest's client, and the digests of what that client's
+    // shared file may hold ("GC" block; no live place: its items are in the client's file too)
+    Bytes guestCopy;
+    std::vector<std::uint32_t> guestDigests;
 };
 
 ExtendedFile ParseExtendedFile(const Bytes& file);

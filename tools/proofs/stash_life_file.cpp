@@ -281,6 +281,17 @@ ExtendedFile ParseExtendedFile(const Bytes& file)
                 for (std::uint32_t k = 0; k < shared && !r.bad; ++k) f.shared.push_back(r.Page());
             }
         }
+        // a guest's row copy, when the header's reserved word says so
+        if (!r.bad && (file[6] & 2) && r.Tag("GC")) {
+            const std::uint32_t digests = r.U32("copy digest count");
+            for (std::uint32_t k = 0; k < digests && !r.bad; ++k) f.guestDigests.push_back(r.U32("copy digest"));
+            const std::uint32_t size = r.U32("copy size");
+            if (r.Need(size, "copy")) {
+                f.guestCopy.assign(file.begin() + r.at, file.begin() + r.at + size);
+                r.at += size;
+            }
+            r.U32("copy block size");
+        }
         // the pair record, just before the trailer: the game files this one belongs to and replaces; before
         // it, when the header's reserved word says so, the character it was saved for
         if (!r.bad && (file[6] & 1) && r.at + 20 + 18 == file.size() - 20 && file[r.at] == 'P' && file[r.at + 1] == 'I')

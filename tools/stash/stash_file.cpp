@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t PairRecordBytes = 18;  // "PR", two sizes and two digests
 constexpr std::size_t PairIdentityBytes = 20;  // "PI", the character's name, class and level
+constexpr unsigned char GuestCopyFlag = 2;      // bit 1: a guest's shared row copy ("GC") is there
 constexpr unsigned char PairIdentityFlag = 1;   // bit 0 of the header's reserved word: the identity is there
 
 constexpr std::size_t HeaderSize = 14;
@@ -403,6 +404,14 @@ void Parser::run()
     // the pair record, just before the trailer: the character file this one belongs to and the one its
     // save replaced, after the character it was saved for when the header's reserved word says so
     // (docs/save-design.md)
+    // a guest's shared row as the server last sent it to its client, with the digests of what that client's
+    // file may hold: the client's file is the row's place, so the copy is passed over
+    if (t_.valid && (d_[6] & GuestCopyFlag) && pos + 6 <= limit && std::memcmp(d_ + pos, "GC", 2) == 0) {
+        const std::size_t digests = Get32(d_ + pos + 2);
+        const std::size_t sizeAt = pos + 6 + 4 * digests;
+        if (digests <= 32 && sizeAt + 4 <= limit && sizeAt + 4 + Get32(d_ + sizeAt) + 4 <= limit)
+            pos = sizeAt + 4 + Get32(d_ + sizeAt) + 4;
+    }
     if (t_.valid && (d_[6] & PairIdentityFlag) && pos + PairIdentityBytes + PairRecordBytes == limit &&
         std::memcmp(d_ + pos, "PI", 2) == 0)
         pos += PairIdentityBytes;
