@@ -38,13 +38,14 @@ enum Kind { Whole, Mutated, Random, Foreign, KindCount };
 const char* const KindNames[KindCount] = {"chunks of real uploads", "chunks mutated from real ones",
                                           "random chunks", "other messages"};
 std::uint64_t Sent[KindCount];
-std::uint64_t Taken = 0, Refusals = 0, Restarts = 0, Completed = 0, UnknownKinds = 0, NotUploads = 0;
+std::uint64_t Taken = 0, Refusals = 0, Restarts = 0, Completed = 0, KeptForLoad = 0, UnknownKinds = 0, NotUploads = 0;
 DWORD PeakMemory = 0;
 
 // The receipt's rules, kept apart from its code.
 struct Expected {
     DWORD size[2] = {0, 0};
     Bytes data[2];
+    bool complete = false;  // delivered, kept for the character's load because a whole shared file came with it
 };
 std::map<DWORD, Expected> Reference;
 std::map<DWORD, std::uint64_t> FedAt;  // when each record of the reference was last fed: the oldest gives way
@@ -102,6 +103,10 @@ DWORD Predict(DWORD clientId, const BYTE* m, Bytes* done, bool& refused)
         return SaveFileUploadDispatchId;
     }
     auto at = Reference.find(clientId);
+    if (at != Reference.end() && at->second.complete) {
+        Forget(clientId);  // a kept upload goes at the client's next chunk: that is a new upload
+        at = Reference.end();
+    }
     if (at != Reference.end() && at->second.size[kind] != 0 && at->second.size[kind] != announced) {
         Forget(clientId);
         ++Restarts;
@@ -124,7 +129,13 @@ DWORD Predict(DWORD clientId, const BYTE* m, Bytes* done, bool& refused)
     e.data[kind].insert(e.data[kind].end(), m + SaveChunkHeader, m + SaveChunkHeader + n);
     if (e.size[0] != 0 && e.data[0].size() == e.size[0]) {
         *done = e.data[0];
-        Forget(clientId);
+        if (e.size[1] != 0 && e.data[1].size() == e.size[1])
+        {
+            e.complete = true;  // the shared file is whole: the record waits for the load
+            ++KeptForLoad;
+        }
+        else
+            Forget(clientId);
     }
     return SaveFileUploadDispatchId;
 }
@@ -324,6 +335,8 @@ int main(int argc, char** argv)
     std::printf("  unknown kind (answered 0)        %llu\n", static_cast<unsigned long long>(UnknownKinds));
     std::printf("  not an upload (the game's)       %llu\n", static_cast<unsigned long long>(NotUploads));
     std::printf("  uploads completed and freed      %llu\n", static_cast<unsigned long long>(Completed));
+    std::printf("  of them kept for the load        %llu (a whole shared file came with them)\n",
+                static_cast<unsigned long long>(KeptForLoad));
     std::printf("  records given way at their cap   %llu (at most %lu records)\n",
                 static_cast<unsigned long long>(Evicted), static_cast<unsigned long>(SaveUploadRecordsCap));
     std::printf("  peak memory of all records       %lu bytes (cap %lu per client and kind, %lu in all)\n",
