@@ -175,15 +175,15 @@ TEST(ValueMoves, ADeadHirelingIsNoPetAndItsItemsComeBackWithIt)
     EXPECT_TRUE(back.printed("move-item 704: placed")) << "revived: " << back.output;
     EXPECT_EQ(Listed(f).count(704) ? Listed(f).at(704) : "", "40 chain 0 0 0 1") << "loaded onto the dead hireling";
 
-    // With the stash edition, played through a save while dead and a revival: what comes back today.
+    // With the stash edition, a hireling that died before the character's first save with it, saved dead
+    // and revived: its item comes back with it, once.
     MakeFolder("value_moves_hireling");
     ASSERT_EQ(RunGame(f.dir, FirstCharacter(f)).exitCode, 0);
     Loaded(f, {"--run", "hireling_dies", "--save-character", "--end-game"});
     Loaded(f, {"--run", "hireling_revives", "--save-character", "--end-game"});
     Loaded(f, Listing + Args{"--end-game"});
     ExpectEachListedOnce(f);
-    if (!Listed(f).count(704))
-        std::printf("known: the stash edition lost the item of a hireling that died before its first save\n");
+    EXPECT_EQ(Listed(f).count(704), 1u) << "the item of a hireling that died before the first save";
 }
 
 // The game's file holds one hireling's list. The items of a hireling that was not there at the load (704,
