@@ -9,16 +9,19 @@
 #include "stash/character_kind.h"
 #include "stash/save_paths.h"
 #include "stash/shared_file.h"
+#include "stash/shared_row_guest_mark.h"
 #include "stash/whole_files.h"
 
 namespace {
 
 constexpr DWORD CharacterFileSignature = 0xAA55AA55;
+constexpr char Source[] = "m_MultiPages_SharedFile";  // ReadSharedFile's
 
 struct HeldFile {
     bool held = false;
     BYTE kind = 0;
     HANDLE lock = INVALID_HANDLE_VALUE;
+    char marked[GuestMarkNameMost + 1] = {};  // the character whose mark this client wrote
 };
 HeldFile Held;  // the client's message thread is its only user
 const wchar_t* Notice = nullptr;
@@ -92,13 +95,45 @@ BYTE* TakeClientSharedFile(const char* name, DWORD& size)
                              KindWords(kind), name);
             return nullptr;
         }
-        Held = {true, kind, lock};
+        Held = {true, kind, lock, {}};
+    }
+    char marked[GuestMarkNameMost + 1];
+    if (GuestMarkBars(kind, name, marked)) {
+        // Another character's last open game may not have reached this file yet: its row waits for it.
+        Notice = GuestMarkWideText(marked);
+        D2String::LogMsg("Shared stash of %s characters not uploaded for %.15s: it waits for %.15s to enter a game",
+                         KindWords(kind), name, marked);
+        ReleaseClientSharedFile();
+        return nullptr;
     }
     Notice = nullptr;
     BYTE* image = ReadSharedFile(kind, size);
-    if (!image)
+    if (!image) {
         Notice = ClientSharedFailedText;
+        return nullptr;
+    }
+    // Written before the upload: from the server's first save on, this file may be a save behind.
+    if (!PutGuestMark(kind, name)) {
+        Notice = ClientSharedFailedText;
+        Fog::D2FogMemDeAlloc(image, Source, __LINE__, 0);
+        ReleaseClientSharedFile();
+        size = 0;
+        return nullptr;
+    }
+    std::strncpy(Held.marked, name, GuestMarkNameMost);
     return image;
+}
+
+void ClientCharacterLeaves(const char* name, bool imagePending)
+{
+    if (!Held.held || !Held.marked[0] || !name || std::strncmp(Held.marked, name, GuestMarkNameMost) != 0)
+        return;
+    if (imagePending) {
+        D2String::LogMsg("Shared stash: %.15s left with a shared image not yet written; its mark stays", name);
+        return;
+    }
+    RemoveGuestMarkOf(Held.kind, name);  // every image its game sent is in the file
+    Held.marked[0] = '\0';
 }
 
 bool StoreDownloadedSharedFile(const BYTE* image, DWORD size)

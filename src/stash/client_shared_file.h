@@ -13,6 +13,10 @@
 // game memory (Fog::D2FogMemAlloc, the caller frees it); null when the kind cannot be read, another game
 // holds the lock, or the file cannot be read.
 BYTE* TakeClientSharedFile(const char* name, DWORD& size);
+// Client: its own character's player data released (its game over). The mark this client wrote for it
+// (stash/shared_row_guest_mark.h) goes when every image the server sent is written, and stays when one was
+// still arriving.
+void ClientCharacterLeaves(const char* name, bool imagePending);
 // Client: a whole downloaded shared file (file kind 1). Written when the client holds the lock of the
 // image's kind and the image is a shared file of that kind within the bound; otherwise refused (logged),
 // nothing written. True when written.

@@ -3,6 +3,7 @@
 
 #include "host/modules.h"
 #include "stash/character_save.h"
+#include "stash/client_shared_file.h"
 #include "stash/extended_records.h"
 #include "stash/guest_row_copy.h"
 #include "stash/pages.h"
@@ -50,6 +51,8 @@ void __fastcall FreePlayerData(void* pool, void* memory, const char* file, DWORD
         ForgetSaveTransfersOf(memory);
         CloseSharedRowOf(ExtensionOf(memory));  // the shared file free for the next game
         ForgetCharacterClient(memory);  // its client's unfinished upload is never completed
+        if (!RecordField<const void*>(memory, player_data::NetClient))  // the client's own: its game is over
+            ClientCharacterLeaves(static_cast<const char*>(memory), ClientSaveImagePending());
         ForgetCharacterSaveOf(memory);
     }
     Fog::D2FreeMem(pool, memory, file, line, flags);

@@ -205,6 +205,12 @@ extern "C" DWORD __cdecl SendSaveChunk(void* netClient)
     return 0;
 }
 
+bool ClientSaveImagePending()
+{
+    return (ReceivedImage.extendedData && ReceivedImage.extendedReceived < ReceivedImage.extendedSize) ||
+           (ReceivedImage.sharedData && ReceivedImage.sharedReceived < ReceivedImage.sharedSize);
+}
+
 void FreeClientSaveFiles()
 {
     if (ReceivedImage.extendedData)

@@ -70,5 +70,7 @@ extern ClientSaveFiles ReceivedImage;
 // Client, at D2Client+0x43946: 1 when the message was a save chunk and is taken (stored or refused), 0 to
 // leave it to the game. message: at least SaveDownloadHeader + 254 bytes readable.
 extern "C" DWORD __cdecl ReceiveSaveChunk(const BYTE* message);
+// Client: an image of the server's save arriving, not yet whole.
+bool ClientSaveImagePending();
 // Frees the client's copy and clears it.
 void FreeClientSaveFiles();

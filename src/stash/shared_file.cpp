@@ -31,6 +31,8 @@ const char* Extension(SharedFilePart part)
     case SharedFilePart::Lock: return ".lock";
     case SharedFilePart::Journal: return ".d2j";
     case SharedFilePart::JournalTemporary: return ".d2j~";
+    case SharedFilePart::GuestMark: return ".enpartida";
+    case SharedFilePart::GuestMarkTemporary: return ".enpartida~";
     case SharedFilePart::File: break;
     }
     return ".d2x";

@@ -19,7 +19,7 @@ constexpr DWORD SharedFileMaxSize = 0x2000000;      // 32 MiB, the extended file
 constexpr DWORD SharedJournalMaxSize = 0x400;
 constexpr DWORD SharedFileSmallestPage = 7;     // a page block: "ST", the name's 0, "JM", a count of 0
 
-enum class SharedFilePart { File, Temporary, Lock, Journal, JournalTemporary };
+enum class SharedFilePart { File, Temporary, Lock, Journal, JournalTemporary, GuestMark, GuestMarkTemporary };
 
 // directory + "#shared <kind words>" + the part's extension; false (logged) when it does not fit.
 bool ComposeSharedPath(BYTE kind, SharedFilePart part, char (&path)[SavePathSize]);

@@ -13,6 +13,7 @@
 #include "stash/pages.h"
 #include "stash/save_paths.h"
 #include "stash/shared_file.h"
+#include "stash/shared_row_guest_mark.h"
 #include "stash/upload_receipt.h"
 
 namespace {
@@ -141,6 +142,19 @@ DWORD OpenSharedRow(UnitAny* ptChar)
                              KindWords(kind), NameOf(ptChar));
             return SharedSaveUnfinished;
         }
+        char marked[GuestMarkNameMost + 1];
+        if (GuestMarkBars(kind, NameOf(ptChar), marked)) {
+            // Another character's open game may have saved a row this file does not hold yet.
+            if (!row.clientLock)
+                GiveBackSharedLock(row.lock);
+            row.lock = INVALID_HANDLE_VALUE;
+            row.clientLock = false;
+            row.why = GuestMarkText(marked);
+            D2String::LogMsg("Shared stash of %s characters unavailable to %.15s: it waits for %.15s to enter a game",
+                             KindWords(kind), NameOf(ptChar), marked);
+            KeepSharedRowRecord(data, row);
+            return 0;
+        }
         row.image = ReadSharedFile(kind, row.size);
         if (row.image) {
             row.place = SharedRowPlace::FolderFile;
@@ -178,12 +192,16 @@ DWORD LoadSharedRow(UnitAny* ptChar)
     }
     // The character's last save as a guest may have left its extended file a step ahead of this file.
     if (!SettleUploadedRow(ptChar, row->image, row->size)) {
+        if (row->place == SharedRowPlace::FolderFile)
+            RemoveGuestMarkOf(row->kind, NameOf(ptChar));  // judged: its copy keeps its items, the file is the others'
         FreeSharedRowImage(*row);
         row->place = SharedRowPlace::Unavailable;
         row->why = GuestRowChangedText;
         return 0;
     }
     RememberImage(*row, row->image, row->size);
+    if (row->place == SharedRowPlace::FolderFile)
+        RemoveGuestMarkOf(row->kind, NameOf(ptChar));  // settled: this game's saves write the folder's row
     // The pages the character's own file carried step aside while the folder's row is read, then follow it.
     Stash* own = data->sharedStash;
     data->sharedStash = nullptr;

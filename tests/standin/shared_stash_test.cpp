@@ -373,6 +373,9 @@ TEST(SharedStash, AGuestsSharedFileChangedSinceTheCutIsNeitherUsedNorWritten)
     Play(f, "Tirana", {"--run", "send_command", "51"});
     MakeCharacter(f, "Brujo", "softcore", "classic", {801});
     JoinAsGuest(f, "Brujo", {"--run", "send_command", "51"}, 0);
+    // Brujo's mark beside the file keeps Tirana off the row; a game that did not honour it (a plug-in from
+    // before the mark, or the mark deleted by hand) changes the file all the same.
+    ASSERT_TRUE(DeleteFileA((f.save + "#shared softcore classic.enpartida").c_str()));
     Play(f, "Tirana", Args{"--run", "send_command", "28"} + InvItem("player", 0, 702, 4, 2, 0));
     const Bytes changed = ReadBytes(f.shared("softcore classic"));
     ASSERT_EQ(SerialsOf(SharedOf(f, "softcore classic").pages), (std::set<std::uint32_t>{701, 702}));
@@ -391,6 +394,68 @@ TEST(SharedStash, AGuestsSharedFileChangedSinceTheCutIsNeitherUsedNorWritten)
     EXPECT_TRUE(copy.ok) << copy.why;
     EXPECT_EQ(SerialsOf(copy.pages), std::set<std::uint32_t>{801}) << "the server's copy is kept";
     EXPECT_EQ(SerialsOf(own.personal), std::set<std::uint32_t>{701});
+}
+
+// A guest's client that ends between the server's save and its own shared write leaves its folder's file a
+// save behind (801 not on it yet, 701 still on it). The mark the client left beside the file keeps every other
+// character of the folder off that row, told whom to load, nothing written, until the guest's next load
+// settles the row from its copy and removes the mark; then the row is everyone's again.
+TEST(SharedStash, AnotherCharacterWaitsForTheGuestCutBeforeItsSharedWrite)
+{
+    Folder f = MakeFolder("shared_stash_guest_mark");
+    const std::string mark = f.save + "#shared softcore classic.enpartida";
+    auto guestSteps = [&](const Args& steps) {
+        std::string deliver;
+        for (int k = 0; k < 40; ++k) deliver += "--run service_clients\n--run receive_messages\n";
+        WriteBytes(f.dir + "\\deliver.txt", Bytes(deliver.begin(), deliver.end()));
+        return RunGame(f.dir, f.plugin() + Args{"--set", "clients", "2", "--join-character", "Brujo", "--run",
+                                                "send_command", "51"} +
+                                  steps + Args{"--save-character", "--commands", f.dir + "\\deliver.txt", "--end-game"});
+    };
+    auto start = [&] {
+        f = MakeFolder("shared_stash_guest_mark");
+        MakeCharacter(f, "Tirana", "softcore", "classic", {701});
+        Play(f, "Tirana", {"--run", "send_command", "51"});  // 701 onto the folder's row
+        MakeCharacter(f, "Brujo", "softcore", "classic", {801});
+    };
+    start();
+    GameRun counted = guestSteps({"--set", "file-steps", "count"});
+    ASSERT_EQ(counted.exitCode, 0) << counted.output;
+    EXPECT_FALSE(FileExists(mark)) << "a game that ends with every image written leaves no mark";
+    const Bytes recorded = ReadBytes(f.dir + "\\records.jsonl");
+    const std::string records(recorded.begin(), recorded.end());
+    const std::size_t write = records.find("classic.d2~\"");
+    ASSERT_NE(write, std::string::npos) << "the client wrote no shared file";
+    const std::size_t stepAt = records.rfind("\"file_step\":", write) + 12;
+    const std::string step = records.substr(stepAt, records.find(',', stepAt) - stepAt);
+
+    start();
+    const Bytes behind = ReadBytes(f.shared("softcore classic"));
+    GameRun cut = guestSteps({"--set", "file-steps", "crash", step});  // the client ends as it starts its write
+    ASSERT_EQ(cut.exitCode, 71) << cut.output;
+    ASSERT_EQ(ReadBytes(f.shared("softcore classic")), behind);
+    const Bytes named = ReadBytes(mark);
+    EXPECT_EQ(std::string(named.begin(), named.end()), "Brujo");
+
+    // Tirana reaches for the row: refused, told to load Brujo, the file and the mark as they were.
+    GameRun waits = Play(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{}) << "701 is Brujo's now: never taken twice";
+    bool told = false;
+    for (const NetMessage& m : waits.messages)
+        told = told || (m.direction == "to_client" && !m.bytes.empty() && m.bytes[0] == 0x26 &&
+                        std::string(m.bytes.begin(), m.bytes.end()).find("espera a que Brujo") != std::string::npos);
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), behind);
+    EXPECT_TRUE(FileExists(mark));
+
+    // Brujo at home: its copy is the row, the mark goes; Tirana then takes what Brujo left.
+    Play(f, "Brujo", {});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{701});
+    EXPECT_FALSE(FileExists(mark));
+    EXPECT_EQ(Census(f), (std::map<std::uint32_t, int>{{701, 1}, {801, 1}}));
+    Play(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_EQ(OnStashPage(f), std::set<std::uint32_t>{801});
+    EXPECT_EQ(Census(f), (std::map<std::uint32_t, int>{{701, 1}, {801, 1}}));
 }
 
 // The stash window reaches the shared row (Ctrl and a click on a page button sends command 28, from a shared

@@ -375,6 +375,26 @@ TEST_F(SharedToolTest, ACharactersListShowsTheSharedStashOfItsKindOnly)
     EXPECT_NE(r.out.find("shared stash of hardcore expansion characters, 1 page, 1 item"), std::string::npos) << r.out;
 }
 
+// A character's open game on another machine may not have reached the file yet: list and check say whom the
+// row waits for, in one line, and nothing of it without the mark.
+TEST_F(SharedToolTest, ListAndCheckSayWhomTheSharedStashWaitsFor)
+{
+    const std::string waits = "waits for Brujo: its last open game may not have reached this file";
+    for (const char* command : {"list", "check"}) {
+        SCOPED_TRACE(command);
+        Write(dir / "#shared softcore expansion.enpartida", Bytes{'B', 'r', 'u', 'j', 'o'});
+        ToolRun r = Tool(in({command, "#shared softcore expansion"}));
+        EXPECT_EQ(r.exit, ExitGood) << r.err;
+        EXPECT_NE(r.out.find(waits), std::string::npos) << r.out;
+        fs::remove(dir / "#shared softcore expansion.enpartida");
+        r = Tool(in({command, "#shared softcore expansion"}));
+        EXPECT_EQ(r.out.find("waits for"), std::string::npos) << r.out;
+    }
+    Write(dir / "#shared softcore expansion.enpartida", Bytes{'B', 'r', 'u', 'j', 'o'});
+    const ToolRun r = Tool(in({"--json", "list", "#shared softcore expansion"}));
+    EXPECT_NE(r.out.find("\"waits_for\":\"Brujo\""), std::string::npos) << r.out;
+}
+
 TEST_F(SharedToolTest, FindSearchesTheSharedStashesToo)
 {
     ToolRun r = Tool({"find", "00k", dir.string()});

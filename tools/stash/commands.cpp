@@ -331,6 +331,7 @@ struct ReadFile {
     bool foreign = false;
     bool inUse = false;       // a shared file a game holds: not read
     bool unsettled = false;   // a shared file whose last save was cut off: the next game of its kind settles it
+    std::string waitsFor;     // the character whose open game may not have reached a shared file yet
 
     const std::vector<Fault>& faults(FileKind kind) const
     {
@@ -350,6 +351,8 @@ ReadFile Read(const Target& t)
         return r;
     }
     r.unsettled = t.kind == FileKind::Shared && t.sharedKind >= 0 && SharedSaveUnsettled(FolderOf(t.path), t.sharedKind);
+    if (t.kind == FileKind::Shared && t.sharedKind >= 0)
+        r.waitsFor = SharedStashWaitsFor(FolderOf(t.path), t.sharedKind);
     const std::size_t bound = t.kind == FileKind::Character ? CharacterFileMaxSize : StashFileMaxSize;
     r.result = ReadWholeFile(t.path, bound, bytes);
     if (r.result != ReadResult::Read) {
@@ -390,7 +393,8 @@ std::string SharedJson(const Target& t, const ReadFile& r)
         return head + ",\"available\":false,\"reason\":" + JsonText(r.failure) + "}";
     const SharedStashFile& f = r.shared;
     return head + ",\"available\":true,\"changes\":" + std::to_string(f.changes) +
-           ",\"unsettled_save\":" + (r.unsettled ? "true" : "false") + ",\"rows\":{\"shared\":" + PagesJson(f.pages) +
+           ",\"unsettled_save\":" + (r.unsettled ? "true" : "false") +
+           ",\"waits_for\":" + (r.waitsFor.empty() ? std::string("null") : JsonText(r.waitsFor)) + ",\"rows\":{\"shared\":" + PagesJson(f.pages) +
            "},\"found\":" + ItemsJson(f.found) + ",\"faults\":" + FaultsJson(f.faults) + "}";
 }
 
@@ -463,6 +467,8 @@ int List(const Options& o, std::ostream& out, std::ostream& err)
                 PrintList(out, "found past a fault", f.found);
             if (r.unsettled)
                 out << "  " << SharedUnsettledText(FolderOf(t.path), t.sharedKind) << "\n";
+            if (!r.waitsFor.empty())
+                out << "  " << SharedWaitsText(FolderOf(t.path), t.sharedKind, r.waitsFor) << "\n";
         } else if (t.kind == FileKind::Stash) {
             const StashFile& f = r.stash;
             out << t.path << ": stash file, " << Counted(f.pages.size() + f.sharedPages.size(), "page") << ", "
@@ -541,6 +547,8 @@ int Check(const Options& o, std::ostream& out, std::ostream& err)
         PrintFaults(out, faults);
         if (r.unsettled)
             out << "  " << SharedUnsettledText(FolderOf(t.path), t.sharedKind) << "\n";
+        if (!r.waitsFor.empty())
+            out << "  " << SharedWaitsText(FolderOf(t.path), t.sharedKind, r.waitsFor) << "\n";
         if (t.kind == FileKind::Character && r.failure.empty()) {
             if (!r.character.publicLayout)
                 out << "  checksum: the stand-in's older layout carries none\n";

@@ -117,4 +117,21 @@ std::string SharedUnsettledText(const std::string& folder, int kind)
            " character once, so that the game finishes that save; then try again.";
 }
 
+std::string SharedStashWaitsFor(const std::string& folder, int kind)
+{
+    std::vector<std::uint8_t> bytes;
+    const ReadResult read = ReadWholeFile(SharedFileOf(folder, kind, ".enpartida"), 15, bytes);
+    if (read == ReadResult::Missing)
+        return {};
+    std::string name(bytes.begin(), bytes.end());
+    return read == ReadResult::Read && !name.empty() ? name : "?";
+}
+
+std::string SharedWaitsText(const std::string& folder, int kind, const std::string& name)
+{
+    return "waits for " + name + ": its last open game may not have reached this file (" +
+           SharedFileOf(folder, kind, ".enpartida") + "); load " + name +
+           " once and the game settles it; no other character uses the row until then.";
+}
+
 }  // namespace stash_tool

@@ -51,5 +51,9 @@ bool SharedSaveUnsettled(const std::string& folder, int kind);
 // What a player reads when the tool leaves the kind's shared file alone for one of the two reasons above.
 std::string SharedInUseText(int kind);
 std::string SharedUnsettledText(const std::string& folder, int kind);
+// The character named by "#shared <kind>.enpartida", whose open game on another machine may have saved a row
+// this file does not hold yet; empty when there is no such mark.
+std::string SharedStashWaitsFor(const std::string& folder, int kind);
+std::string SharedWaitsText(const std::string& folder, int kind, const std::string& name);
 
 }  // namespace stash_tool
