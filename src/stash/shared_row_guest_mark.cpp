@@ -64,7 +64,7 @@ bool PutGuestMark(BYTE kind, const char* name)
 void RemoveGuestMarkOf(BYTE kind, const char* name)
 {
     char marked[GuestMarkNameMost + 1];
-    if (!name || !ReadGuestMark(kind, marked) || (!SameName(marked, name) && std::strcmp(marked, MarkUnreadable) != 0))
+    if (!name || !ReadGuestMark(kind, marked) || !SameName(marked, name))
         return;
     char path[SavePathSize];
     if (ComposeSharedPath(kind, SharedFilePart::GuestMark, path) && !DeleteFileA(path))
@@ -73,7 +73,8 @@ void RemoveGuestMarkOf(BYTE kind, const char* name)
 
 bool GuestMarkBars(BYTE kind, const char* name, char (&marked)[GuestMarkNameMost + 1])
 {
-    return ReadGuestMark(kind, marked) && !(name && SameName(marked, name));
+    // A mark that cannot be read is none this code wrote (it writes whole marks only): it bars nothing.
+    return ReadGuestMark(kind, marked) && std::strcmp(marked, MarkUnreadable) != 0 && !(name && SameName(marked, name));
 }
 
 namespace {

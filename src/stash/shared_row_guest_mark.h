@@ -8,14 +8,14 @@
 
 constexpr DWORD GuestMarkNameMost = 15;
 
-// The name the kind's mark holds; false when there is none. A mark that cannot be read whole still bars the
-// row (its name then reads "?").
+// The name the kind's mark holds; false when there is none; "?" when it cannot be read as a name.
 bool ReadGuestMark(BYTE kind, char (&name)[GuestMarkNameMost + 1]);
 // Written whole, then moved into place; false (logged) when it cannot be.
 bool PutGuestMark(BYTE kind, const char* name);
-// Removed when it names this character (or cannot be read); a mark naming another is left as it is.
+// Removed when it names this character; any other is left as it is.
 void RemoveGuestMarkOf(BYTE kind, const char* name);
-// Is the row barred to this character by another's mark? The name is then in `marked`.
+// Is the row barred to this character by another's mark (one that reads as a name)? The name is then in
+// `marked`.
 bool GuestMarkBars(BYTE kind, const char* name, char (&marked)[GuestMarkNameMost + 1]);
 
 // What the player is told, naming the character to load (composed into storage of this module: the game's

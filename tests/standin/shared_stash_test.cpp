@@ -447,6 +447,12 @@ TEST(SharedStash, AnotherCharacterWaitsForTheGuestCutBeforeItsSharedWrite)
     EXPECT_TRUE(told);
     EXPECT_EQ(ReadBytes(f.shared("softcore classic")), behind);
     EXPECT_TRUE(FileExists(mark));
+    // Tirana as a guest: her client uploads no shared file, and writes none back.
+    GuestRun guest = JoinAsGuest(f, "Tirana", {"--run", "send_command", "51"});
+    EXPECT_TRUE(guest.sharedChunks.empty());
+    EXPECT_EQ(ReadBytes(f.shared("softcore classic")), behind);
+    const Bytes still = ReadBytes(mark);
+    EXPECT_EQ(std::string(still.begin(), still.end()), "Brujo");
 
     // Brujo at home: its copy is the row, the mark goes; Tirana then takes what Brujo left.
     Play(f, "Brujo", {});

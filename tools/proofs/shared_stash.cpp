@@ -5,7 +5,8 @@
 //   turns   the two take turns, each moving pages of its own to and from the shared row (command 51), and
 //           one turn in four ends the process at a random step of its save; of the others, one in three
 //           plays the character as a guest that brings its own shared file (file kind 1 up and back), and
-//           one guest turn in two its client ends before the download is through;
+//           one guest turn in two its client ends before the download is through (the other character then
+//           plays once and must be kept off the row the cut left a save behind);
 //   crash   one move onto the shared row, the process ended at every step of its save's file calls; the
 //           next load finds the old files or the new ones, never a mix;
 //   race    while one game holds the shared file, a second game on the folder loads the other character,
@@ -32,7 +33,8 @@ const char* const Names[2] = {"Tirana", "Brujo"};
 constexpr int CrashExit = 71;
 
 std::uint64_t Processes = 0, Censuses = 0, ItemsCounted = 0, Moves = 0, TurnCrashes = 0, CrashSteps = 0, CrashOld = 0,
-              CrashNew = 0, Refused = 0, RaceWinners = 0, GuestTurns = 0, GuestMoves = 0, GuestCuts = 0, CutMoves = 0;
+              CrashNew = 0, Refused = 0, RaceWinners = 0, GuestTurns = 0, GuestMoves = 0, GuestCuts = 0, CutMoves = 0,
+              OthersWaited = 0;
 
 struct Folder : StashGame {
     std::string shared() const { return save + "#shared softcore expansion.d2x"; }
@@ -184,6 +186,19 @@ void Turns(int turns)
         if (crash && run.exitCode == CrashExit) ++TurnCrashes;
         if (guest) ++GuestTurns;
         if (cut) ++GuestCuts;
+        // The guest's mark keeps the folder's other character off the row its cut left a save behind: that
+        // game reaches for the row, is refused, and writes nothing of the shared file.
+        if (cut && FileExists(f.save + "#shared softcore expansion.enpartida")) {
+            const std::string other = Names[(turn + 1) % 2];
+            const Bytes sharedBefore = ReadBytes(f.shared());
+            Args moves;
+            for (int shared = 0; shared < 4; ++shared) moves = moves + MoveArgs(0, shared);
+            Loaded(Run(f, f.plugin() + Args{"--load-character", other} + moves + Args{"--save-character", "--end-game"}),
+                   other, at + " the other waits");
+            if (ReadBytes(f.shared()) != sharedBefore)
+                Fail(at + ": the other character wrote the shared row the guest's cut left behind");
+            ++OthersWaited;
+        }
         // a load finishes what a crash left committed; the census then reads both moments' files; a guest
         // joins again, is saved and takes its whole download
         const Args reload = guest ? Args{"--set", "clients", "2", "--join-character", name, "--save-character",
@@ -204,9 +219,10 @@ void Turns(int turns)
                 turns, static_cast<unsigned long long>(TurnCrashes), static_cast<unsigned long long>(Moves));
     std::printf("guests: %llu turns as a guest bringing its own shared file (file kind 1 up and back), %llu of them "
                 "with the client ended before its download was through; %llu of the items crossed then, %llu in "
-                "those cut short\n",
+                "those cut short; the other character waited for the guest %llu times\n",
                 static_cast<unsigned long long>(GuestTurns), static_cast<unsigned long long>(GuestCuts),
-                static_cast<unsigned long long>(GuestMoves), static_cast<unsigned long long>(CutMoves));
+                static_cast<unsigned long long>(GuestMoves), static_cast<unsigned long long>(CutMoves),
+                static_cast<unsigned long long>(OthersWaited));
 }
 
 void CrashEverywhere()

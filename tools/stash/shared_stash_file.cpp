@@ -124,7 +124,10 @@ std::string SharedStashWaitsFor(const std::string& folder, int kind)
     if (read == ReadResult::Missing)
         return {};
     std::string name(bytes.begin(), bytes.end());
-    return read == ReadResult::Read && !name.empty() ? name : "?";
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return {};  // not a name: the game ignores such a mark
+    return read == ReadResult::Read ? name : std::string();
 }
 
 std::string SharedWaitsText(const std::string& folder, int kind, const std::string& name)
