@@ -7,6 +7,7 @@
 
 #include "host/modules.h"
 #include "messages/d2string.h"
+#include "stash/fnv_digest.h"
 #include "stash/page_encoding.h"
 #include "stash/pair_identity.h"
 #include "stash/save_file.h"
@@ -52,13 +53,7 @@ DWORD WordAt(const BYTE* at)
 // FNV-1a of the whole image, its change count included: an image the server sent and one a game made on
 // the client's machine since never have the same bytes, as every change there counts one up from the
 // image it read.
-DWORD ImageDigest(const BYTE* image, DWORD size)
-{
-    DWORD sum = 2166136261u;
-    for (DWORD i = 0; i < size; ++i)
-        sum = (sum ^ image[i]) * 16777619u;
-    return sum;
-}
+DWORD ImageDigest(const BYTE* image, DWORD size) { return Fnv1aDigest(image, size); }
 
 DWORD ChangesOf(const BYTE* image)
 {

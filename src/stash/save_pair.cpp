@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "stash/fnv_digest.h"
 #include "stash/save_paths.h"
 
 namespace {
@@ -20,14 +21,7 @@ DWORD Get32(const BYTE* at)
     return value;
 }
 
-// FNV-1a over the bytes: the record tells files apart, it guards against no one.
-DWORD Digest(const BYTE* data, DWORD size)
-{
-    DWORD hash = 2166136261u;
-    for (DWORD i = 0; i < size; ++i)
-        hash = (hash ^ data[i]) * 16777619u;
-    return hash;
-}
+DWORD Digest(const BYTE* data, DWORD size) { return Fnv1aDigest(data, size); }
 
 }  // namespace
 
@@ -120,8 +114,5 @@ GameFileDigest DigestExtendedImage(const BYTE* data, DWORD size)
         return {size, Digest(data, size)};
     // the bytes before the record's first half, eight zero bytes, the rest
     const DWORD own = PairRecordOffset(size) + 2;
-    DWORD hash = 2166136261u;
-    for (DWORD i = 0; i < size; ++i)
-        hash = (hash ^ (i >= own && i < own + 8 ? 0 : data[i])) * 16777619u;
-    return {size, hash};
+    return {size, Fnv1aDigest(data, size, own, own + 8)};
 }

@@ -8,6 +8,7 @@
 #include "host/modules.h"
 #include "messages/d2string.h"
 #include "stash/character_kind.h"
+#include "stash/fnv_digest.h"
 #include "stash/pair_settle.h"
 #include "stash/row_load_bound.h"
 #include "stash/save_pair.h"
@@ -413,10 +414,5 @@ bool ReplaceSharedFile(BYTE kind, const BYTE* image, DWORD size)
 
 DWORD SharedRowDigest(const BYTE* image, DWORD size)
 {
-    DWORD sum = 2166136261u;
-    for (DWORD i = 0; i < size; ++i) {
-        const bool change = i >= SharedFileChangesAt && i < SharedFileCountAt;
-        sum = (sum ^ (change ? 0 : image[i])) * 16777619u;
-    }
-    return sum;
+    return Fnv1aDigest(image, size, SharedFileChangesAt, SharedFileCountAt);  // the change count left out
 }
