@@ -33,6 +33,13 @@
 
 namespace {
 
+// The middle of the times measured (the median of an odd count).
+double MiddleOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 template <class Work>
 double Median(int repetitions, Work work)
 {
@@ -42,8 +49,7 @@ double Median(int repetitions, Work work)
         work();
         times.push_back(Now() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return MiddleOf(times);
 }
 
 const BYTE EmptyImage[14] = {'C', 'S', 'T', 'M', '0', '1', 0, 0, 0, 0, 0, 0, 0, 0};
@@ -240,8 +246,7 @@ int main()
             times.push_back(Now() - start);
             world::FreeCharacter(fresh);
         }
-        std::sort(times.begin(), times.end());
-        decode = times[times.size() / 2];
+        decode = MiddleOf(times);
     }
     // The same 100 lists of 40 items, each "JM" + count + the items, through D2LoadInventory alone.
     std::vector<std::vector<BYTE>> lists;
@@ -279,8 +284,7 @@ int main()
         std::vector<double> sums;
         for (int i = 0; i < repetitions; ++i)
             sums.push_back(itemLoaderAlone());
-        std::sort(sums.begin(), sums.end());
-        coderIn = sums[sums.size() / 2];
+        coderIn = MiddleOf(sums);
     }
 
     std::printf("velmora-stash-bench (the stand-in game's inventories, median of %d)\n", repetitions);
@@ -314,10 +318,8 @@ int main()
         writeTimes.push_back(Now() - start);
         ReleaseSaveImage(built, length);
     }
-    std::sort(buildTimes.begin(), buildTimes.end());
-    std::sort(writeTimes.begin(), writeTimes.end());
-    const double oneBuild = buildTimes[buildTimes.size() / 2];
-    const double oneWrite = writeTimes[writeTimes.size() / 2];
+    const double oneBuild = MiddleOf(buildTimes);
+    const double oneWrite = MiddleOf(writeTimes);
     const double floorSave = Median(repetitions, [&] {
         DWORD length = 0;
         BYTE* built = BuildSaveImage(hero, length);
@@ -347,10 +349,8 @@ int main()
             BracketedSave(hero);  // the pair on disk differs from generation 1: a generation is kept
             times.push_back(Now() - start);
         }
-        std::sort(times.begin(), times.end());
-        std::sort(floors.begin(), floors.end());
-        saveChanged = times[times.size() / 2];
-        floorBeside = floors[floors.size() / 2];
+        saveChanged = MiddleOf(times);
+        floorBeside = MiddleOf(floors);
     }
     // Its two halves, changed since the last save: the start (generation kept, build, the temporary file
     // written and flushed) and the rest (the extended file named after the game's and put in place).
@@ -375,12 +375,9 @@ int main()
             KeepGeneration(hero);
             keeps.push_back(Now() - start);
         }
-        std::sort(begins.begin(), begins.end());
-        std::sort(ends.begin(), ends.end());
-        std::sort(keeps.begin(), keeps.end());
-        beginChanged = begins[begins.size() / 2];
-        endChanged = ends[ends.size() / 2];
-        keepChanged = keeps[keeps.size() / 2];
+        beginChanged = MiddleOf(begins);
+        endChanged = MiddleOf(ends);
+        keepChanged = MiddleOf(keeps);
     }
     // Its parts, each alone.
     const double keepSame = Median(repetitions, [&] { KeepGeneration(hero); });
@@ -410,12 +407,9 @@ int main()
             loads.push_back(end - start);
             world::FreeCharacter(fresh);
         }
-        std::sort(reads.begin(), reads.end());
-        std::sort(loads.begin(), loads.end());
-        std::sort(loaders.begin(), loaders.end());
-        loaderBeside = loaders[loaders.size() / 2];
-        readTime = reads[reads.size() / 2];
-        loadTime = loads[loads.size() / 2];
+        loaderBeside = MiddleOf(loaders);
+        readTime = MiddleOf(reads);
+        loadTime = MiddleOf(loads);
     }
     Counts loadCounts;
     DWORD loadedPages = 0;
