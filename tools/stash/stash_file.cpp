@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../../src/stash/fnv_digest.h"
 #include "../../src/stash/row_load_bound.h"
 
 namespace stash_tool {
@@ -616,10 +617,7 @@ std::vector<std::uint8_t> BuildStashFile(const std::vector<StashPage>& pages, co
 
 CharacterFileDigest DigestCharacterBytes(const std::vector<std::uint8_t>& bytes)
 {
-    std::uint32_t hash = 2166136261u;
-    for (std::uint8_t b : bytes)
-        hash = (hash ^ b) * 16777619u;
-    return {static_cast<std::uint32_t>(bytes.size()), bytes.empty() ? 0u : hash};
+    return {static_cast<std::uint32_t>(bytes.size()), bytes.empty() ? 0u : Fnv1aDigest(bytes.data(), bytes.size())};
 }
 
 bool ReadPairOfFiles(const std::vector<std::uint8_t>& image, CharacterFileDigest& own, CharacterFileDigest& replaces)
